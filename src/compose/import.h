@@ -1,0 +1,11 @@
+#pragma once
+#include "platform/platform.h"
+#include "screen/run_state.h"
+
+namespace yarchrn {
+
+// With -F: the "Creating File" screen, then up to 500 lines of AsciiFile,
+// each cut to 70 characters, into NewsLines 1 to ImportCount.
+void ImportAsciiFile(Platform& platform, RunState& run);
+
+}  // namespace yarchrn

@@ -1,0 +1,31 @@
+// The current date and time, behind an interface so tests can pin them.
+#pragma once
+#include "platform/text.h"
+
+namespace yarchrn {
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual Text CurrentDate() = 0;  // mm-dd-yyyy
+  virtual Text CurrentTime() = 0;  // hh:mm:ss, 24-hour clock, seconds rounded
+};
+
+class SystemClock : public Clock {
+ public:
+  Text CurrentDate() override;
+  Text CurrentTime() override;
+};
+
+class FixedClock : public Clock {
+ public:
+  FixedClock(Text date, Text time) : date_(std::move(date)), time_(std::move(time)) {}
+  Text CurrentDate() override { return date_; }
+  Text CurrentTime() override { return time_; }
+
+ private:
+  Text date_;
+  Text time_;
+};
+
+}  // namespace yarchrn

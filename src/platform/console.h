@@ -1,0 +1,58 @@
+// The 80 x 25 text screen as a pure model: cells, colours, cursor, deferred
+// wrap, scrolling area rows 1 to 24. It knows nothing about terminals.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/text.h"
+
+namespace yarchrn {
+
+struct Cell {
+  uint8_t ch = ' ';
+  uint8_t attr = 7;  // foreground + 16 * background + 128 when blinking
+  bool operator==(const Cell&) const = default;
+};
+
+class Console {
+ public:
+  static constexpr int kRows = 25;
+  static constexpr int kColumns = 80;
+
+  void ClearScreen();
+  void SetColours(long foreground, long background);
+  void MoveCursor(std::optional<long> row, long column, std::optional<long> visible = std::nullopt);
+  void PrintText(const Text& text);
+  void PrintLine(const Text& text);
+  void NewLine();  // the new line of the write rules (column 1, scroll on rows 24 and 25)
+
+  const Cell& At(int row, int column) const { return cells_[row - 1][column - 1]; }
+  int Row() const { return row_; }
+  int Column() const { return column_; }  // 81 while a wrap is pending
+  bool CursorVisible() const { return visible_; }
+  int Foreground() const { return foreground_; }
+  int Background() const { return background_; }
+  int BeepCount() const { return beeps_; }
+  uint8_t CurrentAttribute() const;
+
+  // The characters of one row, 80 bytes, code page 437.
+  Text RowText(int row) const;
+  // Every row's characters followed by a newline: what tests compare.
+  std::string Snapshot() const;
+
+ private:
+  void PutChar(uint8_t ch);
+  void ScrollUp();
+
+  std::array<std::array<Cell, kColumns>, kRows> cells_{};
+  int row_ = 1;
+  int column_ = 1;
+  bool visible_ = false;
+  int foreground_ = 7;
+  int background_ = 0;
+  int beeps_ = 0;
+};
+
+}  // namespace yarchrn

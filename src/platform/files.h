@@ -1,0 +1,40 @@
+// Numbered file channels (1 to 255) with the line, number and end-of-file
+// rules of the system. Every failure is fatal with the system's message.
+#pragma once
+#include <array>
+#include <memory>
+
+#include "platform/text.h"
+
+namespace yarchrn {
+
+// The system's message for an operating-system error number.
+// writing: the error arose while writing or creating.
+const char* ErrorMessage(int error, bool writing);
+
+class Files {
+ public:
+  Files();
+  ~Files();
+  Files(const Files&) = delete;
+  Files& operator=(const Files&) = delete;
+
+  void OpenInput(const Text& name, long channel);
+  void OpenOutput(const Text& name, long channel);
+  Text ReadLine(long channel);
+  int32_t ReadNumber(long channel);
+  bool EndOfFile(long channel);
+  void WriteText(long channel, const Text& text);
+  void WriteLine(long channel, const Text& text);
+  void CloseFile(long channel);
+  // Closes every open channel as CloseFile does (the fatal report's step).
+  void CloseAll() noexcept;
+  void DeleteFiles(const Text& name);
+
+ private:
+  struct Channel;
+  Channel& Open(long channel, const char* where);
+  std::array<std::unique_ptr<Channel>, 256> channels_;
+};
+
+}  // namespace yarchrn

@@ -1,0 +1,37 @@
+// Key texts: empty (no key), one character (an ordinary key), or character 0
+// followed by the PC scan code (an extended key).
+#pragma once
+#include <deque>
+
+#include "platform/text.h"
+
+namespace yarchrn {
+
+class Keyboard {
+ public:
+  virtual ~Keyboard() = default;
+  // The oldest waiting key, removed; empty when none waits. Never blocks.
+  virtual Text PollKey() = 0;
+  // Blocks (without using CPU) until a key arrives and returns it. The screen
+  // is brought up to date before the wait.
+  virtual Text WaitKey() = 0;
+  // Drops every key already typed.
+  virtual void Flush() = 0;
+};
+
+// Keys given in advance, for tests. Waiting with no key left is fatal, as
+// the end of redirected input is.
+class ScriptedKeyboard : public Keyboard {
+ public:
+  explicit ScriptedKeyboard(std::deque<Text> keys = {}) : keys_(std::move(keys)) {}
+  void Push(const Text& key) { keys_.push_back(key); }
+  Text PollKey() override;
+  Text WaitKey() override;
+  void Flush() override { keys_.clear(); }
+  size_t Left() const { return keys_.size(); }
+
+ private:
+  std::deque<Text> keys_;
+};
+
+}  // namespace yarchrn

@@ -1,0 +1,22 @@
+// DOS-style file names on a Linux file system. Backslashes separate
+// components, trailing blanks of a name are ignored, each component matches
+// exactly or else case-insensitively, and "X:" maps to $YARCHRN_DRIVE_X.
+#pragma once
+#include <optional>
+#include <string>
+
+#include "platform/text.h"
+
+namespace yarchrn {
+
+// The Linux path a DOS name means: existing components found as described,
+// the rest kept as given. Empty when a drive prefix has no mapping (such a
+// name names nothing).
+std::optional<std::string> ResolveName(const Text& dosName);
+
+// True exactly when a regular file matches the name; "*" and "?" in the last
+// component match any file, case-insensitively. Never a directory, never an
+// empty name, never an error.
+bool FileExists(const Text& dosName);
+
+}  // namespace yarchrn

@@ -1,0 +1,32 @@
+// RunCommand and the built-in command interpreter. A command is a value: its
+// words, carried out directly, and its DOS text, which only counts against
+// the 124-character limit. No shell is ever started and no text is parsed.
+#pragma once
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/text.h"
+
+namespace yarchrn {
+
+struct Command {
+  enum class Kind { Copy, Delete };
+  Kind kind;
+  std::vector<Text> sources;  // Copy: one source, or two joined by "+"; Delete: the one file
+  Text destination;           // Copy only
+  bool toNul;                 // ">nul": the command's own messages are dropped
+  Text text;                  // exactly as a DOS user would type it
+
+  static Command Copy(std::vector<Text> sources, Text destination, Text text);
+  static Command Delete(Text name, Text text);
+};
+
+struct CommandStatus {
+  bool ok = true;
+  Text message;  // the system's message when not ok ("Disk full", ...)
+};
+
+// Fatal ("Illegal function call") when the text is over 124 characters.
+CommandStatus RunCommand(const Command& command, Console& console);
+
+}  // namespace yarchrn

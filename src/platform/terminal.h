@@ -1,0 +1,57 @@
+// Draws the console model on a real terminal (standard output) and restores
+// the terminal on every way out. Only this file writes escape sequences.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/keyboard.h"
+
+namespace yarchrn {
+
+// Thrown on the main path when a signal noted by the handlers ends the run
+// (SIGTERM, SIGHUP, SIGQUIT, SIGINT from outside); main restores the
+// terminal and raises the signal again.
+struct SignalEnd {
+  int signal;
+};
+
+class Terminal {
+ public:
+  // Takes over standard output when it is a terminal (raw mode, signal
+  // handlers, cursor hidden as the model says); otherwise stays headless and
+  // draws nothing.
+  explicit Terminal(Console& console);
+  ~Terminal();  // Restore()
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  bool Active() const;
+  // Sends what changed in the model since the last draw, in one write.
+  void Draw();
+  // Final draw, attributes reset, cursor shown, termios back, prompt on a
+  // fresh line below the 25 rows. Safe to call more than once.
+  void Restore();
+  // The signal noted by the handlers, 0 when none.
+  int PendingSignal() const;
+  // Read end of the self-pipe the handlers write to (for poll()).
+  int SignalFd() const;
+  // Handles a resize noted by the handlers (redraw, or the "too small" note).
+  void HandleResize();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// Keys from standard input (a terminal or not) through the key decoder.
+// WaitKey draws the terminal first and blocks in poll(); end of input while
+// a key is awaited is fatal; a noted signal throws SignalEnd.
+std::unique_ptr<Keyboard> MakeInputKeyboard(Terminal& terminal, int inputFd = 0);
+
+// The screen's text as UTF-8, trailing blanks and empty rows dropped: what a
+// run without a terminal writes to standard error at the usage screen or a
+// fatal report.
+std::string ScreenText(const Console& console);
+
+}  // namespace yarchrn

@@ -1,0 +1,35 @@
+// The run's shared variables. main owns one RunState and passes it down;
+// each member has one writer.
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "platform/text.h"
+
+namespace yarchrn {
+
+struct Settings {
+  Text ConfigFile;
+  Text AsciiFile;
+  bool ImportFromFile = false;
+  Text NewsFile;
+  int16_t TimeFormat = 24;
+  Text BoardName;
+};
+
+constexpr int kMaxNewsLines = 500;
+constexpr int kGridFirstRow = 10, kGridLastRow = 19, kGridFirstColumn = 3, kGridLastColumn = 78;
+
+struct RunState {
+  Settings settings;
+  std::array<Text, 6> ArgWords;                   // slots 1 to 5
+  std::array<Text, kMaxNewsLines + 1> NewsLines;  // entries 1 to 500
+  Text NewsTitle;
+  int ImportCount = 0;
+  // Indexed by screen row and column: EditGrid[row][column], rows 10 to 19,
+  // columns 3 to 78.
+  std::array<std::array<uint8_t, kGridLastColumn + 1>, kGridLastRow + 1> EditGrid{};
+  Text FieldResult;
+};
+
+}  // namespace yarchrn
