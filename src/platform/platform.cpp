@@ -1,0 +1,17 @@
+// The command tail as DOS would have handed it over. Linux gives the words
+// already split, so the typed text is rebuilt with one blank between words.
+#include "platform/platform.h"
+
+namespace yarchrn {
+
+Text CommandTail(int argc, const char* const* argv) {
+  Text tail;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) tail += ' ';
+    tail += argv[i];
+  }
+  const size_t first = tail.find_first_not_of(' ');
+  return UpperCase(first == Text::npos ? Text() : tail.substr(first));
+}
+
+}  // namespace yarchrn
