@@ -1,0 +1,82 @@
+// Installing the block in front of the old news. The old news is copied to
+// "Nws.Tmp" before anything else is written, the block goes to "Nws2.Tmp",
+// and the interpreter joins the two into the news file, which it replaces
+// atomically: at every moment the news file holds its old bytes or the
+// complete new content. Whatever fails on the way stops the run with the old
+// news intact.
+#include "output/store.h"
+
+#include "output/block.h"
+#include "platform/fatal.h"
+#include "platform/names.h"
+#include "platform/shell.h"
+
+namespace yarchrn {
+
+namespace {
+
+constexpr long kChannel = 1;
+const Text kOldNewsCopy = "Nws.Tmp";
+const Text kNewBlock = "Nws2.Tmp";
+const char kWhere[] = "StoreNewsBlock";
+
+// Runs a command on which the news depends: a failure ends the run.
+void RunOrStop(const Command& command, Console& console) {
+  const CommandStatus status = RunCommand(command, console);
+  if (!status.ok) Fatal(status.message, kWhere);
+}
+
+// A left-over temporary file is in the way, nothing more: its deletion is
+// not looked at.
+void DeleteIfPresent(const Text& name, Console& console) {
+  if (FileExists(name)) RunCommand(Command::Delete(name, "Del " + name + " >nul"), console);
+}
+
+}  // namespace
+
+void StoreNewsBlock(Platform& platform, RunState& run, BlockVariant variant) {
+  Console& console = platform.console;
+  const Text& newsFile = run.settings.NewsFile;
+  const bool import = variant == BlockVariant::Import;
+
+  if (!import) console.ClearScreen();
+  console.SetColours(0, 0);
+  if (FileExists(newsFile)) {
+    RunOrStop(Command::Copy({newsFile}, kOldNewsCopy, "copy " + newsFile + " " + kOldNewsCopy + " >nul"), console);
+  } else if (FileExists(kOldNewsCopy)) {
+    // Left by an interrupted run: joined, it would bring back news that is
+    // no longer there (deleted with -D, say).
+    RunOrStop(Command::Delete(kOldNewsCopy, "Del " + kOldNewsCopy + " >nul"), console);
+  }
+
+  console.SetColours(15, 0);
+  DeleteIfPresent(kNewBlock, console);
+  platform.files.OpenOutput(kNewBlock, kChannel);
+  if (import) {
+    WriteImportBlock(platform, run, kChannel);
+  } else {
+    WriteEditorBlock(platform, run, kChannel);
+  }
+  platform.files.CloseFile(kChannel);
+
+  if (import) console.MoveCursor(5, 1);
+  console.SetColours(0, 0);
+  // On failure "Nws.Tmp" stays: with the news file it is a second copy of
+  // the old news.
+  if (FileExists(kOldNewsCopy)) {
+    RunOrStop(Command::Copy({kNewBlock, kOldNewsCopy}, newsFile,
+                            "Copy " + kNewBlock + " + " + kOldNewsCopy + " " + newsFile + " >nul"),
+              console);
+  } else {
+    RunOrStop(Command::Copy({kNewBlock}, newsFile, "Copy " + kNewBlock + " " + newsFile + " >nul"), console);
+  }
+
+  // The news is installed; a temporary file that cannot be deleted is left.
+  DeleteIfPresent(kOldNewsCopy, console);
+  DeleteIfPresent(kNewBlock, console);
+  console.SetColours(7, 0);
+  if (import) console.MoveCursor(6, 1);
+  EndRun(0);
+}
+
+}  // namespace yarchrn
