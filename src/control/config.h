@@ -1,0 +1,15 @@
+// The configuration file and the -D removal of the old news.
+#pragma once
+#include "platform/platform.h"
+#include "screen/run_state.h"
+
+namespace yarchrn {
+
+// Fields 1 to 5 from the start of ConfigFile: BoardName (blanks trimmed) and,
+// when -N gave none, NewsFile exactly as read.
+void ReadConfigFile(Platform& platform, RunState& run);
+
+// With -D among the five words: deletes the news file once, if it exists.
+void DeleteOldNews(Platform& platform, RunState& run);
+
+}  // namespace yarchrn

@@ -1,0 +1,12 @@
+// The fatal report: the message on a new line, open files closed, and a key
+// awaited when the sysop is at a terminal.
+#pragma once
+#include "platform/fatal.h"
+#include "platform/platform.h"
+
+namespace yarchrn {
+
+// Returns the exit status, 255.
+int ReportFatal(Platform& platform, const FatalError& error, bool interactive);
+
+}  // namespace yarchrn

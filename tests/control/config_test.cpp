@@ -1,0 +1,112 @@
+#include "control/config.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/fatal.h"
+
+namespace yarchrn {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ConfigTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("yarchrn-config-" + std::to_string(getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    old_ = fs::current_path();
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+  }
+  static void Write(const std::string& name, const std::string& bytes) {
+    std::ofstream(name, std::ios::binary) << bytes;
+  }
+  RunState Read(const std::string& bytes, const Text& newsFromCommandLine = "") {
+    Write("BBS.CFG", bytes);
+    RunState run;
+    run.settings.ConfigFile = "BBS.CFG";
+    run.settings.NewsFile = newsFromCommandLine;
+    ReadConfigFile(platform_, run);
+    return run;
+  }
+
+  Console console_;
+  ScriptedKeyboard keyboard_;
+  FixedClock clock_{"01-02-2026", "03:04:05"};
+  Files files_;
+  Platform platform_{console_, keyboard_, clock_, files_};
+  fs::path dir_, old_;
+};
+
+TEST_F(ConfigTest, FieldsAsTheReadingRulesGiveThem) {
+  struct Case {
+    std::string bytes;
+    Text news;  // from -N
+    Text board;
+    Text newsFile;
+  };
+  const Case cases[] = {
+      {"  My BBS  \r\nx\r\n1\r\n2\r\nC:\\PCB\\NEWS\r\nrest", "", "My BBS", "C:\\PCB\\NEWS"},
+      {"B\r\nx\r\n1 2\r\nline4\r\nline5\r\n", "", "B", "line4"},
+      {"B\r\nx\r\n1,2\r\nline4\r\n", "", "B", "line4"},
+      {"B\r\nx\r\n\r\n\r\nnews\r\n", "", "B", "news"},
+      {"  name\t\r\nx\r\n1\r\n2\r\nnews  \r\n", "", "name\t", "news  "},
+      {"B\r\nx\r\n1\r\n2\r\n", "N.TXT", "B", "N.TXT"},  // four fields are enough with -N
+      {"B\r\nx\r\n1\r\n2\r\nfive\r\n", "N.TXT", "B", "N.TXT"},
+      {"B\r\nx\r\n1\r\n2\r\nfive", "", "B", "five"},
+  };
+  for (const Case& c : cases) {
+    RunState run = Read(c.bytes, c.news);
+    EXPECT_EQ(run.settings.BoardName, c.board) << c.bytes;
+    EXPECT_EQ(run.settings.NewsFile, c.newsFile) << c.bytes;
+  }
+}
+
+TEST_F(ConfigTest, AFileThatEndsEarlyIsFatal) {
+  for (std::string bytes : {"", "B\r\n", "B\r\nx\r\n1\r\n", "B\r\nx\r\n1\r\n2\r\n", "B\r\nx\x1a\r\n1\r\n2\r\nN\r\n"}) {
+    try {
+      Read(bytes);
+      ADD_FAILURE() << "no fatal for " << bytes;
+    } catch (const FatalError& error) {
+      EXPECT_EQ(error.Message(), "Input past end of file");
+    }
+    files_.CloseAll();
+  }
+}
+
+TEST_F(ConfigTest, DashDDeletesTheNewsFileOnceWhateverTheWord) {
+  struct Case {
+    std::array<Text, 6> words;
+    bool deleted;
+  };
+  const Case cases[] = {
+      {{"", "-CX", "-D"}, true},
+      {{"", "-CX", "-d"}, true},
+      {{"", "-DELETE", "-CX"}, true},
+      {{"", "-CX", "-D", "-D", "-D"}, true},
+      {{"", "-CX", "-FD"}, false},
+      {{"", "-CX"}, false},
+  };
+  for (const Case& c : cases) {
+    Write("news", "old");
+    RunState run;
+    run.ArgWords = c.words;
+    run.settings.NewsFile = "NEWS";  // found case-insensitively
+    DeleteOldNews(platform_, run);
+    EXPECT_EQ(fs::exists("news"), !c.deleted) << c.words[2];
+    // A missing news file is no error, however many words ask.
+    DeleteOldNews(platform_, run);
+  }
+}
+
+}  // namespace
+}  // namespace yarchrn

@@ -1,0 +1,181 @@
+#include "screen/paint.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/fatal.h"
+#include "screen/usage.h"
+
+namespace yarchrn {
+namespace {
+
+uint8_t Attr(int fg, int bg) { return static_cast<uint8_t>(fg + 16 * bg); }
+
+TEST(ClearToColour, PaintsRowsOneToTwentyFourAndKeepsRowTwentyFive) {
+  for (int background : {0, 1}) {
+    Console console;
+    console.MoveCursor(25, 1);
+    console.SetColours(14, 2);
+    console.PrintText("status");
+    ClearToColour(console, background);
+    for (int row = 1; row <= 24; ++row) {
+      for (int column = 1; column <= 80; ++column) {
+        ASSERT_EQ(console.At(row, column), (Cell{' ', Attr(7, background)})) << row << "," << column;
+      }
+    }
+    EXPECT_EQ(console.RowText(25).substr(0, 6), "status");
+    EXPECT_EQ(console.At(25, 1).attr, Attr(14, 2));
+    EXPECT_EQ(console.Foreground(), 7);
+    EXPECT_EQ(console.Background(), 0);
+    EXPECT_EQ(console.Row(), 24);
+    EXPECT_EQ(console.Column(), 81);
+  }
+}
+
+TEST(PrintAt, CentresOnTheEvenColumnAndRestoresColours) {
+  struct Case {
+    int length;
+    int column;
+  };
+  for (Case c : {Case{13, 34}, {29, 26}, {32, 25}, {46, 18}, {1, 40}, {5, 38}, {27, 28}, {78, 2}, {79, 2}, {80, 1}}) {
+    Console console;
+    console.MoveCursor(1, 1, 1);
+    PrintAt(console, Text(c.length, 'x'), 5, 70, 1, 14, 1, 0);
+    EXPECT_EQ(console.At(5, c.column).ch, 'x') << c.length;
+    if (c.column > 1) EXPECT_EQ(console.At(5, c.column - 1).ch, ' ') << c.length;
+    EXPECT_EQ(console.At(5, c.column).attr, Attr(14, 1));
+    EXPECT_FALSE(console.CursorVisible());
+    EXPECT_EQ(console.Foreground(), 7);
+    EXPECT_EQ(console.Background(), 0);
+    EXPECT_EQ(console.Column(), c.column + c.length);
+  }
+}
+
+TEST(PrintAt, BlinkAddsSixteenToTheForeground) {
+  Console console;
+  PrintAt(console, "!", 3, 7, 0, 12, 0, 1);
+  EXPECT_EQ(console.At(3, 7), (Cell{'!', static_cast<uint8_t>(12 + 128)}));
+}
+
+TEST(Frame, DrawsLitAndShadedParts) {
+  struct Case {
+    int shade;
+    int lit;
+    int shaded;
+  };
+  for (Case c : {Case{2, 0, 9}, {1, 9, 0}, {0, 9, 9}, {3, 9, 9}}) {
+    Console console;
+    Frame(console, 1, 80, 1, 4, 9, 1, 1, c.shade);
+    EXPECT_EQ(console.At(1, 1), (Cell{218, Attr(c.lit, 1)}));
+    EXPECT_EQ(console.At(1, 2), (Cell{196, Attr(c.lit, 1)}));
+    EXPECT_EQ(console.At(1, 79), (Cell{196, Attr(c.lit, 1)}));
+    EXPECT_EQ(console.At(1, 80), (Cell{191, Attr(c.shaded, 1)}));
+    EXPECT_EQ(console.At(2, 1), (Cell{179, Attr(c.lit, 1)}));
+    EXPECT_EQ(console.At(3, 80), (Cell{179, Attr(c.shaded, 1)}));
+    EXPECT_EQ(console.At(4, 1), (Cell{192, Attr(c.lit, 1)}));
+    EXPECT_EQ(console.At(4, 40), (Cell{196, Attr(c.shaded, 1)}));
+    EXPECT_EQ(console.At(4, 80), (Cell{217, Attr(c.shaded, 1)}));
+    EXPECT_EQ(console.At(2, 2).ch, ' ');  // the inside is not painted
+    EXPECT_EQ(console.Foreground(), c.shaded);
+    EXPECT_EQ(console.Background(), 1);
+    EXPECT_EQ(console.Row(), 4);
+    EXPECT_EQ(console.Column(), 81);
+    EXPECT_EQ(console.At(5, 1).ch, ' ');
+  }
+}
+
+TEST(Frame, LineStylesAndAFrameOfTwoRows) {
+  const uint8_t styles[4][6] = {
+      {218, 191, 192, 217, 196, 179}, {201, 187, 200, 188, 205, 186},
+      {213, 184, 212, 190, 205, 179}, {214, 183, 211, 189, 196, 186}};
+  for (int fType = 1; fType <= 4; ++fType) {
+    Console console;
+    Frame(console, 10, 20, 8, 9, 12, 4, fType, 2);
+    const uint8_t* s = styles[fType - 1];
+    EXPECT_EQ(console.At(8, 10).ch, s[0]);
+    EXPECT_EQ(console.At(8, 20).ch, s[1]);
+    EXPECT_EQ(console.At(9, 10).ch, s[2]);
+    EXPECT_EQ(console.At(9, 20).ch, s[3]);
+    EXPECT_EQ(console.At(8, 11).ch, s[4]);
+    EXPECT_EQ(console.At(9, 19).ch, s[4]);
+    EXPECT_EQ(console.At(8, 21).ch, ' ');
+    EXPECT_EQ(console.At(10, 10).ch, ' ');  // no vertical characters
+  }
+}
+
+TEST(Frame, ATopRowOnTwentyFourScrollsAfterEachLineEnd) {
+  Console console;
+  console.MoveCursor(1, 1);
+  console.PrintText("top");
+  Frame(console, 1, 10, 24, 25, 7, 0, 1, 0);
+  // Steps 1, 2 and 6 end their lines on row 24: three scrolls.
+  EXPECT_EQ(console.RowText(1).substr(0, 3), "   ");
+  EXPECT_EQ(console.At(21, 1).ch, 218);
+  EXPECT_EQ(console.At(22, 10).ch, 191);
+  EXPECT_EQ(console.At(25, 1).ch, 192);
+}
+
+TEST(Frame, AnUnknownStyleShowsTheErrorAndEndsTheRun) {
+  for (int fType : {0, 5}) {
+    Console console;
+    try {
+      Frame(console, 1, 80, 1, 4, 9, 1, fType, 2);
+      FAIL() << "the run went on";
+    } catch (const RunEnd&) {
+    }
+    EXPECT_EQ(console.RowText(13).substr(17, 46), "Error with FType% in Frame SUB - Fix and retry");
+    EXPECT_EQ(console.At(13, 18).attr, 12 + 128);
+    EXPECT_EQ(console.At(1, 1).ch, ' ');
+  }
+}
+
+TEST(ShowUsage, DrawsTheTwelveLinesAndEndsWithStatusOne) {
+  Console console;
+  console.MoveCursor(25, 1);
+  console.PrintText("kept");
+  int status = -1;
+  try {
+    ShowUsage(console);
+  } catch (const RunEnd& end) {
+    status = end.status;
+  }
+  EXPECT_EQ(status, 1);
+  struct Line {
+    int row, column;
+    std::string text;
+  };
+  const Line lines[] = {
+      {2, 1, "Yarrowick Chronicle v2.00"},
+      {3, 1, kMakersNotice},
+      {5, 3, "Command-line syntax:"},
+      {7, 3, "YARCHRN -Cconfig.ext -Fascii.txt -Nd:\\pcb\\gen\\news -T24 -D"},
+      {9, 6, "-C name of the configuration file"},
+      {10, 6, "-F name of the ASCII file to create the news from"},
+      {11, 6, "-N name of the news file to use to override the"},
+      {12, 6, "   name in the config file"},
+      {13, 6, "-T time format to use: 12/24"},
+      {14, 6, "-D delete the old news file listed in the config"},
+      {15, 6, "   file or listed in the -N parameter"},
+      {17, 3, "Yarrowick Chronicle ran unsuccessful"},
+  };
+  Console expected;
+  ClearToColour(expected, 0);
+  for (const Line& line : lines) {
+    expected.MoveCursor(line.row, line.column);
+    expected.SetColours(15, 0);
+    expected.PrintText(line.text);
+  }
+  for (int row = 1; row <= 24; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      ASSERT_EQ(console.At(row, column), expected.At(row, column)) << row << "," << column;
+    }
+  }
+  EXPECT_EQ(console.RowText(25).substr(0, 4), "kept");
+  EXPECT_EQ(console.Row(), 19);
+  EXPECT_EQ(console.Column(), 1);
+  EXPECT_FALSE(console.CursorVisible());
+  EXPECT_EQ(console.Foreground(), 7);
+  EXPECT_EQ(console.Background(), 0);
+}
+
+}  // namespace
+}  // namespace yarchrn
