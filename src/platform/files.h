@@ -12,6 +12,12 @@ namespace yarchrn {
 // writing: the error arose while writing or creating.
 const char* ErrorMessage(int error, bool writing);
 
+// Deletes the one ordinary file a name means (no wildcards). Returns the
+// system's message when it cannot ("File not found", "Path/File access
+// error", ...), nullptr when the file is gone. Shared by DeleteFiles and the
+// interpreter's Del.
+const char* DeleteOneFile(const Text& name);
+
 class Files {
  public:
   Files();
