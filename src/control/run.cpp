@@ -5,6 +5,7 @@
 #include "control/config.h"
 #include "control/options.h"
 #include "output/store.h"
+#include "platform/lock.h"
 #include "platform/names.h"
 #include "screen/paint.h"
 #include "screen/usage.h"
@@ -38,10 +39,13 @@ void RunSequence(Platform& platform, RunState& run, const Text& commandTail) {
 
   if (settings.ImportFromFile) {
     ImportAsciiFile(platform, run);
-    StoreNewsBlock(platform, run, BlockVariant::Import);
+  } else {
+    EditNews(platform, run);
   }
-  EditNews(platform, run);
-  StoreNewsBlock(platform, run, BlockVariant::Editor);
+  // Held until the run ends: another run storing into the same news file, or
+  // from the same current directory, waits for this one to finish.
+  const DirectoryLock lock({"Nws.Tmp", settings.NewsFile});
+  StoreNewsBlock(platform, run, settings.ImportFromFile ? BlockVariant::Import : BlockVariant::Editor);
 }
 
 }  // namespace yarchrn
