@@ -1,0 +1,126 @@
+// Keys from standard input, a terminal or not, through the key decoder.
+#include <poll.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <deque>
+
+#include "platform/cp437.h"
+#include "platform/fatal.h"
+#include "platform/key_decoder.h"
+#include "platform/terminal.h"
+
+namespace yarchrn {
+namespace {
+
+long long NowMs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+class InputKeyboard : public Keyboard {
+ public:
+  InputKeyboard(Terminal& terminal, int fd)
+      : terminal_(terminal), fd_(fd), tty_(isatty(fd) == 1), escapeDelay_(EscapeDelayMs()) {}
+
+  Text PollKey() override {
+    CheckSignal();
+    Take(0);
+    if (keys_.empty()) {
+      EndOfInput();
+      terminal_.Draw();
+      return {};
+    }
+    return Pop();
+  }
+
+  Text WaitKey() override {
+    terminal_.Draw();
+    for (;;) {
+      CheckSignal();
+      if (!keys_.empty()) return Pop();
+      EndOfInput();
+      int timeout = -1;
+      if (decoder_.Pending()) timeout = static_cast<int>(std::max(0LL, lastInput_ + escapeDelay_ - NowMs()));
+      Take(timeout);
+    }
+  }
+
+  void Flush() override {
+    CheckSignal();
+    Take(0);
+    keys_.clear();
+    decoder_.Reset();
+  }
+
+ private:
+  Text Pop() {
+    Text key = keys_.front();
+    keys_.pop_front();
+    return key;
+  }
+
+  void CheckSignal() {
+    if (int sig = terminal_.PendingSignal()) throw SignalEnd{sig};
+  }
+
+  // Nothing left to read and no key waiting: a terminal that answers with an
+  // end of file has hung up; redirected input has simply run out.
+  void EndOfInput() {
+    if (!ended_ || !keys_.empty()) return;
+    if (tty_) throw SignalEnd{SIGHUP};
+    Fatal("Input past end of file", "WaitKey");
+  }
+
+  // Reads what is there, waiting up to timeoutMs (-1: no limit) for input or
+  // a signal; resolves a lone Esc once it has waited long enough.
+  void Take(int timeoutMs) {
+    if (!ended_) {
+      pollfd fds[2] = {{fd_, POLLIN, 0}, {terminal_.SignalFd(), POLLIN, 0}};
+      int ready = poll(fds, 2, timeoutMs);
+      if (ready > 0 && fds[1].revents) {
+        terminal_.HandleResize();
+        CheckSignal();
+      }
+      if (ready > 0 && fds[0].revents) Read();
+    }
+    if (decoder_.Pending() && (ended_ || NowMs() - lastInput_ >= escapeDelay_)) Append(decoder_.Expire());
+  }
+
+  void Read() {
+    char buffer[4096];
+    ssize_t n = read(fd_, buffer, sizeof buffer);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    if (n <= 0) {
+      ended_ = true;
+      return;
+    }
+    lastInput_ = NowMs();
+    Append(decoder_.Feed(std::string_view(buffer, static_cast<size_t>(n))));
+  }
+
+  void Append(std::vector<Text> keys) {
+    for (Text& key : keys) keys_.push_back(std::move(key));
+  }
+
+  Terminal& terminal_;
+  int fd_;
+  bool tty_;
+  int escapeDelay_;
+  KeyDecoder decoder_{LocaleIsUtf8()};
+  std::deque<Text> keys_;
+  bool ended_ = false;
+  long long lastInput_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Keyboard> MakeInputKeyboard(Terminal& terminal, int inputFd) {
+  return std::make_unique<InputKeyboard>(terminal, inputFd);
+}
+
+}  // namespace yarchrn

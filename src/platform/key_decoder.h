@@ -1,0 +1,50 @@
+// Turns the bytes a terminal sends into PC key texts (see keyboard.h). Pure:
+// no I/O and no clock, so a sequence split across reads decodes the same as
+// one read, and the caller decides when a lone Esc has waited long enough.
+//
+// Known sequences: xterm and its kin, VT220, rxvt, tmux/screen, the Linux
+// console and PuTTY (CSI and SS3 forms; modifier parameters are read and
+// ignored, so Ctrl+Up is Up). Unknown sequences are swallowed whole.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/text.h"
+
+namespace yarchrn {
+
+class KeyDecoder {
+ public:
+  // utf8: bytes above 127 are UTF-8 (else each is a Latin-1 character).
+  explicit KeyDecoder(bool utf8 = true) : utf8_(utf8) {}
+
+  // Decodes the bytes after those fed before; returns the keys they complete.
+  std::vector<Text> Feed(std::string_view bytes);
+  // True when bytes are held back that more input could still complete: an
+  // Esc that may start a sequence, a partial sequence or character.
+  bool Pending() const { return !pending_.empty(); }
+  // No more bytes came in time (or input ended): a lone Esc is the Esc key,
+  // Esc with one more character is Esc and that key, anything else is dropped.
+  std::vector<Text> Expire();
+  // Forgets held-back bytes.
+  void Reset();
+
+ private:
+  // Each decodes one key or sequence from the start of the bytes; returns
+  // the bytes used, 0 when more are needed.
+  size_t DecodeOne(std::string_view in, std::vector<Text>& keys);
+  size_t DecodeEscape(std::string_view in, std::vector<Text>& keys);
+  size_t DecodeSequence(std::string_view in, bool ss3, std::vector<Text>& keys);  // after ESC [ or ESC O
+  size_t DecodeUtf8(std::string_view in, std::vector<Text>& keys);
+  void Plain(unsigned char byte, std::vector<Text>& keys);
+
+  bool utf8_;
+  bool afterCr_ = false;  // CR LF from redirected input is one Enter
+  std::string pending_;
+};
+
+// The Esc timeout in milliseconds: $ESCDELAY when it is a number, else 25.
+int EscapeDelayMs();
+
+}  // namespace yarchrn

@@ -1,0 +1,402 @@
+// The real terminal: raw mode, drawing the console model as the difference
+// to what the terminal shows, and putting everything back on the way out.
+#include "platform/terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/cp437.h"
+
+namespace yarchrn {
+namespace {
+
+// ---- Signals --------------------------------------------------------------
+// Handlers only note the signal and wake the keyboard's poll() through the
+// self-pipe; the main path acts on it. A crash cannot wait for that: its
+// handler puts the termios and a prepared reset string back and dies.
+
+volatile sig_atomic_t gEndSignal = 0;
+volatile sig_atomic_t gResized = 0;
+int gPipe[2] = {-1, -1};
+int gOutFd = -1;
+termios gSavedTermios;
+char gEmergency[64];
+volatile sig_atomic_t gEmergencyLength = 0;
+
+constexpr std::array kEndSignals = {SIGTERM, SIGHUP, SIGQUIT, SIGINT};
+constexpr std::array kCrashSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+
+void Wake() {
+  int saved = errno;
+  char byte = 0;
+  [[maybe_unused]] ssize_t n = write(gPipe[1], &byte, 1);
+  errno = saved;
+}
+
+void OnEndSignal(int sig) {
+  if (gEndSignal == 0) gEndSignal = sig;
+  Wake();
+}
+
+void OnResize(int) {
+  gResized = 1;
+  Wake();
+}
+
+void OnCrash(int sig) {
+  if (gOutFd >= 0) {
+    tcsetattr(gOutFd, TCSAFLUSH, &gSavedTermios);
+    [[maybe_unused]] ssize_t n = write(gOutFd, gEmergency, static_cast<size_t>(gEmergencyLength));
+  }
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+// ---- Terminal facts ---------------------------------------------------------
+
+// Terminals known to have only 8 foreground colours; bright ones become bold.
+bool HasSixteenColours() {
+  const char* term = std::getenv("TERM");
+  if (!term || !*term) return false;
+  std::string t = term;
+  if (t.find("256color") != std::string::npos || t.find("16color") != std::string::npos ||
+      t.find("direct") != std::string::npos)
+    return true;
+  for (const char* eight : {"linux", "ansi", "cons25", "dumb", "xterm-color", "sun", "pcansi"}) {
+    if (t == eight) return false;
+  }
+  return t.rfind("vt", 0) != 0;
+}
+
+// PC colour order to ANSI order: bits 0 and 2 change places.
+int AnsiColour(int pc) { return (pc & 2) | ((pc & 1) << 2) | ((pc & 4) >> 2); }
+
+constexpr char kTooSmall[] = "Please make the window at least 80 x 25";
+
+}  // namespace
+
+// ---- State ------------------------------------------------------------------
+
+struct Terminal::State {
+  explicit State(Console& c) : console(c) {}
+
+  Console& console;
+  bool active = false;
+  bool dead = false;  // the terminal went away: nothing more is written
+  bool restored = false;
+  bool sixteenColours = true;
+  std::array<std::string, 256> glyphs;
+  struct sigaction oldActions[NSIG];
+
+  int rows = Console::kRows;
+  int columns = Console::kColumns;
+  bool tooSmall = false;
+  bool noteShown = false;
+  bool wholeScreen = true;  // the next draw clears and sends every cell
+
+  // What the terminal shows now.
+  std::array<std::array<Cell, Console::kColumns>, Console::kRows> shown{};
+  int row = 0, column = 0;  // 0: unknown
+  int fg = -1, bg = -1, blink = -1, bold = -1;  // -1: unknown
+  int cursorVisible = -1;
+  int beeps = 0;
+
+  std::string out;
+
+  void ReadSize();
+  void PrepareEmergency();
+  void MoveTo(int r, int c);
+  void SetAttribute(uint8_t attr);
+  void DrawCells();
+  void Flush();
+};
+
+void Terminal::State::ReadSize() {
+  winsize ws{};
+  if (ioctl(gOutFd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    rows = ws.ws_row;
+    columns = ws.ws_col;
+  } else {
+    rows = Console::kRows;
+    columns = Console::kColumns;
+  }
+  tooSmall = rows < Console::kRows || columns < Console::kColumns;
+  PrepareEmergency();
+}
+
+// Where the prompt goes after the run: a fresh line below the 25 rows.
+static std::string EndingSequence(int rows) {
+  std::string s = "\x1b[0m\x1b[?25h\x1b[?7h";
+  if (rows > Console::kRows) {
+    s += "\x1b[" + std::to_string(Console::kRows + 1) + "H";
+  } else {
+    s += "\x1b[" + std::to_string(rows) + "H\r\n";
+  }
+  return s;
+}
+
+void Terminal::State::PrepareEmergency() {
+  std::string s = EndingSequence(rows);
+  gEmergencyLength = 0;
+  std::memcpy(gEmergency, s.data(), s.size());
+  gEmergencyLength = static_cast<sig_atomic_t>(s.size());
+}
+
+void Terminal::State::MoveTo(int r, int c) {
+  if (r == row && c == column) return;
+  auto csi = [this](int n, char final) {
+    out += "\x1b[";
+    if (n != 1) out += std::to_string(n);
+    out += final;
+  };
+  if (r == row && column > 0) {
+    if (c == 1) {
+      out += '\r';
+    } else if (c > column) {
+      csi(c - column, 'C');
+    } else {
+      csi(column - c, 'D');
+    }
+  } else if (c == column && row > 0) {
+    if (r > row) csi(r - row, 'B'); else csi(row - r, 'A');
+  } else {
+    out += "\x1b[";
+    if (r != 1 || c != 1) out += std::to_string(r);
+    if (c != 1) out += ";" + std::to_string(c);
+    out += 'H';
+  }
+  row = r;
+  column = c;
+}
+
+void Terminal::State::SetAttribute(uint8_t attr) {
+  int wantFg = attr & 15;
+  int wantBg = (attr >> 4) & 7;
+  int wantBlink = attr >> 7;
+  int wantBold = !sixteenColours && wantFg >= 8;
+  std::string params;
+  auto add = [&params](int value) {
+    if (!params.empty()) params += ';';
+    params += std::to_string(value);
+  };
+  if (bold != wantBold) add(wantBold ? 1 : 22);
+  if (fg != wantFg) {
+    if (wantFg < 8) add(30 + AnsiColour(wantFg));
+    else add((sixteenColours ? 90 : 30) + AnsiColour(wantFg - 8));
+  }
+  if (bg != wantBg) add(40 + AnsiColour(wantBg));
+  if (blink != wantBlink) add(wantBlink ? 5 : 25);
+  if (!params.empty()) out += "\x1b[" + params + "m";
+  fg = wantFg;
+  bg = wantBg;
+  blink = wantBlink;
+  bold = wantBold;
+}
+
+void Terminal::State::DrawCells() {
+  if (wholeScreen) {
+    out += "\x1b[0m\x1b[H\x1b[2J";
+    row = column = 1;
+    fg = bg = -1;
+    blink = bold = 0;
+  }
+  for (int r = 1; r <= Console::kRows; ++r) {
+    for (int c = 1; c <= Console::kColumns; ++c) {
+      const Cell& want = console.At(r, c);
+      Cell& have = shown[r - 1][c - 1];
+      if (!wholeScreen && have == want) continue;
+      // A short gap of unchanged plain cells in the current colours is
+      // cheaper to send again than to jump over.
+      if (r == row && column > 0 && c > column && c - column <= 3) {
+        bool same = true;
+        for (int k = column; k < c && same; ++k) {
+          const Cell& gap = shown[r - 1][k - 1];
+          same = gap.ch >= 32 && gap.ch < 127 && (gap.attr & 15) == fg && ((gap.attr >> 4) & 7) == bg &&
+                 (gap.attr >> 7) == blink;
+        }
+        if (same) {
+          for (int k = column; k < c; ++k) out += static_cast<char>(shown[r - 1][k - 1].ch);
+          column = c;
+        }
+      }
+      MoveTo(r, c);
+      SetAttribute(want.attr);
+      out += glyphs[want.ch];
+      have = want;
+      // After column 80 where the terminal's cursor stands depends on its
+      // width; the next cell is placed explicitly.
+      column = c < Console::kColumns ? c + 1 : 0;
+    }
+  }
+  wholeScreen = false;
+}
+
+void Terminal::State::Flush() {
+  size_t done = 0;
+  while (done < out.size() && !dead) {
+    ssize_t n = write(gOutFd, out.data() + done, out.size() - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && errno == EAGAIN) {
+      pollfd p{gOutFd, POLLOUT, 0};
+      if (poll(&p, 1, 1000) <= 0) dead = true;
+    } else {
+      dead = true;  // EIO, EPIPE: the terminal has gone away
+    }
+  }
+  out.clear();
+}
+
+// ---- Terminal ---------------------------------------------------------------
+
+Terminal::Terminal(Console& console) : state_(std::make_unique<State>(console)) {
+  State& s = *state_;
+  if (!isatty(STDOUT_FILENO) || gOutFd >= 0) return;
+  termios saved;
+  if (tcgetattr(STDOUT_FILENO, &saved) != 0) return;
+  if (pipe2(gPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  gOutFd = STDOUT_FILENO;
+  gSavedTermios = saved;
+  gEndSignal = 0;
+  gResized = 0;
+  s.active = true;
+  s.sixteenColours = HasSixteenColours();
+  bool utf8 = LocaleIsUtf8();
+  for (int code = 0; code < 256; ++code) {
+    auto ch = static_cast<uint8_t>(code);
+    s.glyphs[code] = utf8 ? Cp437ToUtf8(ch) : std::string(1, Cp437ToAscii(ch));
+  }
+  s.ReadSize();
+
+  termios raw = saved;
+  raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON | IXOFF);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_cflag |= CS8;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(gOutFd, TCSAFLUSH, &raw);
+
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  action.sa_handler = OnEndSignal;
+  for (int sig : kEndSignals) sigaction(sig, &action, &s.oldActions[sig]);
+  action.sa_handler = OnResize;
+  sigaction(SIGWINCH, &action, &s.oldActions[SIGWINCH]);
+  action.sa_handler = OnCrash;
+  action.sa_flags = SA_RESETHAND;
+  for (int sig : kCrashSignals) sigaction(sig, &action, &s.oldActions[sig]);
+
+  s.out = "\x1b[?7l";  // the terminal never wraps by itself
+  s.Flush();
+}
+
+Terminal::~Terminal() { Restore(); }
+
+bool Terminal::Active() const { return state_->active && !state_->restored; }
+
+void Terminal::Draw() {
+  State& s = *state_;
+  if (!Active() || s.dead) return;
+  if (s.tooSmall) {
+    if (!s.noteShown) {
+      s.out += "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
+      s.out += kTooSmall;
+      s.noteShown = true;
+      s.wholeScreen = true;
+      s.row = s.column = 0;
+      s.fg = s.bg = s.blink = s.bold = -1;
+      s.cursorVisible = 0;
+    }
+    s.beeps = s.console.BeepCount();
+    s.Flush();
+    return;
+  }
+  s.noteShown = false;
+  bool wantVisible = s.console.CursorVisible();
+  if (!wantVisible && s.cursorVisible != 0) {
+    s.out += "\x1b[?25l";
+    s.cursorVisible = 0;
+  }
+  s.DrawCells();
+  if (s.console.BeepCount() != s.beeps) {
+    s.out += '\a';
+    s.beeps = s.console.BeepCount();
+  }
+  if (wantVisible) {
+    s.MoveTo(s.console.Row(), std::min(s.console.Column(), Console::kColumns));
+    if (s.cursorVisible != 1) {
+      s.out += "\x1b[?25h";
+      s.cursorVisible = 1;
+    }
+  }
+  s.Flush();
+}
+
+void Terminal::Restore() {
+  State& s = *state_;
+  if (!s.active || s.restored) return;
+  Draw();
+  s.restored = true;
+  s.out = EndingSequence(s.rows);
+  s.Flush();
+  tcsetattr(gOutFd, TCSAFLUSH, &gSavedTermios);
+  for (int sig : kEndSignals) sigaction(sig, &s.oldActions[sig], nullptr);
+  for (int sig : kCrashSignals) sigaction(sig, &s.oldActions[sig], nullptr);
+  sigaction(SIGWINCH, &s.oldActions[SIGWINCH], nullptr);
+  gOutFd = -1;
+  close(gPipe[0]);
+  close(gPipe[1]);
+  gPipe[0] = gPipe[1] = -1;
+}
+
+int Terminal::PendingSignal() const { return state_->active ? gEndSignal : 0; }
+
+int Terminal::SignalFd() const { return Active() ? gPipe[0] : -1; }
+
+void Terminal::HandleResize() {
+  State& s = *state_;
+  if (!Active()) return;
+  char buffer[64];
+  while (read(gPipe[0], buffer, sizeof buffer) > 0) {
+  }
+  if (!gResized) return;
+  gResized = 0;
+  s.ReadSize();
+  s.wholeScreen = true;
+  Draw();
+}
+
+std::string ScreenText(const Console& console) {
+  std::string text;
+  std::string blankRows;
+  bool started = false;
+  for (int r = 1; r <= Console::kRows; ++r) {
+    Text row = console.RowText(r);
+    size_t end = row.find_last_not_of(std::string(" \0", 2));
+    if (end == Text::npos) {
+      if (started) blankRows += '\n';
+      continue;
+    }
+    text += blankRows + TextToUtf8(row.substr(0, end + 1)) + '\n';
+    blankRows.clear();
+    started = true;
+  }
+  return text;
+}
+
+}  // namespace yarchrn
