@@ -1,0 +1,168 @@
+#include "compose/editor.h"
+
+#include "platform/fatal.h"
+#include "platform/text.h"
+#include "screen/keys.h"
+#include "screen/paint.h"
+#include "screen/usage.h"
+
+namespace yarchrn {
+
+namespace {
+
+// Columns 3 to 76 of a grid row make its saved line; 77 and 78 are shown and
+// kept while editing only.
+constexpr int kSavedLastColumn = 76;
+
+void DrawForm(Console& console) {
+  Frame(console, 1, 80, 1, 4, 9, 1, 1, 2);
+  PrintAt(console, Blanks(78), 2, 2, 0, 0, 1, 0);
+  PrintAt(console, Blanks(78), 3, 2, 0, 0, 1, 0);
+  PrintAt(console, "\xAE Yarrowick Chronicle v2.00 \xAF", 2, 0, 1, 14, 1, 0);
+  PrintAt(console, kMakersNotice, 3, 0, 1, 10, 1, 0);
+  Frame(console, 1, 80, 8, 20, 12, 4, 1, 2);
+  for (int row = 9; row <= 19; ++row) PrintAt(console, Blanks(78), row, 2, 0, 0, 4, 0);
+  PrintAt(console, "Title", 9, 3, 0, 14, 4, 0);
+  PrintAt(console, CharOf(179), 9, 9, 0, 8, 4, 0);
+}
+
+struct GridCursor {
+  int row = kGridFirstRow;
+  int column = kGridFirstColumn;
+};
+
+void Tab(GridCursor& at) {
+  at.column += 3;
+  if (at.row <= 17 && at.column >= 78) {
+    at.row += 1;
+    at.column = kGridFirstColumn;
+  }
+  if (at.row >= 18 && at.column <= 75) at.column += 3;
+  // Rows 18 and 19 never wrap: from columns 76 to 78 the last cell is as far
+  // as Tab goes.
+  if (at.column > kGridLastColumn) at.column = kGridLastColumn;
+}
+
+// One key of the key loop that moves the cursor or edits the grid.
+void EditKey(Console& console, RunState& run, GridCursor& at, int16_t key) {
+  switch (key) {
+    case kKeyUp:
+      if (at.row > kGridFirstRow) at.row -= 1;
+      break;
+    case kKeyDown:
+      if (at.row < kGridLastRow) at.row += 1;
+      break;
+    case kKeyLeft:
+      if (at.column > kGridFirstColumn) {
+        at.column -= 1;
+      } else if (at.row > kGridFirstRow) {
+        at.row -= 1;
+        at.column = kGridLastColumn;
+      }
+      break;
+    case kKeyRight:
+      if (at.column < kGridLastColumn) {
+        at.column += 1;
+      } else if (at.row < kGridLastRow) {
+        at.row += 1;
+        at.column = kGridFirstColumn;
+      }
+      break;
+    case kKeyHome:
+      at.column = kGridFirstColumn;
+      break;
+    case kKeyEnd:
+      at.column = kGridLastColumn;
+      break;
+    case kKeyPageUp:
+      at.row = kGridFirstRow;
+      break;
+    case kKeyPageDown:
+      at.row = kGridLastRow;
+      break;
+    case kKeyEnter:
+      if (at.row < kGridLastRow) {
+        at.row += 1;
+        at.column = kGridFirstColumn;
+      }
+      break;
+    case kKeyTab:
+      Tab(at);
+      break;
+    case kKeyShiftTab:
+      if (at.column >= 6) at.column -= 3;
+      break;
+    case kKeyBackspace:
+      if (at.column > kGridFirstColumn) {
+        at.column -= 1;
+        console.MoveCursor(at.row, at.column, 1);
+        console.PrintText(" ");
+        console.MoveCursor(at.row, at.column, 1);
+        run.EditGrid[at.row][at.column] = ' ';
+      }
+      break;
+    case kKeyInsert:
+    case kKeyDelete:
+      break;
+    default: {
+      // The low byte: the character of an ordinary key, 0 for an extended key.
+      const Text ch = LeftPart(WordToText(key), 1);
+      PrintAt(console, ch, at.row, at.column, 0, 7, 0, 0);
+      run.EditGrid[at.row][at.column] = static_cast<uint8_t>(ch[0]);
+      if (at.column < kGridLastColumn) {
+        at.column += 1;
+      } else if (at.row < kGridLastRow) {
+        at.row += 1;
+        at.column = kGridFirstColumn;
+      }
+      // In the last cell of the grid the cursor stays: there is no next cell.
+      break;
+    }
+  }
+}
+
+// The Esc menu; true when the answer is save. An abort ends the run here.
+bool MenuSaves(Platform& platform, RunState& run) {
+  Console& console = platform.console;
+  PrintAt(console, "(A)bort, (S)ave, (C)ontinue", 23, 10, 0, 12, 0, 0);
+  run.FieldResult = FieldInput(platform, 15, 0, 23, 40, 1, "");
+  const Text answer = UpperCase(run.FieldResult);
+  if (SameText(answer, "S")) return true;
+  if (SameText(answer, "A")) {
+    ClearToColour(console, 0);
+    EndRun(0);
+  }
+  PrintAt(console, Blanks(78), 23, 2, 0, 0, 0, 0);
+  return false;
+}
+
+void SaveGrid(RunState& run) {
+  for (int line = 1; line <= 10; ++line) {
+    const auto& cells = run.EditGrid[line + kGridFirstRow - 1];
+    run.NewsLines[line].assign(cells.begin() + kGridFirstColumn, cells.begin() + kSavedLastColumn + 1);
+  }
+}
+
+}  // namespace
+
+void EditNews(Platform& platform, RunState& run) {
+  Console& console = platform.console;
+  DrawForm(console);
+  run.FieldResult = FieldInput(platform, 15, 0, 9, 12, 60, "");
+  run.NewsTitle = run.FieldResult;
+
+  GridCursor at;
+  for (;;) {
+    console.MoveCursor(at.row, at.column, 1);
+    const int16_t key = GetKey(platform.keyboard);
+    if (key == 0) continue;
+    if (key == kKeyEsc) {
+      if (MenuSaves(platform, run)) break;
+      continue;
+    }
+    EditKey(console, run, at, key);
+  }
+  SaveGrid(run);
+}
+
+}  // namespace yarchrn

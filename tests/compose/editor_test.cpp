@@ -1,0 +1,413 @@
+#include "compose/editor.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/fatal.h"
+#include "screen/keys.h"
+#include "screen/paint.h"
+
+namespace yarchrn {
+namespace {
+
+Text Ext(int scanCode) { return Text(1, '\0') + static_cast<char>(scanCode); }
+const Text kUp = Ext(72), kDown = Ext(80), kLeft = Ext(75), kRight = Ext(77), kHome = Ext(71), kEnd = Ext(79),
+           kPageUp = Ext(73), kPageDown = Ext(81), kInsert = Ext(82), kDelete = Ext(83), kShiftTab = Ext(15),
+           kF1 = Ext(59);
+const Text kEnter = "\r", kEsc = "\x1b", kBackspace = "\b", kTab = "\t";
+
+// A scripted keyboard that keeps a copy of the screen at every wait, so a
+// test can look at the form, the cursor and the menu as the operator saw them.
+class WatchingKeyboard : public ScriptedKeyboard {
+ public:
+  explicit WatchingKeyboard(const Console& console) : console_(console) {}
+  Text WaitKey() override {
+    seen.push_back(console_);
+    return ScriptedKeyboard::WaitKey();
+  }
+  // The screens seen while the key loop waited (the only waits with the
+  // cursor shown).
+  std::vector<Console> LoopWaits() const {
+    std::vector<Console> loop;
+    for (const Console& c : seen)
+      if (c.CursorVisible()) loop.push_back(c);
+    return loop;
+  }
+  std::vector<Console> seen;
+
+ private:
+  const Console& console_;
+};
+
+struct Position {
+  int row, column;
+  bool operator==(const Position&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Position& p) {
+  return out << "(" << p.row << "," << p.column << ")";
+}
+
+class EditNewsTest : public ::testing::Test {
+ protected:
+  EditNewsTest() {
+    // What start-up leaves: a black screen and a blank grid.
+    for (auto& row : run->EditGrid) row.fill(' ');
+    ClearToColour(console, 0);
+  }
+
+  void Type(const std::vector<Text>& keys) {
+    for (const Text& k : keys) keyboard.Push(k);
+  }
+  // Title keys, then editing keys, then the save answer.
+  void EditAndSave(const std::vector<Text>& title, const std::vector<Text>& keys, const Text& answer = "s") {
+    Type(title);
+    Type(keys);
+    Type({kEsc, answer, kEnter});
+    EditNews(platform, *run);
+    EXPECT_EQ(keyboard.Left(), 0u);
+  }
+  // Keys that take the cursor from row 10, column 3 to a cell.
+  static std::vector<Text> MovesTo(int row, int column) {
+    std::vector<Text> keys(row - 10, kDown);
+    keys.insert(keys.end(), column - 3, kRight);
+    return keys;
+  }
+  Position LastLoopPosition() const {
+    const Console& c = keyboard.LoopWaits().back();
+    return {c.Row(), c.Column()};
+  }
+  Text Screen(int row, int first, int last) const {
+    return console.RowText(row).substr(first - 1, last - first + 1);
+  }
+
+  Console console;
+  WatchingKeyboard keyboard{console};
+  FixedClock clock{"01-02-2026", "03:04:05"};
+  Files files;
+  Platform platform{console, keyboard, clock, files};
+  std::unique_ptr<RunState> run = std::make_unique<RunState>();
+};
+
+const Text kBlankLine(74, ' ');
+
+// ---- the form -------------------------------------------------------------
+
+TEST_F(EditNewsTest, FormCellsAndColours) {
+  console.MoveCursor(25, 1);
+  console.PrintText("row 25 is left alone");
+  const Cell row25 = console.At(25, 1);
+  EditAndSave({kEnter}, {});
+
+  // The screen while the title is awaited.
+  const Console& form = keyboard.seen.front();
+  Cell want[26][81];
+  for (int r = 1; r <= 24; ++r)
+    for (int c = 1; c <= 80; ++c) want[r][c] = Cell{' ', 0x07};
+  auto put = [&](int row, int column, const Text& text, uint8_t attr) {
+    for (size_t i = 0; i < text.size(); ++i) want[row][column + i] = Cell{static_cast<uint8_t>(text[i]), attr};
+  };
+  auto frame = [&](int top, int bottom, uint8_t lit, uint8_t shaded) {
+    put(top, 1, "\xDA", lit);
+    put(top, 2, Text(78, '\xC4'), lit);
+    put(top, 80, "\xBF", shaded);
+    for (int r = top + 1; r < bottom; ++r) {
+      put(r, 1, "\xB3", lit);
+      put(r, 80, "\xB3", shaded);
+    }
+    put(bottom, 1, "\xC0", lit);
+    put(bottom, 2, Text(78, '\xC4'), shaded);
+    put(bottom, 80, "\xD9", shaded);
+  };
+  frame(1, 4, 0x10, 0x19);
+  put(2, 2, Text(78, ' '), 0x10);
+  put(3, 2, Text(78, ' '), 0x10);
+  put(2, 26, "\xAE Yarrowick Chronicle v2.00 \xAF", 0x1E);
+  put(3, 22, "Copyright (C) 2026 The yarchrn authors", 0x1A);
+  frame(8, 20, 0x40, 0x4C);
+  for (int r = 9; r <= 19; ++r) put(r, 2, Text(78, ' '), 0x40);
+  put(9, 3, "Title", 0x4E);
+  put(9, 9, "\xB3", 0x48);
+
+  for (int r = 1; r <= 24; ++r)
+    for (int c = 1; c <= 80; ++c)
+      EXPECT_EQ(form.At(r, c), want[r][c]) << "row " << r << " column " << c;
+  EXPECT_EQ(form.At(25, 1), row25);
+  EXPECT_EQ(form.Row(), 9);
+  EXPECT_EQ(form.Column(), 13);
+  EXPECT_FALSE(form.CursorVisible()) << "the title is typed with the cursor hidden";
+}
+
+TEST_F(EditNewsTest, TitleIsTypedWhiteOnBlackAndTrimmed) {
+  struct Case {
+    const char* name;
+    std::vector<Text> keys;
+    Text title;
+  } cases[] = {
+      {"empty", {kEnter}, ""},
+      {"word", {"H", "i", kEnter}, "Hi"},
+      {"blanks_trimmed", {" ", "H", "i", " ", kEnter}, "Hi"},
+      {"extended_key_two_chars", {"a", kF1, kEnter}, "a" + kF1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    run = std::make_unique<RunState>();
+    for (auto& row : run->EditGrid) row.fill(' ');
+    console = Console();
+    ClearToColour(console, 0);
+    keyboard.seen.clear();
+    EditAndSave(c.keys, {});
+    EXPECT_EQ(run->NewsTitle, c.title);
+    EXPECT_EQ(run->FieldResult, "s") << "the menu answer was the latest field";
+  }
+  EXPECT_EQ(console.At(9, 13), (Cell{'a', 0x0F}));
+  EXPECT_EQ(console.At(9, 14), (Cell{0, 0x0F}));
+}
+
+TEST_F(EditNewsTest, SixtyOneTitleKeysKeepSixty) {
+  std::vector<Text> title(61, "t");
+  title.push_back(kEnter);
+  EditAndSave(title, {});
+  EXPECT_EQ(run->NewsTitle, Text(60, 't'));
+  EXPECT_EQ(Screen(9, 13, 72), Text(60, 't'));
+  EXPECT_EQ(console.At(9, 73), (Cell{' ', 0x40}));
+}
+
+TEST_F(EditNewsTest, KeyLoopStartsAtRowTenColumnThreeWithCursorShown) {
+  EditAndSave({kEnter}, {});
+  ASSERT_FALSE(keyboard.LoopWaits().empty());
+  const Console& first = keyboard.LoopWaits().front();
+  EXPECT_EQ((Position{first.Row(), first.Column()}), (Position{10, 3}));
+}
+
+// ---- the key table --------------------------------------------------------
+
+struct MoveCase {
+  const char* name;
+  Position from;
+  Text key;
+  Position to;
+};
+
+TEST_F(EditNewsTest, KeysMoveTheCursor) {
+  const MoveCase cases[] = {
+      {"up", {11, 5}, kUp, {10, 5}},
+      {"up_on_row_10", {10, 5}, kUp, {10, 5}},
+      {"down", {18, 5}, kDown, {19, 5}},
+      {"down_on_row_19", {19, 5}, kDown, {19, 5}},
+      {"left", {12, 40}, kLeft, {12, 39}},
+      {"left_in_column_3_goes_up", {11, 3}, kLeft, {10, 78}},
+      {"left_on_row_10_column_3", {10, 3}, kLeft, {10, 3}},
+      {"right", {12, 40}, kRight, {12, 41}},
+      {"right_in_column_78_goes_down", {18, 78}, kRight, {19, 3}},
+      {"right_on_row_19_column_78", {19, 78}, kRight, {19, 78}},
+      {"home", {12, 40}, kHome, {12, 3}},
+      {"end", {12, 40}, kEnd, {12, 78}},
+      {"page_up_keeps_column", {15, 40}, kPageUp, {10, 40}},
+      {"page_down_keeps_column", {12, 40}, kPageDown, {19, 40}},
+      {"enter", {12, 40}, kEnter, {13, 3}},
+      {"enter_on_row_19", {19, 40}, kEnter, {19, 40}},
+      {"shift_tab", {12, 6}, kShiftTab, {12, 3}},
+      {"shift_tab_from_column_5", {12, 5}, kShiftTab, {12, 5}},
+      {"shift_tab_never_changes_row", {13, 3}, kShiftTab, {13, 3}},
+      {"insert", {12, 40}, kInsert, {12, 40}},
+      {"delete", {12, 40}, kDelete, {12, 40}},
+      {"backspace", {12, 40}, kBackspace, {12, 39}},
+      {"backspace_in_column_3", {12, 3}, kBackspace, {12, 3}},
+      {"key_code_0_ignored", {12, 40}, Text(1, '\0'), {12, 40}},
+      {"letter", {12, 40}, "x", {12, 41}},
+      {"letter_in_column_77", {12, 77}, "x", {12, 78}},
+      {"letter_in_column_78_wraps", {12, 78}, "x", {13, 3}},
+      {"letter_on_row_18_column_78", {18, 78}, "x", {19, 3}},
+      {"letter_in_last_cell_stays", {19, 78}, "x", {19, 78}},
+      {"extended_key_not_in_table", {12, 40}, kF1, {12, 41}},
+      {"ctrl_c_is_a_character", {12, 40}, "\x03", {12, 41}},
+      // The Tab rule.
+      {"tab", {12, 3}, kTab, {12, 6}},
+      {"tab_from_74", {12, 74}, kTab, {12, 77}},
+      {"tab_from_75_wraps", {12, 75}, kTab, {13, 3}},
+      {"tab_from_77_wraps", {10, 77}, kTab, {11, 3}},
+      {"tab_row_16_wraps_to_17", {16, 75}, kTab, {17, 3}},
+      {"tab_row_17", {17, 74}, kTab, {17, 77}},
+      {"tab_row_17_from_75_to_18_6", {17, 75}, kTab, {18, 6}},
+      {"tab_row_17_from_76_to_18_6", {17, 76}, kTab, {18, 6}},
+      {"tab_row_18_from_3", {18, 3}, kTab, {18, 9}},
+      {"tab_row_18_from_72", {18, 72}, kTab, {18, 78}},
+      {"tab_row_18_from_73", {18, 73}, kTab, {18, 76}},
+      {"tab_row_18_from_75", {18, 75}, kTab, {18, 78}},
+      {"tab_row_18_from_76", {18, 76}, kTab, {18, 78}},
+      {"tab_row_19_from_3", {19, 3}, kTab, {19, 9}},
+      {"tab_row_19_from_77", {19, 77}, kTab, {19, 78}},
+      {"tab_row_19_from_78", {19, 78}, kTab, {19, 78}},
+  };
+  for (const MoveCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    console = Console();
+    keyboard.seen.clear();
+    std::vector<Text> keys = MovesTo(c.from.row, c.from.column);
+    keys.push_back(c.key);
+    EditAndSave({kEnter}, keys);
+    const std::vector<Console> loop = keyboard.LoopWaits();
+    ASSERT_EQ(loop.size(), keys.size() + 1);
+    const Console& before = loop[loop.size() - 2];
+    ASSERT_EQ((Position{before.Row(), before.Column()}), c.from);
+    EXPECT_EQ(LastLoopPosition(), c.to);
+  }
+}
+
+TEST_F(EditNewsTest, MovingKeysLeaveGridAndScreenAlone) {
+  EditAndSave({kEnter}, {kDown, kRight, kTab, kShiftTab, kEnd, kHome, kPageDown, kPageUp, kInsert, kDelete, kEnter,
+                         kLeft, kUp, Text(1, '\0')});
+  const Console& first = keyboard.LoopWaits().front();
+  const Console& last = keyboard.LoopWaits().back();
+  for (int r = 10; r <= 19; ++r) EXPECT_EQ(last.RowText(r), first.RowText(r)) << r;
+  for (int line = 1; line <= 10; ++line) EXPECT_EQ(run->NewsLines[line], kBlankLine) << line;
+}
+
+// ---- typing, Backspace and saving -------------------------------------------
+
+TEST_F(EditNewsTest, FiveLettersSaveAsSeventyFourCharacterLines) {
+  EditAndSave({kEnter}, {"a", "b", "c", "d", "e"});
+  EXPECT_EQ(run->NewsLines[1], "abcde" + Text(69, ' '));
+  for (int line = 2; line <= 10; ++line) EXPECT_EQ(run->NewsLines[line], kBlankLine) << line;
+  for (int line = 11; line <= kMaxNewsLines; ++line) ASSERT_EQ(run->NewsLines[line], "") << line;
+  EXPECT_EQ(Screen(10, 3, 7), "abcde");
+  EXPECT_EQ(console.At(10, 3).attr, 0x07) << "typed cells are light grey on black";
+  EXPECT_EQ(console.At(10, 8), (Cell{' ', 0x40})) << "untouched cells stay red";
+}
+
+TEST_F(EditNewsTest, ColumnsSeventySevenAndSeventyEightAreShownButNotSaved) {
+  std::vector<Text> keys = MovesTo(12, 75);
+  keys.insert(keys.end(), {"w", "x", "y", "z", "n"});
+  EditAndSave({kEnter}, keys);
+  EXPECT_EQ(Screen(12, 75, 78), "wxyz");
+  EXPECT_EQ(run->EditGrid[12][77], 'y');
+  EXPECT_EQ(run->EditGrid[12][78], 'z');
+  EXPECT_EQ(run->EditGrid[13][3], 'n') << "typing in column 78 moves to the next row";
+  EXPECT_EQ(run->NewsLines[3], Text(72, ' ') + "wx");
+  EXPECT_EQ(run->NewsLines[4], "n" + Text(73, ' '));
+}
+
+TEST_F(EditNewsTest, LastCellTakesEveryKeyTypedThere) {
+  std::vector<Text> keys = MovesTo(19, 76);
+  keys.insert(keys.end(), {"p", "q", "r", "s"});
+  EditAndSave({kEnter}, keys);
+  EXPECT_EQ(Screen(19, 76, 78), "pqs");
+  EXPECT_EQ(run->EditGrid[19][78], 's');
+  EXPECT_EQ(run->NewsLines[10], Text(73, ' ') + "p");
+  EXPECT_EQ(LastLoopPosition(), (Position{19, 78}));
+}
+
+TEST_F(EditNewsTest, BackspaceErasesOnScreenAndInGrid) {
+  EditAndSave({kEnter}, {"a", "b", "c", "d", "e", kBackspace, kBackspace});
+  EXPECT_EQ(Screen(10, 3, 7), "abc  ");
+  for (int c : {6, 7}) {
+    EXPECT_EQ(console.At(10, c).ch, ' ');
+    EXPECT_EQ(console.At(10, c).attr & 0x70, 0) << "an erased cell shows black";
+    EXPECT_EQ(run->EditGrid[10][c], ' ');
+  }
+  EXPECT_EQ(run->NewsLines[1], "abc" + Text(71, ' '));
+}
+
+TEST_F(EditNewsTest, BackspaceOnAnUntypedCellBlanksIt) {
+  std::vector<Text> keys = MovesTo(11, 10);
+  keys.push_back(kBackspace);
+  EditAndSave({kEnter}, keys);
+  EXPECT_EQ(console.At(11, 9).ch, ' ');
+  EXPECT_EQ(console.At(11, 9).attr & 0x70, 0);
+  EXPECT_EQ(console.At(11, 10), (Cell{' ', 0x40}));
+}
+
+TEST_F(EditNewsTest, BackspaceInColumnThreeChangesNothing) {
+  EditAndSave({kEnter}, {"a", kLeft, kBackspace, kDown, kBackspace});
+  EXPECT_EQ(console.At(10, 3), (Cell{'a', 0x07}));
+  EXPECT_EQ(console.At(11, 3), (Cell{' ', 0x40}));
+  EXPECT_EQ(run->NewsLines[1], "a" + Text(73, ' '));
+}
+
+TEST_F(EditNewsTest, TypingOverReplacesTheCell) {
+  EditAndSave({kEnter}, {"a", "b", kLeft, kLeft, "X", kEnd, "q"});
+  EXPECT_EQ(run->NewsLines[1], "Xb" + Text(72, ' '));
+  EXPECT_EQ(run->EditGrid[10][78], 'q');
+}
+
+TEST_F(EditNewsTest, ExtendedAndControlKeysStoreTheirLowByte) {
+  EditAndSave({kEnter}, {kF1, Ext(134), "\x03", "\x1a", "\xDB"});
+  EXPECT_EQ(run->NewsLines[1], Text("\0\0\x03\x1a\xDB", 5) + Text(69, ' '));
+  EXPECT_EQ(console.At(10, 3), (Cell{0, 0x07}));
+  EXPECT_EQ(console.At(10, 5), (Cell{3, 0x07}));
+}
+
+// ---- the menu -------------------------------------------------------------
+
+TEST_F(EditNewsTest, MenuIsShownAndAnsweredInColumnFortyOne) {
+  EditAndSave({kEnter}, {"a"});
+  // The answer is awaited right after the menu was printed.
+  const Console& menu = keyboard.seen[keyboard.seen.size() - 2];
+  EXPECT_EQ(menu.RowText(23).substr(9, 27), "(A)bort, (S)ave, (C)ontinue");
+  EXPECT_EQ(menu.At(23, 10).attr, 0x0C);
+  EXPECT_EQ(menu.Row(), 23);
+  EXPECT_EQ(menu.Column(), 41);
+  EXPECT_FALSE(menu.CursorVisible());
+  EXPECT_EQ(console.At(23, 41), (Cell{'s', 0x0F}));
+}
+
+TEST_F(EditNewsTest, MenuAnswersOtherThanSaveOrAbortContinueEditing) {
+  const std::vector<std::vector<Text>> answers = {
+      {kEnter}, {"c", kEnter}, {"C", kEnter}, {"x", kEnter}, {"q", "s", kEnter}, {"s", kBackspace, kEnter}};
+  for (const auto& answer : answers) {
+    SCOPED_TRACE(answer.front());
+    console = Console();
+    keyboard.seen.clear();
+    run = std::make_unique<RunState>();
+    for (auto& row : run->EditGrid) row.fill(' ');
+    std::vector<Text> keys = {"a", kDown, kHome, kEsc};
+    keys.insert(keys.end(), answer.begin(), answer.end());
+    keys.push_back("b");
+    EditAndSave({kEnter}, keys);
+    // Editing went on where it was: row 11, column 3.
+    EXPECT_EQ(run->NewsLines[1], "a" + Text(73, ' '));
+    EXPECT_EQ(run->NewsLines[2], "b" + Text(73, ' '));
+    // The menu row was blanked, black on black, before the final Esc.
+    const Console& back = keyboard.LoopWaits().back();
+    for (int c = 2; c <= 79; ++c) ASSERT_EQ(back.At(23, c), (Cell{' ', 0x00})) << c;
+  }
+}
+
+TEST_F(EditNewsTest, SaveAnswerInEitherCase) {
+  for (const Text s : {"s", "S"}) {
+    run = std::make_unique<RunState>();
+    for (auto& row : run->EditGrid) row.fill(' ');
+    EditAndSave({"T", kEnter}, {"z"}, s);
+    EXPECT_EQ(run->NewsTitle, "T") << s;
+    EXPECT_EQ(run->NewsLines[1], "z" + Text(73, ' ')) << s;
+  }
+}
+
+TEST_F(EditNewsTest, AbortClearsToBlackAndEndsTheRunWithStatusZero) {
+  for (const Text a : {"a", "A"}) {
+    SCOPED_TRACE(a);
+    console = Console();
+    console.MoveCursor(25, 1);
+    console.PrintText("kept");
+    run = std::make_unique<RunState>();
+    for (auto& row : run->EditGrid) row.fill(' ');
+    Type({"T", kEnter, "x", kEsc, a, kEnter});
+    try {
+      EditNews(platform, *run);
+      ADD_FAILURE() << "an abort does not return";
+    } catch (const RunEnd& end) {
+      EXPECT_EQ(end.status, 0);
+    }
+    EXPECT_EQ(keyboard.Left(), 0u);
+    for (int r = 1; r <= 24; ++r)
+      for (int c = 1; c <= 80; ++c) ASSERT_EQ(console.At(r, c), (Cell{' ', 0x07})) << r << "," << c;
+    EXPECT_EQ(console.RowText(25).substr(0, 4), "kept");
+    for (int line = 1; line <= 10; ++line) EXPECT_EQ(run->NewsLines[line], "") << "nothing saved";
+  }
+}
+
+}  // namespace
+}  // namespace yarchrn
