@@ -41,12 +41,13 @@ void StoreNewsBlock(Platform& platform, RunState& run, BlockVariant variant) {
 
   if (!import) console.ClearScreen();
   console.SetColours(0, 0);
-  if (FileExists(newsFile)) {
+  const bool hasOldNews = FileExists(newsFile);
+  if (hasOldNews) {
     RunOrStop(Command::Copy({newsFile}, kOldNewsCopy, "copy " + newsFile + " " + kOldNewsCopy + " >nul"), console);
-  } else if (FileExists(kOldNewsCopy)) {
-    // Left by an interrupted run: joined, it would bring back news that is
-    // no longer there (deleted with -D, say).
-    RunOrStop(Command::Delete(kOldNewsCopy, "Del " + kOldNewsCopy + " >nul"), console);
+  } else {
+    // Left by an interrupted run; it is never joined, as it would bring back
+    // news that is no longer there (deleted with -D, say).
+    DeleteIfPresent(kOldNewsCopy, console);
   }
 
   console.SetColours(15, 0);
@@ -61,9 +62,11 @@ void StoreNewsBlock(Platform& platform, RunState& run, BlockVariant variant) {
 
   if (import) console.MoveCursor(5, 1);
   console.SetColours(0, 0);
-  // On failure "Nws.Tmp" stays: with the news file it is a second copy of
-  // the old news.
-  if (FileExists(kOldNewsCopy)) {
+  // Whether to join depends on the save alone, not on what "Nws.Tmp" looks
+  // like now: saved news whose copy is missing or no plain file makes the
+  // join fail instead of the news being replaced. On failure "Nws.Tmp"
+  // stays, a second copy of the old news.
+  if (hasOldNews) {
     RunOrStop(Command::Copy({kNewBlock, kOldNewsCopy}, newsFile,
                             "Copy " + kNewBlock + " + " + kOldNewsCopy + " " + newsFile + " >nul"),
               console);

@@ -1,0 +1,244 @@
+#include "output/block.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <vector>
+
+namespace yarchrn {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kDate = "03-05-2024";
+const std::string kRun78 = std::string(78, '\xC4');
+const std::string kH1 = "@CLS@\r\n";
+const std::string kH2 = "@X70\xDA" + kRun78 + "@X7F\xBF@X0F";
+const std::string kH4 = "@X70\xC0@X7F" + kRun78 + "\xD9@X0F";
+const std::string kFrameTop = "@X10\xDA" + kRun78 + "@X19\xBF";
+const std::string kBanner = "@X08Yarrowick Chronicle v2.00@X0F" + std::string(55, ' ');
+
+std::string B(size_t n) { return std::string(n, ' '); }
+
+std::string H3(const std::string& name, size_t leftFill, size_t rightFill, const std::string& time) {
+  return "@X70\xB3 @X71" + kDate + B(leftFill) + "@X7F\xC4\xC4\xC4\xCD @X7E" + name + " Gazette @X7F\xCD\xC4\xC4\xC4" +
+         B(rightFill) + "@X7F" + time + " @X7F\xB3@X0F";
+}
+
+// Columns a row takes on the caller's screen: display codes take none.
+size_t VisibleWidth(const std::string& row) {
+  static const std::regex codes("@X[0-9A-F]{2}|@CLS@|@MORE@");
+  return std::regex_replace(row, codes, "").size();
+}
+
+// Writes a block with the real file channels into a fresh directory and
+// gives back the file's bytes.
+class BlockTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/yarchrn-block-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Written(const RunState& run, const std::string& time,
+                      const std::function<void(Platform&, const RunState&, long)>& writer) {
+    Console console;
+    ScriptedKeyboard keyboard;
+    FixedClock clock(kDate, time);
+    Files files;
+    Platform platform{console, keyboard, clock, files};
+    const std::string path = (dir_ / "Nws2.Tmp").string();
+    files.OpenOutput(path, 1);
+    writer(platform, run, 1);
+    files.CloseFile(1);
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  fs::path dir_;
+};
+
+RunState Board(const std::string& name, int16_t timeFormat = 24) {
+  RunState run;
+  run.settings.BoardName = name;
+  run.settings.TimeFormat = timeFormat;
+  return run;
+}
+
+TEST(TimeText, TwelveAndTwentyFourHourClocks) {
+  struct Case {
+    int16_t format;
+    const char* now;
+    const char* text;
+  };
+  const Case cases[] = {
+      {12, "00:00:00", "12:00"}, {12, "00:07:41", "12:07"}, {12, "00:59:59", "12:59"}, {12, "09:30:00", " 9:30"},
+      {12, "11:59:59", "11:59"}, {12, "12:00:00", "12:00"}, {12, "12:45:10", "12:45"}, {12, "12:59:59", "12:59"},
+      {12, "13:00:00", " 1:00"}, {12, "13:05:00", " 1:05"}, {12, "22:10:00", "10:10"}, {12, "23:59:00", "11:59"},
+      {24, "00:07:41", "00:07"}, {24, "09:30:00", "09:30"}, {24, "12:45:10", "12:45"}, {24, "13:00:00", "13:00"},
+      {0, "13:00:00", "13:00"},  {-12, "13:00:00", "13:00"}, {25, "23:59:00", "23:59"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TimeText(c.format, c.now), c.text) << c.format << " at " << c.now;
+}
+
+TEST_F(BlockTest, HeaderFillsCentreTheNameAndKeepTheTimeInColumn74) {
+  struct Case {
+    size_t length;
+    size_t leftFill;
+    size_t rightFill;
+  };
+  // Names too long for the row get no fill rather than stopping the run.
+  const Case cases[] = {{0, 19, 24}, {7, 16, 20}, {8, 15, 20}, {9, 14, 20}, {10, 14, 19},
+                        {39, 0, 4},  {40, 0, 3},  {43, 0, 0},  {44, 0, 0},  {70, 0, 0}};
+  for (const Case& c : cases) {
+    const std::string name(c.length, 'N');
+    const std::string bytes = Written(Board(name), "21:14:05", WriteGazetteHeader);
+    const std::string h3 = H3(name, c.leftFill, c.rightFill, "21:14");
+    EXPECT_EQ(bytes, kH1 + kH2 + h3 + kH4) << "name length " << c.length;
+    if (c.length <= 39) {
+      EXPECT_EQ(VisibleWidth(h3), 80u) << "name length " << c.length;
+      EXPECT_EQ(VisibleWidth(h3.substr(0, h3.find("@X7F21:14"))), 73u) << "name length " << c.length;
+    }
+  }
+}
+
+TEST_F(BlockTest, HeaderRowsAreEightyColumnsWithoutLineEnds) {
+  const std::string bytes = Written(Board("Harbour Lights"), "00:07:00", WriteGazetteHeader);
+  EXPECT_EQ(bytes.find("\r\n"), 5u);
+  EXPECT_EQ(bytes.rfind("\r\n"), 5u);
+  EXPECT_EQ(VisibleWidth(kH2), 80u);
+  EXPECT_EQ(VisibleWidth(kH4), 80u);
+}
+
+TEST_F(BlockTest, HeaderTimeFollowsTheTimeFormat) {
+  const std::string name = "Harbour";  // 7 characters: fills 16 and 20
+  EXPECT_EQ(Written(Board(name, 12), "00:07:00", WriteGazetteHeader), kH1 + kH2 + H3(name, 16, 20, "12:07") + kH4);
+  EXPECT_EQ(Written(Board(name, 12), "13:00:59", WriteGazetteHeader), kH1 + kH2 + H3(name, 16, 20, " 1:00") + kH4);
+  EXPECT_EQ(Written(Board(name, 24), "09:30:00", WriteGazetteHeader), kH1 + kH2 + H3(name, 16, 20, "09:30") + kH4);
+}
+
+TEST_F(BlockTest, HeaderCarriesDisplayCodesOfTheNameUnchanged) {
+  const std::string name = "@X0CRed";  // counted as 7 characters
+  EXPECT_EQ(Written(Board(name), "10:00:00", WriteGazetteHeader), kH1 + kH2 + H3(name, 16, 20, "10:00") + kH4);
+}
+
+// ---- editor layout ----
+
+std::string EditorRow(const std::string& line) {
+  return "@X10\xB3 @X1F" + line + B(77 - line.size()) + "@X19\xB3";
+}
+
+std::string EditorBlock(const std::string& title, const std::vector<std::string>& textRows) {
+  std::string block = kH1 + kH2 + H3("Harbour", 16, 20, "21:14") + kH4 + kFrameTop;
+  block += "@X10\xB3    @X1ETitle: " + title + B(title.size() < 67 ? 67 - title.size() : 0) + "@X19\xB3";
+  block += "@X10\xB3" + B(78) + "@X19\xB3";
+  for (const std::string& row : textRows) block += EditorRow(row);
+  return block + "@X10\xC0@X19" + kRun78 + "\xD9@X07" + kBanner + "\r\n@MORE@";
+}
+
+TEST_F(BlockTest, EditorLayoutLeavesOutBlankLinesAfterTheFirst) {
+  const std::string blank(74, ' ');
+  const std::string first = "First news line" + B(59);
+  const std::string third = "Third news line" + B(59);
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;  // NewsLines 1 to 10
+    std::vector<std::string> rows;   // the text rows written
+  };
+  std::vector<std::string> full;
+  for (int j = 1; j <= 10; ++j) full.push_back("Line " + std::to_string(j) + B(74 - 5 - std::to_string(j).size()));
+  const Case cases[] = {
+      {"all blank", std::vector<std::string>(10, blank), {blank}},
+      {"all empty", std::vector<std::string>(10, ""), {""}},
+      {"blank between two others", {first, blank, third, blank, blank, blank, blank, blank, blank, blank},
+       {first, third}},
+      {"first blank, later one not",
+       {blank, blank, blank, blank, blank, blank, blank, blank, blank, third},
+       {blank, third}},
+      {"a control character is not blank",
+       {first, "\t", blank, blank, blank, blank, blank, blank, blank, blank},
+       {first, "\t"}},
+      {"all ten", full, full},
+  };
+  for (const Case& c : cases) {
+    RunState run = Board("Harbour");
+    run.NewsTitle = "Harbour news";
+    for (size_t j = 0; j < c.lines.size(); ++j) run.NewsLines[j + 1] = c.lines[j];
+    EXPECT_EQ(Written(run, "21:14:05", WriteEditorBlock), EditorBlock("Harbour news", c.rows)) << c.name;
+  }
+}
+
+TEST_F(BlockTest, EditorTitleRowFill) {
+  for (const size_t length : {0u, 1u, 60u, 67u, 68u, 80u}) {
+    RunState run = Board("Harbour");
+    run.NewsTitle = std::string(length, 'T');
+    run.NewsLines[1] = "only";
+    EXPECT_EQ(Written(run, "21:14:05", WriteEditorBlock), EditorBlock(run.NewsTitle, {"only"}))
+        << "title length " << length;
+  }
+}
+
+TEST_F(BlockTest, EditorRowsWithinTheLimitsAreEightyColumns) {
+  RunState run = Board("Harbour");
+  run.NewsTitle = std::string(60, 'T');
+  EXPECT_EQ(VisibleWidth(EditorRow(std::string(74, 'x'))), 80u);
+  const std::string block = Written(run, "21:14:05", WriteEditorBlock);
+  const std::string afterHeader = block.substr((kH1 + kH2 + H3("Harbour", 16, 20, "21:14") + kH4).size());
+  EXPECT_EQ(VisibleWidth(afterHeader.substr(0, afterHeader.find("\r\n"))), 6u * 80u);
+}
+
+// ---- import layout ----
+
+std::string ImportBlock(const std::vector<std::string>& lines, const std::set<size_t>& pausedRows) {
+  auto pause = [&](size_t row) { return pausedRows.count(row) ? std::string("@MORE@") : std::string(); };
+  std::string block = kH1 + kH2 + H3("Harbour", 16, 20, "21:14") + kH4 + kFrameTop;
+  size_t row = 0;
+  for (const std::string& line : lines) block += pause(++row) + "@X10\xB3    @X1F" + line + B(74 - line.size()) + "@X19\xB3";
+  block += pause(++row) + "@X10\xC0@X19" + kRun78 + "\xD9@X0F";
+  block += pause(++row) + kBanner;
+  return block + "@X0F \r\n@X0F@MORE@@X0F";
+}
+
+TEST_F(BlockTest, ImportLayoutPausesAfterEachScreenful) {
+  struct Case {
+    int count;
+    std::set<size_t> pausedRows;  // text rows 1 to count, then the bottom row and the banner
+  };
+  std::set<size_t> rowsOf500;
+  for (size_t r = 18; r <= 502; r += 22) rowsOf500.insert(r);
+  ASSERT_TRUE(rowsOf500.count(480) && rowsOf500.count(502));
+  const Case cases[] = {
+      {1, {}}, {15, {}}, {16, {18}}, {17, {18}}, {18, {18}}, {38, {18, 40}}, {39, {18, 40}}, {500, rowsOf500},
+  };
+  for (const Case& c : cases) {
+    RunState run = Board("Harbour");
+    run.ImportCount = c.count;
+    std::vector<std::string> lines;
+    for (int j = 1; j <= c.count; ++j) {
+      run.NewsLines[j] = "Line " + std::to_string(j);
+      lines.push_back(run.NewsLines[j]);
+    }
+    EXPECT_EQ(Written(run, "21:14:05", WriteImportBlock), ImportBlock(lines, c.pausedRows)) << c.count << " lines";
+  }
+}
+
+TEST_F(BlockTest, ImportLayoutWritesBlankAndFullLinesAsTheyAre) {
+  RunState run = Board("Harbour");
+  const std::vector<std::string> lines = {"", std::string(70, 'w'), "   ", "@X0Ccoded\x1A"};
+  run.ImportCount = static_cast<int>(lines.size());
+  for (size_t j = 0; j < lines.size(); ++j) run.NewsLines[j + 1] = lines[j];
+  run.NewsLines[5] = "beyond ImportCount";
+  EXPECT_EQ(Written(run, "21:14:05", WriteImportBlock), ImportBlock(lines, {}));
+  EXPECT_EQ(VisibleWidth("@X10\xB3    @X1F" + std::string(70, 'w') + B(4) + "@X19\xB3"), 80u);
+}
+
+}  // namespace
+}  // namespace yarchrn
