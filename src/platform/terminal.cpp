@@ -307,11 +307,11 @@ Terminal::Terminal(Console& console) : state_(std::make_unique<State>(console)) 
 
 Terminal::~Terminal() { Restore(); }
 
-bool Terminal::Active() const { return state_->active && !state_->restored; }
+bool Terminal::Active() const { return state_->active; }
 
 void Terminal::Draw() {
   State& s = *state_;
-  if (!Active() || s.dead) return;
+  if (!s.active || s.restored || s.dead) return;
   if (s.tooSmall) {
     if (!s.noteShown) {
       s.out += "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
@@ -366,11 +366,11 @@ void Terminal::Restore() {
 
 int Terminal::PendingSignal() const { return state_->active ? gEndSignal : 0; }
 
-int Terminal::SignalFd() const { return Active() ? gPipe[0] : -1; }
+int Terminal::SignalFd() const { return state_->active && !state_->restored ? gPipe[0] : -1; }
 
 void Terminal::HandleResize() {
   State& s = *state_;
-  if (!Active()) return;
+  if (!s.active || s.restored) return;
   char buffer[64];
   while (read(gPipe[0], buffer, sizeof buffer) > 0) {
   }

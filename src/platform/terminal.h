@@ -26,6 +26,8 @@ class Terminal {
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 
+  // True when standard output is a terminal this draws on (still true after
+  // Restore: it tells that the screen was shown there).
   bool Active() const;
   // Sends what changed in the model since the last draw, in one write.
   void Draw();

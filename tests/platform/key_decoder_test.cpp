@@ -1,0 +1,162 @@
+// The key decoder: bytes as terminals send them, to PC key texts.
+#include "platform/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace yarchrn {
+namespace {
+
+Text Ext(int scan) { return Text{'\0', static_cast<char>(scan)}; }
+
+struct Case {
+  const char* name;
+  std::string bytes;
+  std::vector<Text> keys;
+};
+
+const std::vector<Case>& Cases() {
+  static const std::vector<Case> cases = {
+      {"letter", "a", {"a"}},
+      {"digits and blank", "1 2", {"1", " ", "2"}},
+      {"Enter as CR", "\r", {"\r"}},
+      {"Enter as LF", "\n", {"\r"}},
+      {"CR LF is one Enter", "\r\n", {"\r"}},
+      {"two LF are two Enters", "\n\n", {"\r", "\r"}},
+      {"Backspace as DEL", "\x7f", {"\x08"}},
+      {"Backspace as BS", "\x08", {"\x08"}},
+      {"Tab", "\t", {"\t"}},
+      {"Ctrl+A and Ctrl+Z", "\x01\x1a", {"\x01", "\x1a"}},
+      {"Ctrl+C is a key", "\x03", {"\x03"}},
+      {"Ctrl+@", std::string(1, '\0'), {Ext(3)}},
+      {"Up Down Right Left (CSI)", "\x1b[A\x1b[B\x1b[C\x1b[D", {Ext(72), Ext(80), Ext(77), Ext(75)}},
+      {"Up Down Right Left (SS3)", "\x1bOA\x1bOB\x1bOC\x1bOD", {Ext(72), Ext(80), Ext(77), Ext(75)}},
+      {"Ctrl+Up has a modifier", "\x1b[1;5A", {Ext(72)}},
+      {"Shift+Right", "\x1b[1;2C", {Ext(77)}},
+      {"rxvt shifted and ctrl arrows", "\x1b[a\x1bOd", {Ext(72), Ext(75)}},
+      {"Home in every form", "\x1b[H\x1b[1~\x1b[7~\x1bOH", {Ext(71), Ext(71), Ext(71), Ext(71)}},
+      {"End in every form", "\x1b[F\x1b[4~\x1b[8~\x1bOF", {Ext(79), Ext(79), Ext(79), Ext(79)}},
+      {"Insert Delete", "\x1b[2~\x1b[3~", {Ext(82), Ext(83)}},
+      {"Page Up Page Down", "\x1b[5~\x1b[6~", {Ext(73), Ext(81)}},
+      {"Ctrl+Delete", "\x1b[3;5~", {Ext(83)}},
+      {"rxvt Shift+Delete and Ctrl+Home", "\x1b[3$\x1b[7^", {Ext(83), Ext(71)}},
+      {"F1-F4 as SS3", "\x1bOP\x1bOQ\x1bOR\x1bOS", {Ext(59), Ext(60), Ext(61), Ext(62)}},
+      {"F1-F4 as CSI n ~", "\x1b[11~\x1b[12~\x1b[13~\x1b[14~", {Ext(59), Ext(60), Ext(61), Ext(62)}},
+      {"F1-F5 Linux console", "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E", {Ext(59), Ext(60), Ext(61), Ext(62), Ext(63)}},
+      {"Shift+F1 xterm", "\x1b[1;2P", {Ext(59)}},
+      {"F5-F12",
+       "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~",
+       {Ext(63), Ext(64), Ext(65), Ext(66), Ext(67), Ext(68), Ext(133), Ext(134)}},
+      {"Shift+Tab", "\x1b[Z", {Ext(15)}},
+      {"keypad application mode", "\x1bOp\x1bOy\x1bOM\x1bOk", {"0", "9", "\r", "+"}},
+      {"unknown CSI swallowed", "\x1b[99~x", {"x"}},
+      {"unknown final swallowed", "\x1b[5;3qx", {"x"}},
+      {"private reply swallowed", "\x1b[?1;2cx", {"x"}},
+      {"mouse SGR report swallowed", "\x1b[<0;10;5Mx", {"x"}},
+      {"intermediate byte swallowed", "\x1b[1 qx", {"x"}},
+      {"sequence broken by a control byte", "\x1b[1\r", {"\r"}},
+      {"sequence broken by Esc", "\x1b[1\x1b[A", {Ext(72)}},
+      {"Linux console unknown", "\x1b[[Zx", {"x"}},
+      {"Alt+x is Esc then x", "\x1bx", {"\x1b", "x"}},
+      {"Esc Esc", "\x1b\x1b[A", {"\x1b", Ext(72)}},
+      {"UTF-8 e acute", "\xc3\xa9", {"\x82"}},
+      {"UTF-8 box corner", "\xe2\x94\x8c", {"\xda"}},
+      {"UTF-8 no glyph dropped", "\xe2\x82\xac" "a", {"a"}},
+      {"UTF-8 four bytes dropped", "\xf0\x9f\x98\x80" "a", {"a"}},
+      {"UTF-8 stray continuation dropped", "\x80" "a", {"a"}},
+      {"UTF-8 broken dropped", "\xc3" "a", {"a"}},
+      {"UTF-8 smiley is not Ctrl+A", "\xe2\x98\xba", {}},
+  };
+  return cases;
+}
+
+std::vector<Text> FeedAll(KeyDecoder& decoder, const std::string& bytes) {
+  return decoder.Feed(bytes);
+}
+
+TEST(KeyDecoder, DecodesEachCase) {
+  for (const Case& c : Cases()) {
+    KeyDecoder decoder;
+    EXPECT_EQ(FeedAll(decoder, c.bytes), c.keys) << c.name;
+    EXPECT_FALSE(decoder.Pending()) << c.name;
+  }
+}
+
+TEST(KeyDecoder, SplitAnywhereDecodesTheSame) {
+  for (const Case& c : Cases()) {
+    for (size_t cut = 1; cut < c.bytes.size(); ++cut) {
+      KeyDecoder decoder;
+      std::vector<Text> keys = decoder.Feed(c.bytes.substr(0, cut));
+      for (Text& k : decoder.Feed(c.bytes.substr(cut))) keys.push_back(k);
+      EXPECT_EQ(keys, c.keys) << c.name << " cut at " << cut;
+    }
+  }
+}
+
+TEST(KeyDecoder, ByteByByteDecodesTheSame) {
+  for (const Case& c : Cases()) {
+    KeyDecoder decoder;
+    std::vector<Text> keys;
+    for (char b : c.bytes) {
+      for (Text& k : decoder.Feed(std::string(1, b))) keys.push_back(k);
+    }
+    EXPECT_EQ(keys, c.keys) << c.name;
+  }
+}
+
+TEST(KeyDecoder, HoldsBackWhatMoreInputCouldComplete) {
+  struct Held {
+    std::string bytes;
+    std::vector<Text> onExpiry;
+  };
+  const std::vector<Held> cases = {
+      {"\x1b", {"\x1b"}},
+      {"\x1b[", {"\x1b", "["}},
+      {"\x1bO", {"\x1b", "O"}},
+      {"\x1b[1;5", {}},
+      {"\x1b[[", {}},
+      {"\xe2\x94", {}},
+  };
+  for (const Held& h : cases) {
+    KeyDecoder decoder;
+    EXPECT_TRUE(decoder.Feed(h.bytes).empty()) << h.bytes.substr(1);
+    EXPECT_TRUE(decoder.Pending());
+    EXPECT_EQ(decoder.Expire(), h.onExpiry) << h.bytes.substr(1);
+    EXPECT_FALSE(decoder.Pending());
+    EXPECT_EQ(decoder.Feed("a"), std::vector<Text>{"a"});  // nothing left over
+  }
+}
+
+TEST(KeyDecoder, KeysBeforeAPendingEscAreGivenAtOnce) {
+  KeyDecoder decoder;
+  EXPECT_EQ(decoder.Feed("ab\x1b"), (std::vector<Text>{"a", "b"}));
+  EXPECT_TRUE(decoder.Pending());
+  EXPECT_EQ(decoder.Feed("[B"), std::vector<Text>{Ext(80)});
+}
+
+TEST(KeyDecoder, OverlongGarbageIsDroppedWithoutWaiting) {
+  KeyDecoder decoder;
+  EXPECT_TRUE(decoder.Feed("\x1b[" + std::string(40, '1')).empty());
+  EXPECT_EQ(decoder.Feed("~a"), (std::vector<Text>{"~", "a"}));
+}
+
+TEST(KeyDecoder, Latin1InputWhenTheLocaleIsNotUtf8) {
+  KeyDecoder decoder(false);
+  EXPECT_EQ(decoder.Feed("\xe9\x80z"), (std::vector<Text>{"\x82", "z"}));
+}
+
+TEST(KeyDecoder, EscapeDelayFromTheEnvironment) {
+  const struct {
+    const char* value;
+    int ms;
+  } cases[] = {{nullptr, 25}, {"", 25}, {"100", 100}, {"0", 0}, {"abc", 25}, {"-5", 25}, {"12x", 25}};
+  for (const auto& c : cases) {
+    if (c.value) setenv("ESCDELAY", c.value, 1); else unsetenv("ESCDELAY");
+    EXPECT_EQ(EscapeDelayMs(), c.ms) << (c.value ? c.value : "unset");
+  }
+  unsetenv("ESCDELAY");
+}
+
+}  // namespace
+}  // namespace yarchrn
