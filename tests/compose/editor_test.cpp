@@ -76,7 +76,7 @@ class EditNewsTest : public ::testing::Test {
     return keys;
   }
   Position LastLoopPosition() const {
-    const Console& c = keyboard.LoopWaits().back();
+    const Console c = keyboard.LoopWaits().back();
     return {c.Row(), c.Column()};
   }
   Text Screen(int row, int first, int last) const {
@@ -178,7 +178,7 @@ TEST_F(EditNewsTest, SixtyOneTitleKeysKeepSixty) {
 TEST_F(EditNewsTest, KeyLoopStartsAtRowTenColumnThreeWithCursorShown) {
   EditAndSave({kEnter}, {});
   ASSERT_FALSE(keyboard.LoopWaits().empty());
-  const Console& first = keyboard.LoopWaits().front();
+  const Console first = keyboard.LoopWaits().front();
   EXPECT_EQ((Position{first.Row(), first.Column()}), (Position{10, 3}));
 }
 
@@ -260,8 +260,8 @@ TEST_F(EditNewsTest, KeysMoveTheCursor) {
 TEST_F(EditNewsTest, MovingKeysLeaveGridAndScreenAlone) {
   EditAndSave({kEnter}, {kDown, kRight, kTab, kShiftTab, kEnd, kHome, kPageDown, kPageUp, kInsert, kDelete, kEnter,
                          kLeft, kUp, Text(1, '\0')});
-  const Console& first = keyboard.LoopWaits().front();
-  const Console& last = keyboard.LoopWaits().back();
+  const Console first = keyboard.LoopWaits().front();
+  const Console last = keyboard.LoopWaits().back();
   for (int r = 10; r <= 19; ++r) EXPECT_EQ(last.RowText(r), first.RowText(r)) << r;
   for (int line = 1; line <= 10; ++line) EXPECT_EQ(run->NewsLines[line], kBlankLine) << line;
 }
@@ -371,7 +371,7 @@ TEST_F(EditNewsTest, MenuAnswersOtherThanSaveOrAbortContinueEditing) {
     EXPECT_EQ(run->NewsLines[1], "a" + Text(73, ' '));
     EXPECT_EQ(run->NewsLines[2], "b" + Text(73, ' '));
     // The menu row was blanked, black on black, before the final Esc.
-    const Console& back = keyboard.LoopWaits().back();
+    const Console back = keyboard.LoopWaits().back();
     for (int c = 2; c <= 79; ++c) ASSERT_EQ(back.At(23, c), (Cell{' ', 0x00})) << c;
   }
 }
