@@ -1,0 +1,308 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/fatal.h"
+#include "platform/text.h"
+#include "temp_dir.h"
+
+namespace yarchrn {
+namespace {
+
+using namespace std::string_literals;
+
+// The message and place of the fatal error a call raises, "returned" when
+// it raises none.
+std::string FatalOf(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const FatalError& error) {
+    return error.Message() + " @" + error.Where();
+  }
+  return "returned";
+}
+
+class FilesTest : public TempDirTest {
+ protected:
+  Files files_;
+};
+
+TEST_F(FilesTest, ReadLineRules) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<Text> lines;  // then the file is at its end
+  };
+  const std::vector<Case> cases = {
+      {"CR LF lines, last without an end", "ab\r\ncd", {"ab", "cd"}},
+      {"LF alone is a character", "ab\ncd\r\n", {"ab\ncd"}},
+      {"LF-only file is one line", "a\nb\nc\n", {"a\nb\nc\n"}},
+      {"NUL is dropped", "a\0b\r"s, {"ab"}},
+      {"NUL only", "\0\0\r"s, {""}},
+      {"CR alone ends a line", "a\rb\r", {"a", "b"}},
+      {"CR after a lone LF is a character", "a\n\rb\r\n", {"a\n\rb"}},
+      {"empty lines", "\r\n\r\n", {"", ""}},
+      {"CR CR", "\r\r", {"", ""}},
+      {"Ctrl-Z ends the file", "ab\x1A" "cd\r\n", {"ab"}},
+      {"Ctrl-Z after a line end", "ab\r\n\x1A", {"ab"}},
+      {"first byte Ctrl-Z", "\x1A" "ab", {}},
+      {"empty file", "", {}},
+      {"high bytes pass through", "\xDA\xC4\xBF\r\n", {"\xDA\xC4\xBF"}},
+  };
+  for (const Case& c : cases) {
+    Write("in.txt", c.bytes);
+    files_.OpenInput("in.txt", 1);
+    for (const Text& line : c.lines) {
+      ASSERT_FALSE(files_.EndOfFile(1)) << c.name;
+      EXPECT_EQ(files_.ReadLine(1), line) << c.name;
+    }
+    EXPECT_TRUE(files_.EndOfFile(1)) << c.name;
+    EXPECT_EQ(FatalOf([&] { files_.ReadLine(1); }), "Input past end of file @ReadLine") << c.name;
+    EXPECT_TRUE(files_.EndOfFile(1)) << c.name;  // the Ctrl-Z stays unread
+    files_.CloseFile(1);
+  }
+}
+
+TEST_F(FilesTest, LongLinesCrossBufferBoundaries) {
+  // Line ends placed on every side of the reading block's edges.
+  for (size_t length : {262142u, 262143u, 262144u, 262145u, 600000u}) {
+    const std::string first(length, 'x');
+    Write("long.txt", first + "\r\nnext\n\r\r\n");
+    files_.OpenInput("long.txt", 1);
+    EXPECT_EQ(files_.ReadLine(1), first) << length;
+    EXPECT_EQ(files_.ReadLine(1), "next\n\r") << length;
+    EXPECT_TRUE(files_.EndOfFile(1)) << length;
+    files_.CloseFile(1);
+  }
+}
+
+TEST_F(FilesTest, ReadNumberRules) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<int32_t> numbers;
+    Text rest;  // the line that follows them
+  };
+  const std::vector<Case> cases = {
+      {"one per line", "1\r\n2\r\nNEWS\r\n", {1, 2}, "NEWS"},
+      {"two on a line with a blank", "1 2\r\nNEWS\r\n", {1, 2}, "NEWS"},
+      {"two on a line with a comma", "1,2\r\nNEWS", {1, 2}, "NEWS"},
+      {"blanks then comma", "1   ,  2  \r\nNEWS", {1, 2}, "NEWS"},
+      {"empty lines are empty fields", "\r\n\r\nNEWS", {0, 0}, "NEWS"},
+      {"blank lines too", "   \r\n \r\nNEWS", {0, 0}, "NEWS"},
+      {"other byte after blanks starts the next read", "3 x\r\n", {3}, "x"},
+      {"LF does not end a field", "4\n5\r\nNEWS", {4}, "NEWS"},
+      {"fractions round half to even", "12.5\r\n13.5\r\n-2.5\r\n", {12, 14, -2}, ""},
+      {"out of range saturates", "99999999999\r\n-99999999999\r\n", {INT32_MAX, INT32_MIN}, ""},
+      {"hexadecimal and octal", "&H1F,&O17\r\n", {31, 15}, ""},
+      {"text reads as 0", "abc\r\nNEWS", {0}, "NEWS"},
+      {"field ends at Ctrl-Z", "7\x1A" "8", {7}, ""},
+      {"NUL dropped from a field", "1\0" "2\r\n"s, {12}, ""},
+      {"CR without LF", "6\rNEWS", {6}, "NEWS"},
+  };
+  for (const Case& c : cases) {
+    Write("in.txt", c.bytes);
+    files_.OpenInput("in.txt", 1);
+    for (int32_t number : c.numbers) EXPECT_EQ(files_.ReadNumber(1), number) << c.name;
+    if (!c.rest.empty()) {
+      EXPECT_EQ(files_.ReadLine(1), c.rest) << c.name;
+    }
+    files_.CloseFile(1);
+  }
+}
+
+TEST_F(FilesTest, ReadNumberAtTheEndIsFatal) {
+  for (const std::string& bytes : {""s, "   "s, "\x1A"s, "  \x1A" "5"s}) {
+    Write("in.txt", bytes);
+    files_.OpenInput("in.txt", 1);
+    EXPECT_EQ(FatalOf([&] { files_.ReadNumber(1); }), "Input past end of file @ReadNumber");
+    files_.CloseFile(1);
+  }
+}
+
+TEST_F(FilesTest, WritesExactBytes) {
+  files_.OpenOutput("out.txt", 1);
+  files_.WriteText(1, "abc");
+  files_.WriteLine(1, "");
+  files_.CloseFile(1);
+  EXPECT_EQ(Read("out.txt"), "abc\r\n");
+
+  // Large and small writes mixed around the buffer's size come out in order.
+  std::string expected;
+  files_.OpenOutput("out.txt", 1);
+  for (size_t size : {100u, 262144u, 5u, 262000u, 1000u, 700000u, 1u}) {
+    const std::string piece(size, static_cast<char>('a' + size % 26));
+    files_.WriteText(1, piece);
+    expected += piece;
+  }
+  files_.WriteText(1, "\0\x1A"s);
+  expected += "\0\x1A"s;
+  files_.CloseFile(1);
+  EXPECT_EQ(Read("out.txt"), expected);
+}
+
+TEST_F(FilesTest, OpenOutputEmptiesAnExistingFile) {
+  Write("out.txt", "old contents");
+  files_.OpenOutput("out.txt", 1);
+  files_.CloseFile(1);
+  EXPECT_EQ(Read("out.txt"), "");
+}
+
+TEST_F(FilesTest, CloseAllKeepsWhatWasWritten) {
+  files_.OpenOutput("out.txt", 1);
+  files_.WriteText(1, "so far");
+  EXPECT_EQ(FatalOf([] { Blanks(-1); }), "Illegal function call @Blanks");
+  files_.CloseAll();
+  EXPECT_EQ(Read("out.txt"), "so far");
+  EXPECT_EQ(FatalOf([&] { files_.WriteText(1, "x"); }), "Bad file name or number @WriteText");
+}
+
+TEST_F(FilesTest, ChannelMisuse) {
+  Write("in.txt", "x\r\n");
+  files_.OpenInput("in.txt", 1);
+  files_.OpenOutput("out.txt", 255);
+  struct Case {
+    std::function<void()> call;
+    const char* fatal;
+  };
+  const std::vector<Case> cases = {
+      {[&] { files_.OpenInput("in.txt", 0); }, "Bad file name or number @OpenInput"},
+      {[&] { files_.OpenOutput("o", 256); }, "Bad file name or number @OpenOutput"},
+      {[&] { files_.ReadLine(2); }, "Bad file name or number @ReadLine"},
+      {[&] { files_.ReadNumber(0); }, "Bad file name or number @ReadNumber"},
+      {[&] { files_.EndOfFile(3); }, "Bad file name or number @EndOfFile"},
+      {[&] { files_.WriteLine(4, "x"); }, "Bad file name or number @WriteLine"},
+      {[&] { files_.CloseFile(256); }, "Bad file name or number @CloseFile"},
+      {[&] { files_.WriteText(1, "x"); }, "Bad file mode @WriteText"},
+      {[&] { files_.WriteLine(1, "x"); }, "Bad file mode @WriteText"},
+      {[&] { files_.EndOfFile(255); }, "Bad file mode @EndOfFile"},
+      {[&] { files_.ReadLine(255); }, "Input past end of file @ReadLine"},
+      {[&] { files_.ReadNumber(255); }, "Input past end of file @ReadNumber"},
+      {[&] { files_.OpenInput("in.txt", 1); }, "File already open @OpenInput"},
+      {[&] { files_.CloseFile(7); }, "returned"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FatalOf(c.call), c.fatal);
+  EXPECT_EQ(files_.ReadLine(1), "x");  // the misuse changed nothing
+}
+
+TEST_F(FilesTest, OpenFailures) {
+  std::filesystem::create_directory(Path("Sub"));
+  Write("file", "x");
+  unsetenv("YARCHRN_DRIVE_Q");
+  struct Case {
+    bool input;
+    Text name;
+    const char* fatal;
+  };
+  const std::vector<Case> cases = {
+      {true, "missing.txt", "File not found @OpenInput"},
+      {true, "nodir\\missing.txt", "Path not found @OpenInput"},
+      {true, "file\\missing.txt", "Path not found @OpenInput"},
+      {true, "SUB", "Path/File access error @OpenInput"},
+      {true, "Q:\\NEWS.TXT", "Path not found @OpenInput"},
+      {true, "", "Bad file name @OpenInput"},
+      {true, "   ", "Bad file name @OpenInput"},
+      {false, "nodir\\new.txt", "Path not found @OpenOutput"},
+      {false, "SUB", "Path/File access error @OpenOutput"},
+      {false, "Q:NEWS.TXT", "Path not found @OpenOutput"},
+      {false, "", "Bad file name @OpenOutput"},
+      {false, std::string(300, 'n'), "Bad file name @OpenOutput"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FatalOf([&] { c.input ? files_.OpenInput(c.name, 1) : files_.OpenOutput(c.name, 1); }), c.fatal)
+        << c.name;
+    EXPECT_EQ(FatalOf([&] { files_.CloseFile(1); }), "returned");  // nothing was left open
+  }
+}
+
+TEST_F(FilesTest, OutputThatMayNotBeWritten) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  Write("locked.txt", "x");
+  chmod(Path("locked.txt").c_str(), 0444);
+  EXPECT_EQ(FatalOf([&] { files_.OpenOutput("LOCKED.TXT", 1); }), "Path/File access error @OpenOutput");
+}
+
+TEST_F(FilesTest, AFullDiskIsFatalAtTheLatestOnClose) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  files_.OpenOutput("/dev/full", 1);
+  files_.WriteText(1, "abc");
+  EXPECT_EQ(FatalOf([&] { files_.CloseFile(1); }), "Disk full @CloseFile");
+  files_.OpenOutput("/dev/full", 1);
+  EXPECT_EQ(FatalOf([&] { files_.WriteText(1, std::string(300000, 'x')); }), "Disk full @WriteText");
+}
+
+TEST_F(FilesTest, NamesAreResolvedAsDosMeansThem) {
+  std::filesystem::create_directory(Path("Sub"));
+  Write("Sub/News.Txt", "found\r\n");
+  files_.OpenInput("SUB\\NEWS.TXT  ", 1);
+  EXPECT_EQ(files_.ReadLine(1), "found");
+  files_.CloseFile(1);
+  files_.OpenOutput("SUB\\NEW.TXT", 2);
+  files_.CloseFile(2);
+  EXPECT_TRUE(Exists("Sub/NEW.TXT"));  // a new file takes the name as given
+}
+
+TEST_F(FilesTest, DeleteFiles) {
+  Write("Old.Txt", "x");
+  files_.DeleteFiles("OLD.TXT");
+  EXPECT_FALSE(Exists("Old.Txt"));
+
+  std::filesystem::create_directory(Path("Dir"));
+  Write("a.txt", "x");
+  Write("ro.txt", "x");
+  chmod(Path("ro.txt").c_str(), 0444);
+  struct Case {
+    Text name;
+    const char* fatal;
+  };
+  const std::vector<Case> cases = {
+      {"OLD.TXT", "File not found @DeleteFiles"},
+      {"DIR", "File not found @DeleteFiles"},
+      {"*.TXT", "File not found @DeleteFiles"},  // never a wildcard
+      {"A.TX?", "File not found @DeleteFiles"},
+      {"", "File not found @DeleteFiles"},
+      {"nodir\\a.txt", "Path not found @DeleteFiles"},
+      {"RO.TXT", "Path/File access error @DeleteFiles"},  // read-only, whoever asks
+  };
+  for (const Case& c : cases) EXPECT_EQ(FatalOf([&] { files_.DeleteFiles(c.name); }), c.fatal) << c.name;
+  EXPECT_TRUE(Exists("a.txt"));
+  EXPECT_TRUE(Exists("ro.txt"));
+  EXPECT_TRUE(Exists("Dir"));
+}
+
+TEST_F(FilesTest, DeleteRefusedByTheDirectory) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may delete from any directory";
+  std::filesystem::create_directory(Path("Locked"));
+  Write("Locked/f.txt", "x");
+  chmod(Path("Locked").c_str(), 0555);
+  EXPECT_EQ(FatalOf([&] { files_.DeleteFiles("LOCKED\\F.TXT"); }), "Path/File access error @DeleteFiles");
+}
+
+TEST(ErrorMessageTest, MapsSystemErrors) {
+  struct Case {
+    int error;
+    bool writing;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {ENOENT, false, "File not found"},  {ENOENT, true, "Path not found"},
+      {ENOTDIR, false, "Path not found"}, {EACCES, true, "Path/File access error"},
+      {EPERM, true, "Path/File access error"}, {EROFS, true, "Path/File access error"},
+      {EISDIR, true, "Path/File access error"}, {ENOSPC, true, "Disk full"},
+      {EDQUOT, true, "Disk full"},        {EMFILE, false, "Too many files"},
+      {ENFILE, true, "Too many files"},   {ENAMETOOLONG, false, "Bad file name"},
+      {EINVAL, true, "Bad file name"},    {EIO, false, "Device I/O error"},
+      {ETXTBSY, true, "Permission denied"},
+  };
+  for (const Case& c : cases) EXPECT_STREQ(ErrorMessage(c.error, c.writing), c.message) << c.error;
+}
+
+}  // namespace
+}  // namespace yarchrn
