@@ -1,0 +1,144 @@
+// The editor seen from its terminal: how many bytes the program writes for
+// the first screen, for each typed character and for each cursor key, and
+// how much CPU it uses while it waits for a key. Prints figures; asserts
+// nothing.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Session {
+  pid_t pid = -1;
+  int fd = -1;
+};
+
+Session Start(const fs::path& dir) {
+  struct winsize size = {};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  Session s;
+  s.pid = forkpty(&s.fd, nullptr, nullptr, &size);
+  if (s.pid < 0) {
+    std::perror("forkpty");
+    std::exit(1);
+  }
+  if (s.pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    setenv("TERM", "xterm-256color", 1);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    execl(YARCHRN_BINARY, YARCHRN_BINARY, "-Cbbs.cfg", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return s;
+}
+
+// Reads what the program writes until it has been quiet for quietMs.
+size_t Drain(int fd, int quietMs) {
+  size_t total = 0;
+  char buf[65536];
+  for (;;) {
+    struct pollfd p = {fd, POLLIN, 0};
+    const int ready = poll(&p, 1, quietMs);
+    if (ready <= 0) return total;
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n <= 0) return total;
+    total += static_cast<size_t>(n);
+  }
+}
+
+void Send(int fd, const std::string& bytes) {
+  if (write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+    std::perror("write");
+    std::exit(1);
+  }
+}
+
+// Average bytes written per key over the given keys, each answered in full
+// before the next is sent.
+double BytesPerKey(int fd, const std::vector<std::string>& keys) {
+  size_t total = 0;
+  for (const std::string& k : keys) {
+    Send(fd, k);
+    total += Drain(fd, 80);
+  }
+  return static_cast<double>(total) / static_cast<double>(keys.size());
+}
+
+double CpuMilliseconds(pid_t pid) {
+  clockid_t clock;
+  struct timespec t;
+  if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &t) != 0) {
+    std::perror("process CPU clock");
+    std::exit(1);
+  }
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+}  // namespace
+
+int main() {
+  char dirTemplate[] = "/tmp/yarchrn-editor-bench-XXXXXX";
+  if (!mkdtemp(dirTemplate)) {
+    std::perror("mkdtemp");
+    return 1;
+  }
+  const fs::path dir = dirTemplate;
+  std::ofstream(dir / "bbs.cfg", std::ios::binary) << "Bench BBS\r\nSysop\r\n1\r\n2\r\nNEWS\r\n";
+  std::ofstream(dir / "NEWS", std::ios::binary) << "old news\r\n";
+
+  Session s = Start(dir);
+  const size_t firstScreen = Drain(s.fd, 400);
+
+  Send(s.fd, "Bench title\r");
+  Drain(s.fd, 200);
+
+  std::vector<std::string> letters;
+  for (int i = 0; i < 60; ++i) letters.push_back(std::string(1, static_cast<char>('a' + i % 26)));
+  const double perChar = BytesPerKey(s.fd, letters);
+
+  std::vector<std::string> cursorKeys;
+  for (int i = 0; i < 10; ++i) {
+    for (const char* k : {"\x1b[C", "\x1b[B", "\x1b[D", "\x1b[A"}) cursorKeys.push_back(k);
+  }
+  const double perCursor = BytesPerKey(s.fd, cursorKeys);
+
+  const double cpuBefore = CpuMilliseconds(s.pid);
+  std::this_thread::sleep_for(std::chrono::seconds(5));
+  const double cpuAfter = CpuMilliseconds(s.pid);
+
+  // Leave through the menu's abort.
+  Send(s.fd, "\x1b");
+  Drain(s.fd, 200);
+  Send(s.fd, "a\r");
+  Drain(s.fd, 200);
+  int status = 0;
+  waitpid(s.pid, &status, 0);
+  close(s.fd);
+  fs::remove_all(dir);
+
+  std::printf("editor through a pseudo-terminal (80 x 25, xterm-256color, UTF-8)\n");
+  std::printf("  first screen (form and title field):  %zu bytes\n", firstScreen);
+  std::printf("  per typed character (60 keys):        %.1f bytes\n", perChar);
+  std::printf("  per cursor key (40 arrows):           %.1f bytes\n", perCursor);
+  std::printf("  CPU while idle for 5 s:               %.3f ms (%.1f ms used in all before)\n", cpuAfter - cpuBefore,
+              cpuBefore);
+  std::printf("  exit status after abort:              %d\n", WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+  return 0;
+}
