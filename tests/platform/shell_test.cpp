@@ -1,0 +1,254 @@
+#include "platform/shell.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/fatal.h"
+#include "temp_dir.h"
+
+namespace yarchrn {
+namespace {
+
+using namespace std::string_literals;
+
+class ShellTest : public TempDirTest {
+ protected:
+  CommandStatus Copy(std::vector<Text> sources, const Text& destination) {
+    return RunCommand(Command::Copy(std::move(sources), destination, "copy x y >nul"), console_);
+  }
+  mode_t Mode(const std::string& name) const {
+    struct stat info{};
+    stat(Path(name).c_str(), &info);
+    return info.st_mode & 07777;
+  }
+  Console console_;
+};
+
+TEST_F(ShellTest, CopyWithOneSourceIsByteForByte) {
+  for (const std::string& bytes : {""s, "old\x1Anews\0\r\n"s, std::string(3000000, '\x1A')}) {
+    Write("NEWS.TXT", bytes);
+    const CommandStatus status = Copy({"news.txt"}, "Nws.Tmp");
+    EXPECT_TRUE(status.ok) << status.message;
+    EXPECT_EQ(Read("Nws.Tmp"), bytes);
+  }
+  EXPECT_EQ(Listing(), "NEWS.TXT Nws.Tmp ");
+}
+
+TEST_F(ShellTest, JoinTakesEachSourceUpToItsCtrlZThenAddsOne) {
+  struct Case {
+    std::string first, second, joined;
+  };
+  const std::vector<Case> cases = {
+      {"new", "old", "newold\x1A"},
+      {"new", "old\x1A", "newold\x1A"},
+      {"new", "ol\x1A" "d\x1A", "newol\x1A"},
+      {"ne\x1Aw", "old", "neold\x1A"},
+      {"", "", "\x1A"},
+      {"\x1A", "old", "old\x1A"},
+      {"new\r\n\0"s, "", "new\r\n\0\x1A"s},
+      {std::string(2500000, 'n'), std::string(1500000, 'o') + "\x1Atail",
+       std::string(2500000, 'n') + std::string(1500000, 'o') + "\x1A"},
+  };
+  for (const Case& c : cases) {
+    Write("Nws2.Tmp", c.first);
+    Write("Nws.Tmp", c.second);
+    Write("NEWS", "previous");
+    const CommandStatus status = Copy({"Nws2.Tmp", "Nws.Tmp"}, "NEWS");
+    EXPECT_TRUE(status.ok) << status.message;
+    EXPECT_EQ(Read("NEWS"), c.joined);
+    EXPECT_EQ(Read("Nws2.Tmp"), c.first);  // the sources are left alone
+  }
+  EXPECT_EQ(Listing(), "NEWS Nws.Tmp Nws2.Tmp ");
+}
+
+TEST_F(ShellTest, ReplacementKeepsPermissionsAndLeavesNoTemporaryFile) {
+  Write("Nws2.Tmp", "new block");
+  Write("News.Txt", "old news");
+  chmod(Path("News.Txt").c_str(), 0640);
+  ino_t before = 0;
+  {
+    struct stat info{};
+    stat(Path("News.Txt").c_str(), &info);
+    before = info.st_ino;
+  }
+  const CommandStatus status = Copy({"NWS2.TMP"}, "NEWS.TXT");
+  EXPECT_TRUE(status.ok) << status.message;
+  EXPECT_EQ(Read("News.Txt"), "new block");
+  EXPECT_EQ(Mode("News.Txt"), 0640u);
+  struct stat info{};
+  stat(Path("News.Txt").c_str(), &info);
+  EXPECT_NE(info.st_ino, before);  // a new file renamed over the old one
+  EXPECT_EQ(Listing(), "News.Txt Nws2.Tmp ");
+}
+
+TEST_F(ShellTest, ANewDestinationFollowsTheUmask) {
+  Write("a", "x");
+  const mode_t old = umask(027);
+  const CommandStatus status = Copy({"a"}, "Fresh.Txt");
+  umask(old);
+  EXPECT_TRUE(status.ok);
+  EXPECT_EQ(Mode("Fresh.Txt"), 0640u);
+}
+
+TEST_F(ShellTest, AReadOnlyDestinationIsNotReplaced) {
+  Write("a", "new");
+  Write("NEWS", "old");
+  chmod(Path("NEWS").c_str(), 0444);
+  const CommandStatus status = Copy({"a"}, "NEWS");
+  EXPECT_FALSE(status.ok);
+  EXPECT_EQ(status.message, "Path/File access error");
+  EXPECT_EQ(Read("NEWS"), "old");
+  EXPECT_EQ(Listing(), "NEWS a ");
+}
+
+TEST_F(ShellTest, ASymbolicLinkDestinationStaysALink) {
+  std::filesystem::create_directory(Path("Board"));
+  Write("Board/news.txt", "old");
+  chmod(Path("Board/news.txt").c_str(), 0604);
+  std::filesystem::create_symlink("Board/news.txt", Path("NEWS"));
+  Write("a", "new");
+  Write("b", "older");
+  const CommandStatus status = Copy({"a", "b"}, "news");
+  EXPECT_TRUE(status.ok) << status.message;
+  EXPECT_TRUE(std::filesystem::is_symlink(Path("NEWS")));
+  EXPECT_EQ(Read("Board/news.txt"), "newolder\x1A");
+  EXPECT_EQ(Mode("Board/news.txt"), 0604u);
+  EXPECT_EQ(Listing(), "Board NEWS a b ");
+  EXPECT_EQ(std::filesystem::directory_iterator(Path("Board"))->path().filename(), "news.txt");
+}
+
+TEST_F(ShellTest, FailuresLeaveTheDestinationAsItWas) {
+  Write("a", "new");
+  Write("NEWS", "old");
+  std::filesystem::create_directory(Path("Dir"));
+  struct Case {
+    std::vector<Text> sources;
+    Text destination;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {{"missing"}, "NEWS", "File not found"},
+      {{"a", "missing"}, "NEWS", "File not found"},
+      {{"nodir\\a"}, "NEWS", "File not found"},
+      {{"Dir"}, "NEWS", "Path/File access error"},
+      {{"a"}, "DIR", "Path/File access error"},  // a directory where the file must go
+      {{"a"}, "nodir\\NEWS", "Path not found"},
+      {{"a"}, "", "Bad file name"},
+      {{}, "NEWS", "Bad file name"},
+  };
+  for (const Case& c : cases) {
+    const CommandStatus status = Copy(c.sources, c.destination);
+    EXPECT_FALSE(status.ok) << c.destination;
+    EXPECT_EQ(status.message, c.message) << c.destination;
+    EXPECT_EQ(Read("NEWS"), "old");
+  }
+  EXPECT_EQ(Listing(), "Dir NEWS a ");
+}
+
+TEST_F(ShellTest, ADirectoryThatRefusesTheTemporaryFile) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write any directory";
+  std::filesystem::create_directory(Path("Locked"));
+  Write("Locked/NEWS", "old");
+  Write("a", "new");
+  chmod(Path("Locked").c_str(), 0555);
+  const CommandStatus status = Copy({"a"}, "LOCKED\\NEWS");
+  EXPECT_FALSE(status.ok);
+  EXPECT_EQ(status.message, "Path/File access error");
+  EXPECT_EQ(Read("Locked/NEWS"), "old");
+}
+
+TEST_F(ShellTest, AFullDiskIsReported) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  Write("a", "new");
+  const CommandStatus status = Copy({"a"}, "/dev/full");
+  EXPECT_FALSE(status.ok);
+  EXPECT_EQ(status.message, "Disk full");
+}
+
+TEST_F(ShellTest, Delete) {
+  Write("Nws.Tmp", "x");
+  Write("ro", "x");
+  chmod(Path("ro").c_str(), 0444);
+  EXPECT_TRUE(RunCommand(Command::Delete("NWS.TMP", "Del NWS.TMP >nul"), console_).ok);
+  EXPECT_FALSE(Exists("Nws.Tmp"));
+  const CommandStatus missing = RunCommand(Command::Delete("NWS.TMP", "Del NWS.TMP >nul"), console_);
+  EXPECT_FALSE(missing.ok);
+  EXPECT_EQ(missing.message, "File not found");
+  const CommandStatus readOnly = RunCommand(Command::Delete("RO", "Del RO >nul"), console_);
+  EXPECT_FALSE(readOnly.ok);
+  EXPECT_EQ(readOnly.message, "Path/File access error");
+  EXPECT_TRUE(Exists("ro"));
+}
+
+TEST_F(ShellTest, TheTextMayHave124CharactersAndNoMore) {
+  Write("a", "x");
+  const Text name(100, 'N');
+  const Text fits = "copy a " + name + std::string(124 - 7 - 100, ' ');
+  ASSERT_EQ(fits.size(), 124u);
+  EXPECT_TRUE(RunCommand(Command::Copy({"a"}, name, fits), console_).ok);
+  EXPECT_TRUE(Exists(name));
+  std::filesystem::remove(Path(name));
+  try {
+    RunCommand(Command::Copy({"a"}, name, fits + " "), console_);
+    FAIL() << "a 125-character command ran";
+  } catch (const FatalError& error) {
+    EXPECT_EQ(error.Message(), "Illegal function call");
+    EXPECT_EQ(error.Where(), "RunCommand");
+  }
+  EXPECT_FALSE(Exists(name));  // checked before anything ran
+  EXPECT_THROW(RunCommand(Command::Delete("a", std::string(125, 'D')), console_), FatalError);
+  EXPECT_TRUE(Exists("a"));
+}
+
+TEST_F(ShellTest, ANameIsOnlyAName) {
+  Write("a", "x");
+  for (const Text& name : {"news;touch X"s, "$(touch Y)"s, "a b"s, "`touch Z`"s, "-rf"s}) {
+    const CommandStatus status = RunCommand(Command::Copy({"a"}, name, "copy a " + name + " >nul"), console_);
+    EXPECT_TRUE(status.ok) << name;
+    EXPECT_EQ(Read(name), "x") << name;
+    EXPECT_TRUE(RunCommand(Command::Delete(name, "Del " + name + " >nul"), console_).ok) << name;
+  }
+  EXPECT_EQ(Listing(), "a ");
+}
+
+TEST_F(ShellTest, MessagesGoToTheConsoleUnlessToNul) {
+  Write("a", "x");
+  const Command quiet = Command::Copy({"a"}, "b", "copy a b >NUL ");
+  EXPECT_TRUE(quiet.toNul);
+  const std::string blank = console_.Snapshot();
+  RunCommand(quiet, console_);
+  RunCommand(Command::Delete("missing", "Del missing >nul"), console_);
+  EXPECT_EQ(console_.Snapshot(), blank);
+  EXPECT_EQ(console_.Row(), 1);
+
+  const Command loud = Command::Copy({"a"}, "c", "copy a c");
+  EXPECT_FALSE(loud.toNul);
+  RunCommand(loud, console_);
+  EXPECT_EQ(console_.RowText(1), "        1 file(s) copied." + std::string(55, ' '));
+  RunCommand(Command::Copy({"missing"}, "c", "copy missing c"), console_);
+  EXPECT_EQ(TrimBlanks(console_.RowText(2)), "File not found");
+  EXPECT_EQ(TrimBlanks(console_.RowText(3)), "0 file(s) copied.");
+  EXPECT_EQ(console_.Row(), 4);
+}
+
+TEST_F(ShellTest, ACursorLeftOnRow25StartsANewLine) {
+  Write("a", "x");
+  console_.MoveCursor(1, 1);
+  console_.PrintText("top");
+  console_.MoveCursor(25, 10);
+  RunCommand(Command::Copy({"a"}, "b", "copy a b >nul"), console_);
+  EXPECT_EQ(console_.Row(), 24);
+  EXPECT_EQ(console_.Column(), 1);
+  EXPECT_EQ(TrimBlanks(console_.RowText(1)), "");  // scrolled away
+  console_.MoveCursor(24, 10);
+  RunCommand(Command::Copy({"a"}, "b", "copy a b >nul"), console_);
+  EXPECT_EQ(console_.Row(), 24);
+  EXPECT_EQ(console_.Column(), 10);
+}
+
+}  // namespace
+}  // namespace yarchrn
