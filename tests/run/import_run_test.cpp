@@ -1,0 +1,344 @@
+// The built program with -F, run as a job is run from cron (no terminal), on
+// real files in a fresh directory: the news file it leaves, byte for byte.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kBoard = "Harbour Lights BBS";  // 18 characters: fills 10 and 15
+const std::string kOldNews = "@CLS@\r\n@X0FOld news of the board\r\n";
+const std::string kTimeMask = "TT:TT";
+const std::string kDateMask = "DD-DD-DDDD";
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteAll(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+// The date and time of every gazette header replaced by fixed masks, so that
+// news written at any moment compares.
+std::string Masked(std::string news) {
+  const std::string dateLead = "@X70\xB3 @X71", timeTail = " @X7F\xB3@X0F";
+  for (size_t at = news.find(dateLead); at != std::string::npos; at = news.find(dateLead, at + 1)) {
+    news.replace(at + dateLead.size(), kDateMask.size(), kDateMask);
+  }
+  for (size_t at = news.find(timeTail); at != std::string::npos; at = news.find(timeTail, at + 1)) {
+    if (at >= kTimeMask.size()) news.replace(at - kTimeMask.size(), kTimeMask.size(), kTimeMask);
+  }
+  return news;
+}
+
+// The import layout, written out from its rules: a header row with the
+// board's name, a frame of text rows with "@MORE@" before counted row
+// 18 + 22k, the banner and the trailer.
+std::string ExpectedBlock(const std::vector<std::string>& lines, const std::string& date = kDateMask,
+                          const std::string& time = kTimeMask) {
+  const std::string run78(78, '\xC4');
+  std::string block = "@CLS@\r\n@X70\xDA" + run78 + "@X7F\xBF@X0F";
+  block += "@X70\xB3 @X71" + date + std::string(10, ' ') + "@X7F\xC4\xC4\xC4\xCD @X7E" + kBoard +
+           " Gazette @X7F\xCD\xC4\xC4\xC4" + std::string(15, ' ') + "@X7F" + time + " @X7F\xB3@X0F";
+  block += "@X70\xC0@X7F" + run78 + "\xD9@X0F";
+  block += "@X10\xDA" + run78 + "@X19\xBF";
+  size_t row = 0;
+  auto pause = [&row] { return (++row >= 18 && (row - 18) % 22 == 0) ? "@MORE@" : ""; };
+  for (const std::string& line : lines) block += pause() + ("@X10\xB3    @X1F" + line) + std::string(74 - line.size(), ' ') + "@X19\xB3";
+  block += pause() + ("@X10\xC0@X19" + run78 + "\xD9@X0F");
+  block += pause() + ("@X08Yarrowick Chronicle v2.00@X0F" + std::string(55, ' '));
+  return block + "@X0F \r\n@X0F@MORE@@X0F";
+}
+
+const std::vector<std::string> kLines = {"Welcome to the new file areas.", "", "Door games are back online."};
+const std::string kAsciiText = "Welcome to the new file areas.\r\n\r\nDoor games are back online.\r\n";
+
+struct Result {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+class ImportRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/yarchrn-run-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    top_ = pattern;
+    Fresh();
+  }
+  void TearDown() override {
+    for (const fs::path& mount : mounts_) umount2(mount.c_str(), MNT_DETACH);
+    fs::remove_all(top_);
+  }
+
+  // An empty working directory with the configuration and the text file.
+  void Fresh(const std::string& newsName = "NEWS") {
+    fs::remove_all(work());
+    fs::create_directories(work());
+    WriteAll(work() / "bbs.cfg", kBoard + "\r\nSysop: Ann Example\r\n1\r\n2\r\n" + newsName + "\r\n");
+    WriteAll(work() / "news.txt", kAsciiText);
+  }
+
+  fs::path work() const { return top_ / "work"; }
+
+  // Runs the program in the working directory, without a shell, stdin from
+  // /dev/null and both outputs to files outside it.
+  Result Run(std::vector<std::string> args, const std::vector<std::string>& prefix = {}) {
+    std::vector<std::string> words = prefix;
+    words.push_back(YARCHRN_BINARY);
+    words.insert(words.end(), args.begin(), args.end());
+    const fs::path out = top_ / "out.txt", err = top_ / "err.txt";
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int in = open("/dev/null", O_RDONLY);
+      const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (in < 0 || o < 0 || e < 0 || chdir(work().c_str()) != 0) _exit(120);
+      dup2(in, 0);
+      dup2(o, 1);
+      dup2(e, 2);
+      std::vector<char*> argv;
+      for (std::string& word : words) argv.push_back(word.data());
+      argv.push_back(nullptr);
+      // A preloaded clock must not trip the sanitizer's check of the link order.
+      setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
+      execvp(argv[0], argv.data());
+      _exit(127);
+    }
+    Result result;
+    int raw = 0;
+    if (pid > 0 && waitpid(pid, &raw, 0) == pid && WIFEXITED(raw)) result.status = WEXITSTATUS(raw);
+    result.out = ReadAll(out);
+    result.err = ReadAll(err);
+    return result;
+  }
+
+  Result RunImport(const std::vector<std::string>& more = {}) {
+    std::vector<std::string> args = {"-Cbbs.cfg", "-Fnews.txt"};
+    args.insert(args.end(), more.begin(), more.end());
+    return Run(args);
+  }
+
+  // Names in the working directory other than the inputs.
+  std::set<std::string> Left() const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(work())) names.insert(entry.path().filename().string());
+    names.erase("bbs.cfg");
+    names.erase("news.txt");
+    return names;
+  }
+
+  bool MountSmallFileSystem(const fs::path& path, int kilobytes) {
+    fs::create_directories(path);
+    const std::string options = "size=" + std::to_string(kilobytes) + "k";
+    if (mount("tmpfs", path.c_str(), "tmpfs", 0, options.c_str()) != 0) return false;
+    mounts_.push_back(path);
+    return true;
+  }
+
+  fs::path top_;
+  std::vector<fs::path> mounts_;
+};
+
+TEST_F(ImportRunTest, NewsFileIsTheBlockThenTheOldNewsAndNothingIsPrinted) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> oldNews;
+    std::optional<std::string> oldCopy;   // "Nws.Tmp" left by an interrupted run
+    std::optional<std::string> newBlock;  // "Nws2.Tmp" left by an interrupted run
+    std::string tail;                     // what follows the block
+  };
+  const Case cases[] = {
+      {"no old news", std::nullopt, std::nullopt, std::nullopt, ""},
+      {"old news", kOldNews, std::nullopt, std::nullopt, kOldNews + "\x1A"},
+      {"Ctrl-Z in the middle", "kept\r\n\x1A" "dropped\r\n", std::nullopt, std::nullopt, "kept\r\n\x1A"},
+      {"Ctrl-Z at the end", kOldNews + "\x1A", std::nullopt, std::nullopt, kOldNews + "\x1A"},
+      {"left-over Nws2.Tmp", kOldNews, std::nullopt, "stale block", kOldNews + "\x1A"},
+      {"left-over Nws.Tmp with old news", kOldNews, "stale copy", std::nullopt, kOldNews + "\x1A"},
+      {"left-over Nws.Tmp without old news", std::nullopt, "stale copy\r\n", std::nullopt, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    if (c.oldNews) WriteAll(work() / "NEWS", *c.oldNews);
+    if (c.oldCopy) WriteAll(work() / "Nws.Tmp", *c.oldCopy);
+    if (c.newBlock) WriteAll(work() / "Nws2.Tmp", *c.newBlock);
+    const Result result = RunImport();
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(Masked(ReadAll(work() / "NEWS")), ExpectedBlock(kLines) + c.tail);
+    EXPECT_EQ(Left(), std::set<std::string>{"NEWS"});
+  }
+}
+
+TEST_F(ImportRunTest, EachRunPutsItsBlockFirstAndKeepsOneEndMark) {
+  WriteAll(work() / "NEWS", kOldNews);
+  ASSERT_EQ(RunImport().status, 0);
+  WriteAll(work() / "news.txt", "Second run\r\n");
+  ASSERT_EQ(RunImport().status, 0);
+  const std::string first = ExpectedBlock(kLines), second = ExpectedBlock({"Second run"});
+  EXPECT_EQ(Masked(ReadAll(work() / "NEWS")), second + first + kOldNews + "\x1A");
+}
+
+TEST_F(ImportRunTest, DateAndTimeComeFromTheClock) {
+  struct Case {
+    const char* format;
+    const char* time;
+  };
+  const Case cases[] = {{"-T12", " 1:07"}, {"-T24", "13:07"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    Fresh();
+    const Result result = Run({"-Cbbs.cfg", "-Fnews.txt", c.format}, {"faketime", "2024-03-05 13:07:09"});
+    if (result.status == 127) GTEST_SKIP() << "faketime is not installed";
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(ReadAll(work() / "NEWS"), ExpectedBlock(kLines, "03-05-2024", c.time));
+  }
+}
+
+TEST_F(ImportRunTest, NewsFileElsewhereGetsTheBlockAndTheTemporaryFilesStayHere) {
+  struct Case {
+    const char* name;
+    std::string configName;  // field 5 of the configuration
+    std::vector<std::string> options;
+    fs::path news;           // where the news file lies
+  };
+  const Case cases[] = {
+      {"path in the configuration", "board\\gen\\news", {}, "board/gen/news"},
+      {"-N, upper-cased, finds the file", "unused", {"-Nboard\\gen\\news"}, "board/gen/news"},
+      {"absolute path", (work() / "board/gen/news").string(), {}, "board/gen/news"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh(c.configName);
+    fs::create_directories(work() / "board/gen");
+    WriteAll(work() / c.news, kOldNews);
+    const Result result = RunImport(c.options);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(Masked(ReadAll(work() / c.news)), ExpectedBlock(kLines) + kOldNews + "\x1A");
+    EXPECT_EQ(Left(), std::set<std::string>{"board"});
+    EXPECT_EQ(std::distance(fs::directory_iterator(work() / "board/gen"), fs::directory_iterator()), 1);
+  }
+}
+
+TEST_F(ImportRunTest, NamesFromTheConfigurationAreOnlyNames) {
+  for (const std::string name : {"news;touch X", "my news", "news $(touch X)", "news`touch X`", "news&&touch X"}) {
+    for (const bool oldNews : {false, true}) {
+      SCOPED_TRACE(name + (oldNews ? " with old news" : " without"));
+      Fresh(name);
+      if (oldNews) WriteAll(work() / name, kOldNews);
+      const Result result = RunImport();
+      EXPECT_EQ(result.status, 0) << result.err;
+      EXPECT_EQ(Masked(ReadAll(work() / name)), ExpectedBlock(kLines) + (oldNews ? kOldNews + "\x1A" : ""));
+      EXPECT_EQ(Left(), std::set<std::string>{name});
+    }
+  }
+}
+
+TEST_F(ImportRunTest, CommandLineNamesArriveUpperCased) {
+  // An existing news file is found whatever its case; a new one is made as typed.
+  WriteAll(work() / "news", kOldNews);
+  EXPECT_EQ(RunImport({"-Nnews"}).status, 0);
+  EXPECT_EQ(Masked(ReadAll(work() / "news")), ExpectedBlock(kLines) + kOldNews + "\x1A");
+  EXPECT_EQ(Left(), std::set<std::string>{"news"});
+
+  Fresh();
+  EXPECT_EQ(RunImport({"-Nfresh"}).status, 0);
+  EXPECT_EQ(Masked(ReadAll(work() / "FRESH")), ExpectedBlock(kLines));
+  EXPECT_EQ(Left(), std::set<std::string>{"FRESH"});
+}
+
+TEST_F(ImportRunTest, NewsNameTooLongForTheJoinIsFatalAndTheNewsStays) {
+  const std::string name(96, 'n');  // the join needs 125 characters, the save 114
+  Fresh(name);
+  WriteAll(work() / name, kOldNews);
+  const Result result = RunImport();
+  EXPECT_EQ(result.status, 255);
+  EXPECT_NE(result.err.find("Illegal function call"), std::string::npos) << result.err;
+  EXPECT_EQ(ReadAll(work() / name), kOldNews);
+  // What the run had made before the limit stopped it: the saved copy of the
+  // old news and the block, both taken care of by the next run.
+  EXPECT_EQ(ReadAll(work() / "Nws.Tmp"), kOldNews);
+  EXPECT_EQ(Masked(ReadAll(work() / "Nws2.Tmp")), ExpectedBlock(kLines));
+  EXPECT_EQ(Left(), (std::set<std::string>{name, "Nws.Tmp", "Nws2.Tmp"}));
+}
+
+TEST_F(ImportRunTest, MissingTextFileWithDashDLeavesTheNewsDeleted) {
+  WriteAll(work() / "NEWS", kOldNews);
+  const Result result = Run({"-Cbbs.cfg", "-Fmissing.txt", "-D"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_NE(result.err.find("YARCHRN -Cconfig.ext -Fascii.txt"), std::string::npos) << result.err;
+  EXPECT_EQ(result.err.find("Creating File"), std::string::npos);
+  EXPECT_TRUE(Left().empty());
+}
+
+TEST_F(ImportRunTest, EmptyTextFileIsFatalBeforeAnythingIsWritten) {
+  for (const std::string text : {"", "\x1A"}) {
+    SCOPED_TRACE(text.size());
+    Fresh();
+    WriteAll(work() / "NEWS", kOldNews);
+    WriteAll(work() / "news.txt", text);
+    const Result result = RunImport();
+    EXPECT_EQ(result.status, 255);
+    EXPECT_NE(result.err.find("Input past end of file"), std::string::npos) << result.err;
+    EXPECT_EQ(ReadAll(work() / "NEWS"), kOldNews);
+    EXPECT_EQ(Left(), std::set<std::string>{"NEWS"});
+  }
+}
+
+TEST_F(ImportRunTest, AFailedStepKeepsTheOldNews) {
+  struct Case {
+    const char* name;
+    const char* directory;  // a directory standing where a file must be written
+    bool copyKept;          // "Nws.Tmp" holds the old news afterwards
+  };
+  const Case cases[] = {
+      {"the save fails", "Nws.Tmp", false},
+      {"the block cannot be written", "Nws2.Tmp", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    WriteAll(work() / "NEWS", kOldNews);
+    fs::create_directory(work() / c.directory);
+    const Result result = RunImport();
+    EXPECT_EQ(result.status, 255);
+    EXPECT_NE(result.err.find("Path/File access error"), std::string::npos) << result.err;
+    EXPECT_EQ(ReadAll(work() / "NEWS"), kOldNews);
+    EXPECT_EQ(fs::is_regular_file(work() / "Nws.Tmp"), c.copyKept);
+    if (c.copyKept) {
+      EXPECT_EQ(ReadAll(work() / "Nws.Tmp"), kOldNews);
+    }
+    EXPECT_FALSE(fs::is_regular_file(work() / "Nws2.Tmp"));
+  }
+}
+
+TEST_F(ImportRunTest, FullNewsDirectoryFailsTheJoinAndKeepsTheOldNews) {
+  const fs::path board = work() / "board";
+  if (!MountSmallFileSystem(board, 64)) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+  const std::string oldNews(40000, 'o');  // the joined file does not fit beside it
+  WriteAll(board / "NEWS", oldNews);
+  const Result result = RunImport({"-NBOARD\\NEWS"});
+  EXPECT_EQ(result.status, 255);
+  EXPECT_NE(result.err.find("Disk full"), std::string::npos) << result.err;
+  EXPECT_EQ(ReadAll(board / "NEWS"), oldNews);
+  EXPECT_EQ(ReadAll(work() / "Nws.Tmp"), oldNews);
+  EXPECT_EQ(std::distance(fs::directory_iterator(board), fs::directory_iterator()), 1);
+}
+
+}  // namespace
