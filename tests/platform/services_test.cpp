@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -55,12 +54,36 @@ TEST(CommandTailTest, JoinsTrimsTheStartAndUpperCases) {
   }
 }
 
+// The two-digit fields of a text split at its separator, empty when the
+// text has another form. "9" in the form stands for a digit.
+std::vector<int> Fields(const Text& text, const Text& form) {
+  if (text.size() != form.size()) return {};
+  std::vector<int> fields;
+  int value = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i == text.size() || form[i] != '9') {
+      fields.push_back(value);
+      value = 0;
+      if (i < text.size() && text[i] != form[i]) return {};
+    } else if (text[i] >= '0' && text[i] <= '9') {
+      value = value * 10 + (text[i] - '0');
+    } else {
+      return {};
+    }
+  }
+  return fields;
+}
+
 TEST(SystemClockTest, DateAndTimeForms) {
   SystemClock clock;
   const Text date = clock.CurrentDate();
   const Text time = clock.CurrentTime();
-  EXPECT_TRUE(std::regex_match(date, std::regex("(0[1-9]|1[0-2])-(0[1-9]|[12][0-9]|3[01])-[0-9]{4}"))) << date;
-  EXPECT_TRUE(std::regex_match(time, std::regex("([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]"))) << time;
+  const std::vector<int> d = Fields(date, "99-99-9999");
+  ASSERT_EQ(d.size(), 3u) << date;
+  EXPECT_TRUE(d[0] >= 1 && d[0] <= 12 && d[1] >= 1 && d[1] <= 31 && d[2] >= 2000) << date;
+  const std::vector<int> t = Fields(time, "99:99:99");
+  ASSERT_EQ(t.size(), 3u) << time;
+  EXPECT_TRUE(t[0] <= 23 && t[1] <= 59 && t[2] <= 59) << time;
 }
 
 TEST(SystemClockTest, UsesLocalTime) {
