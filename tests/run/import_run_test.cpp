@@ -77,6 +77,8 @@ class ImportRunTest : public ::testing::Test {
     char pattern[] = "/tmp/yarchrn-run-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     top_ = pattern;
+    WriteAll(top_ / "trap", "#!/bin/sh\ntouch " + (top_ / "shell-ran").string() + "\n");
+    fs::permissions(top_ / "trap", fs::perms::owner_all);
     Fresh();
   }
   void TearDown() override {
@@ -115,6 +117,10 @@ class ImportRunTest : public ::testing::Test {
       argv.push_back(nullptr);
       // A preloaded clock must not trip the sanitizer's check of the link order.
       setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
+      // Any command interpreter the program might start leaves a mark.
+      const std::string trap = (top_ / "trap").string();
+      setenv("COMSPEC", trap.c_str(), 1);
+      setenv("SHELL", trap.c_str(), 1);
       execvp(argv[0], argv.data());
       _exit(127);
     }
@@ -245,6 +251,7 @@ TEST_F(ImportRunTest, NamesFromTheConfigurationAreOnlyNames) {
       EXPECT_EQ(result.status, 0) << result.err;
       EXPECT_EQ(Masked(ReadAll(work() / name)), ExpectedBlock(kLines) + (oldNews ? kOldNews + "\x1A" : ""));
       EXPECT_EQ(Left(), std::set<std::string>{name});
+      EXPECT_FALSE(fs::exists(top_ / "shell-ran"));
     }
   }
 }
