@@ -1,0 +1,163 @@
+// Blocks that yarchrn writes, shown as a caller sees them: the framed rows
+// fill 80 columns each, the colours are the ones the codes name, the import
+// layout pauses where its "@MORE@" stands, and the old news follows.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "output/block.h"
+#include "platform/clock.h"
+#include "view_support.h"
+
+namespace yarchrn::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char kOldNews[] = "OLD NEWS";
+const Text kBar = "\xB3";
+
+class BlockView : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("yarchrn-view-block-" + std::to_string(getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    run_.settings.BoardName = "Yarrowick BBS";
+    run_.settings.TimeFormat = 24;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // The block as the writer puts it into the file, then the old news.
+  std::string Block(void (*writer)(Platform&, const RunState&, long)) {
+    Console console;
+    ScriptedKeyboard keyboard;
+    FixedClock clock("03-14-2026", "09:30:00");
+    Files files;
+    Platform platform{console, keyboard, clock, files};
+    const std::string name = (dir_ / "nws2.tmp").string();
+    files.OpenOutput(name, 1);
+    writer(platform, run_, 1);
+    files.CloseFile(1);
+    std::ifstream in(name, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str() + kOldNews;
+  }
+
+  fs::path dir_;
+  RunState run_;
+};
+
+std::string RowOf(const std::string& screen, int row) { return screen.substr(static_cast<size_t>(row - 1) * 81, 80); }
+
+std::string ImportRow(int line) {
+  const std::string text = "Line " + std::to_string(line);
+  return kBar + "    " + text + std::string(74 - text.size(), ' ') + kBar;
+}
+
+// Rows that begin with a frame bar end with one in column 80.
+void ExpectFramedRowsWhole(const std::string& screen, const std::string& what) {
+  for (int row = 1; row <= Console::kRows; ++row) {
+    const std::string text = RowOf(screen, row);
+    if (text[0] == kBar[0]) {
+      EXPECT_EQ(text[79], kBar[0]) << what << " row " << row;
+    }
+  }
+}
+
+TEST_F(BlockView, EditorLayoutRowsAndHeaderColours) {
+  run_.NewsTitle = "Spring news";
+  for (int j = 1; j <= 10; ++j) run_.NewsLines[j] = std::string(74, ' ');
+  run_.NewsLines[1] = "First line" + std::string(64, ' ');
+  run_.NewsLines[3] = "Third line" + std::string(64, ' ');
+  Shown shown({"\r"});
+  Show(shown, Block(WriteEditorBlock));
+  const Console& console = shown.console;
+
+  const std::string line = std::string(78, '\xC4');
+  const std::vector<std::string> rows = {
+      "",
+      "\xDA" + line + "\xBF",
+      "",  // the header row: checked cell by cell below
+      "\xC0" + line + "\xD9",
+      "\xDA" + line + "\xBF",
+      kBar + "    Title: Spring news" + std::string(67 - 11, ' ') + kBar,
+      kBar + std::string(78, ' ') + kBar,
+      kBar + " First line" + std::string(67, ' ') + kBar,
+      kBar + " Third line" + std::string(67, ' ') + kBar,
+      "\xC0" + line + "\xD9",
+      "Yarrowick Chronicle v2.00" + std::string(55, ' '),
+  };
+  for (size_t at = 0; at < rows.size(); ++at) {
+    if (at == 2) continue;
+    EXPECT_EQ(console.RowText(static_cast<int>(at) + 1), rows[at].empty() ? std::string(80, ' ') : rows[at])
+        << "row " << at + 1;
+  }
+  ASSERT_EQ(shown.keyboard.screens.size(), 1u);  // the block's closing "@MORE@"
+  EXPECT_EQ(RowOf(shown.keyboard.screens[0], 12), std::string(80, ' '));
+  EXPECT_EQ(Trimmed(console, 12), kOldNews);
+
+  const std::string header = console.RowText(3);
+  EXPECT_EQ(header.substr(0, 12), kBar + " 03-14-2026");
+  EXPECT_EQ(header.substr(73, 7), "09:30 " + kBar);
+  const size_t name = header.find("Yarrowick BBS Gazette");
+  ASSERT_NE(name, std::string::npos);
+  auto attr = [&](int row, size_t column0) { return console.At(row, static_cast<int>(column0) + 1).attr; };
+  EXPECT_EQ(attr(3, 0), 0x70);
+  for (size_t c = 2; c < 12; ++c) EXPECT_EQ(attr(3, c), 0x71) << c;
+  for (size_t c = name - 5; c < name; ++c) EXPECT_EQ(attr(3, c), 0x7F) << c;  // "───═ "
+  for (size_t c = name; c < name + 21; ++c) EXPECT_EQ(attr(3, c), 0x7E) << c;
+  for (size_t c = 73; c < 80; ++c) EXPECT_EQ(attr(3, c), 0x7F) << c;
+  for (size_t c = 0; c < 79; ++c) EXPECT_EQ(attr(2, c), 0x70) << c;
+  EXPECT_EQ(attr(2, 79), 0x7F);
+  EXPECT_EQ(attr(4, 0), 0x70);
+  for (size_t c = 1; c < 80; ++c) EXPECT_EQ(attr(4, c), 0x7F) << c;
+  EXPECT_EQ(attr(8, 0), 0x10);
+  EXPECT_EQ(attr(8, 2), 0x1F);
+  EXPECT_EQ(attr(8, 79), 0x19);
+  EXPECT_EQ(attr(11, 0), 0x08);
+  EXPECT_EQ(attr(11, 79), 0x0F);
+}
+
+TEST_F(BlockView, ImportLayoutPausesWhereItsMoreStands) {
+  run_.ImportCount = 45;
+  for (int j = 1; j <= run_.ImportCount; ++j) run_.NewsLines[j] = "Line " + std::to_string(j);
+  Shown shown({"\r", "\r", "\r"});
+  Show(shown, Block(WriteImportBlock));
+  const std::vector<std::string>& screens = shown.keyboard.screens;
+  ASSERT_EQ(screens.size(), 3u);  // before text rows 18 and 40, and the closing one
+
+  // First screenful: header on rows 2 to 4, frame top on row 5, lines 1 to
+  // 17 on rows 6 to 22.
+  for (int j = 1; j <= 17; ++j) EXPECT_EQ(RowOf(screens[0], 5 + j), ImportRow(j)) << j;
+  EXPECT_EQ(RowOf(screens[0], 23), std::string(80, ' '));
+  EXPECT_EQ(screens[0].find("Line 18"), std::string::npos);
+  // Second: the screen has scrolled up to line 39 on row 24.
+  for (int row = 1; row <= 24; ++row) EXPECT_EQ(RowOf(screens[1], row), ImportRow(15 + row)) << row;
+  // The closing pause: the rest of the lines, the frame bottom, the banner
+  // and the row of one blank.
+  for (int row = 1; row <= 20; ++row) EXPECT_EQ(RowOf(screens[2], row), ImportRow(25 + row)) << row;
+  EXPECT_EQ(RowOf(screens[2], 21), "\xC0" + std::string(78, '\xC4') + "\xD9");
+  EXPECT_EQ(RowOf(screens[2], 22), "Yarrowick Chronicle v2.00" + std::string(55, ' '));
+  EXPECT_EQ(RowOf(screens[2], 23), std::string(80, ' '));
+  EXPECT_EQ(RowOf(screens[2], 24), std::string(80, ' '));
+  for (const std::string& screen : screens) {
+    EXPECT_EQ(RowOf(screen, 25).substr(0, sizeof kMorePrompt - 1), kMorePrompt);
+    ExpectFramedRowsWhole(screen, "pause");
+  }
+  EXPECT_EQ(Trimmed(shown.console, 24), kOldNews);
+  EXPECT_EQ(Trimmed(shown.console, 22), "Yarrowick Chronicle v2.00");
+  EXPECT_EQ(shown.console.At(20, 1).attr, 0x10);
+  EXPECT_EQ(shown.console.At(20, 6).attr, 0x1F);
+  EXPECT_EQ(shown.console.At(20, 80).attr, 0x19);
+  EXPECT_EQ(shown.console.At(24, 1).attr, 0x0F);  // the old news starts in the block's last colours
+}
+
+}  // namespace
+}  // namespace yarchrn::testing

@@ -1,0 +1,65 @@
+// Shared by the viewer's tests: a keyboard that remembers the screen at each
+// wait, and a display file shown on the console model.
+#pragma once
+#include <algorithm>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/fatal.h"
+#include "platform/keyboard.h"
+#include "view/console_surface.h"
+#include "view/news_viewer.h"
+
+namespace yarchrn::testing {
+
+// Scripted keys; each wait first takes a snapshot of the screen, as the
+// caller sees it while the viewer waits.
+class WatchingKeyboard : public Keyboard {
+ public:
+  WatchingKeyboard(const Console& console, std::deque<Text> keys) : console_(console), keys_(std::move(keys)) {}
+  Text PollKey() override { return {}; }
+  Text WaitKey() override {
+    screens.push_back(console_.Snapshot());
+    if (keys_.empty()) Fatal("Input past end of file", "WaitKey");
+    Text key = keys_.front();
+    keys_.pop_front();
+    return key;
+  }
+  void Flush() override {}
+
+  std::vector<std::string> screens;
+
+ private:
+  const Console& console_;
+  std::deque<Text> keys_;
+};
+
+// Row text without its trailing blanks.
+inline std::string Trimmed(const Console& console, int row) {
+  std::string text = console.RowText(row);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+struct Shown {
+  explicit Shown(std::deque<Text> keys = {}) : keyboard(console, std::move(keys)) {}
+  Console console;
+  WatchingKeyboard keyboard;
+  bool toTheEnd = false;
+};
+
+// Feeds the bytes in pieces of the given size (0: all at once).
+inline void Show(Shown& shown, const std::string& bytes, size_t piece = 0) {
+  ConsoleSurface surface(shown.console, shown.keyboard);
+  NewsViewer viewer(surface);
+  const size_t step = piece == 0 ? std::max<size_t>(bytes.size(), 1) : piece;
+  shown.toTheEnd = true;
+  for (size_t at = 0; at < bytes.size() && shown.toTheEnd; at += step) {
+    shown.toTheEnd = viewer.Feed(std::string_view(bytes).substr(at, step));
+  }
+  if (shown.toTheEnd) viewer.Finish();
+}
+
+}  // namespace yarchrn::testing
