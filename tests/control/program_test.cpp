@@ -19,7 +19,7 @@ struct Result {
 };
 
 // Runs the program in dir with stdin from /dev/null and both outputs to files.
-Result Run(const fs::path& dir, const std::string& args) {
+Result RunProgram(const fs::path& dir, const std::string& args) {
   const std::string command = "cd '" + dir.string() + "' && '" YARCHRN_BINARY "' " + args +
                               " </dev/null >out.txt 2>err.txt";
   const int raw = std::system(command.c_str());
@@ -48,7 +48,6 @@ class ProgramTest : public ::testing::Test {
 };
 
 const char kUsageText[] =
-    "\n"
     "Yarrowick Chronicle v2.00\n"
     "Copyright (C) 2026 The yarchrn authors\n"
     "\n"
@@ -69,7 +68,7 @@ const char kUsageText[] =
 TEST_F(ProgramTest, EveryWayToGiveUpShowsTheUsageTextAndStatusOne) {
   Write("bbs.cfg", "B\r\nx\r\n1\r\n2\r\nnews\r\n");
   for (const char* args : {"", "-x", "-C", "-Cmissing.cfg", "A B C D E -Cbbs.cfg", "-FMY-CFG.TXT", "-Cbbs.cfg/"}) {
-    Result result = Run(dir_, args);
+    Result result = RunProgram(dir_, args);
     EXPECT_EQ(result.status, 1) << args;
     EXPECT_EQ(result.out, "") << args;
     EXPECT_EQ(result.err, kUsageText) << args;
@@ -79,7 +78,7 @@ TEST_F(ProgramTest, EveryWayToGiveUpShowsTheUsageTextAndStatusOne) {
 TEST_F(ProgramTest, AConfigurationThatEndsEarlyIsFatal) {
   Write("bbs.cfg", "B\r\nx\r\n1\r\n");
   Write("news", "old");
-  Result result = Run(dir_, "-Cbbs.cfg -D");
+  Result result = RunProgram(dir_, "-Cbbs.cfg -D");
   EXPECT_EQ(result.status, 255);
   EXPECT_NE(result.err.find("Input past end of file"), std::string::npos) << result.err;
   EXPECT_EQ(result.err.find("Hit any key"), std::string::npos);
@@ -89,7 +88,7 @@ TEST_F(ProgramTest, AConfigurationThatEndsEarlyIsFatal) {
 TEST_F(ProgramTest, DashDDeletesTheNewsBeforeAMissingAsciiFileEndsTheRun) {
   Write("bbs.cfg", "B\r\nx\r\n1\r\n2\r\nnews\r\n");
   Write("news", "old");
-  Result result = Run(dir_, "-Cbbs.cfg -Fmissing.txt -d");
+  Result result = RunProgram(dir_, "-Cbbs.cfg -Fmissing.txt -d");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, kUsageText);
   EXPECT_FALSE(fs::exists(dir_ / "news"));

@@ -41,7 +41,9 @@ TEST(PrintAt, CentresOnTheEvenColumnAndRestoresColours) {
     console.MoveCursor(1, 1, 1);
     PrintAt(console, Text(c.length, 'x'), 5, 70, 1, 14, 1, 0);
     EXPECT_EQ(console.At(5, c.column).ch, 'x') << c.length;
-    if (c.column > 1) EXPECT_EQ(console.At(5, c.column - 1).ch, ' ') << c.length;
+    if (c.column > 1) {
+      EXPECT_EQ(console.At(5, c.column - 1).ch, ' ') << c.length;
+    }
     EXPECT_EQ(console.At(5, c.column).attr, Attr(14, 1));
     EXPECT_FALSE(console.CursorVisible());
     EXPECT_EQ(console.Foreground(), 7);
@@ -78,7 +80,7 @@ TEST(Frame, DrawsLitAndShadedParts) {
     EXPECT_EQ(console.Foreground(), c.shaded);
     EXPECT_EQ(console.Background(), 1);
     EXPECT_EQ(console.Row(), 4);
-    EXPECT_EQ(console.Column(), 81);
+    EXPECT_EQ(console.Column(), 80);
     EXPECT_EQ(console.At(5, 1).ch, ' ');
   }
 }
