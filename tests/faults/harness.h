@@ -1,0 +1,82 @@
+// Runs the built program on real files, with the clock pinned by faketime
+// and, where a test asks for it, the fault-injection library preloaded.
+// Shared by the fault, kill, concurrency and bad-input tests.
+#pragma once
+#include <sys/resource.h>
+#include <sys/types.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace yarchrn::faults {
+
+namespace fs = std::filesystem;
+
+struct Launch {
+  fs::path dir;                                             // the run's current directory
+  std::vector<std::string> args;                            // after the program's name
+  std::vector<std::pair<std::string, std::string>> env;    // added to the test's own
+  bool inject = false;                                      // preload the fault library
+  double timeoutSeconds = 60;                               // then it counts as hung and is killed
+  fs::path errFile;                                         // standard error; empty: a file beside dir
+};
+
+struct Outcome {
+  int status = -1;  // exit status, -1 when ended by a signal
+  int signal = 0;
+  bool hung = false;
+  std::string err;
+  long peakRssKb = 0;  // the child's own peak resident set
+};
+
+// A started program; Wait collects it.
+class Child {
+ public:
+  explicit Child(const Launch& launch);
+  ~Child();
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  pid_t Pid() const { return pid_; }
+  // Waits at most seconds; false when it is still running.
+  bool WaitFor(double seconds);
+  Outcome Wait();
+  void Kill(int signal);
+
+ private:
+  pid_t pid_ = -1;
+  fs::path errFile_;
+  double timeout_;
+  bool done_ = false;
+  Outcome outcome_;
+  void Collect(int raw, const struct rusage& usage);
+};
+
+Outcome RunProgram(const Launch& launch);
+
+// The environment that pins the clock (faketime) for every run; empty when
+// faketime is not installed, and the tests that compare bytes then skip.
+bool ClockCanBePinned();
+
+std::string ReadBytes(const fs::path& path);
+void WriteBytes(const fs::path& path, const std::string& bytes);
+std::optional<std::string> ReadIfPresent(const fs::path& path);
+// File names in a directory, sorted.
+std::vector<std::string> Entries(const fs::path& dir);
+
+// The news file after a join: the block and the old news each up to its
+// first Ctrl-Z, then one Ctrl-Z; without old news the block itself.
+std::string Joined(const std::string& block, const std::optional<std::string>& oldNews);
+
+// A fresh, empty directory for one test.
+fs::path FreshDir(const std::string& name);
+
+// A configuration: board name, an unused line, two numbers, the news file.
+std::string ConfigText(const std::string& board, const std::string& newsFile);
+
+// The system's message for an injected error number.
+const char* MessageFor(int error);
+
+}  // namespace yarchrn::faults

@@ -1,0 +1,354 @@
+/* Fault injection, loaded with LD_PRELOAD in front of the C library. It
+ * counts the calls of each file operation and makes the Nth call of one
+ * chosen operation fail with a chosen error:
+ *
+ *   YARCHRN_FAULT_OP      operation name (see operations[]), e.g. "write"
+ *   YARCHRN_FAULT_AT      which call fails, counting from 1
+ *   YARCHRN_FAULT_ERRNO   the error number it fails with (default EIO)
+ *   YARCHRN_FAULT_REPORT  file that receives "count OP N" for every
+ *                         operation and "fired OP N" when the fault struck,
+ *                         written when the process exits normally
+ *
+ * Calls on descriptors 0 to 2 and on anything but regular files and
+ * directories (terminals, pipes, /dev/null) are neither counted nor failed:
+ * the faults are aimed at the files the program keeps news in, not at the
+ * channel its report goes out on. Only calls made by the program itself
+ * count: the libraries it runs with (faketime, a sanitizer runtime) make
+ * their own, which are none of its business. */
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <link.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <stdarg.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/file.h>
+#include <sys/sendfile.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+enum Operation {
+  OpenWrite, /* open/creat/mkstemp for writing or creating */
+  OpenRead,  /* open for reading only, files and directories */
+  Read,
+  Write,
+  Fsync,
+  Close,
+  Rename,
+  Unlink,
+  CopyRange,
+  Sendfile,
+  Truncate,
+  Allocate,
+  Chmod,
+  Link,
+  Flock,
+  OperationCount
+};
+
+static const char* const operations[OperationCount] = {
+    "open",   "openr",           "read",     "write",     "fsync",     "close",  "rename", "unlink",
+    "copy_file_range", "sendfile", "ftruncate", "fallocate", "fchmod", "link",   "flock"};
+
+static long calls[OperationCount];
+static int chosen = -1;
+static long chosenAt = 0;
+static int chosenErrno = EIO;
+static long firedAt = 0;
+
+/* Through an integer: ISO C has no conversion from an object pointer to a
+ * function pointer. */
+#define REAL(name, type) ((type)(uintptr_t)dlsym(RTLD_NEXT, name))
+
+__attribute__((constructor)) static void ReadChoice(void) {
+  const char* op = getenv("YARCHRN_FAULT_OP");
+  const char* at = getenv("YARCHRN_FAULT_AT");
+  const char* error = getenv("YARCHRN_FAULT_ERRNO");
+  for (int i = 0; op != NULL && i < OperationCount; ++i) {
+    if (strcmp(op, operations[i]) == 0) chosen = i;
+  }
+  if (at != NULL) chosenAt = atol(at);
+  if (error != NULL) chosenErrno = atoi(error);
+}
+
+__attribute__((destructor)) static void WriteReport(void) {
+  const char* path = getenv("YARCHRN_FAULT_REPORT");
+  if (path == NULL) return;
+  const int fd = REAL("open", int (*)(const char*, int, ...))(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  ssize_t (*write_)(int, const void*, size_t) = REAL("write", ssize_t(*)(int, const void*, size_t));
+  char line[96];
+  for (int i = 0; i < OperationCount; ++i) {
+    const int n = snprintf(line, sizeof line, "count %s %ld\n", operations[i], calls[i]);
+    if (write_(fd, line, (size_t)n) < 0) break;
+  }
+  if (firedAt != 0) {
+    const int n = snprintf(line, sizeof line, "fired %s %ld\n", operations[chosen], firedAt);
+    if (write_(fd, line, (size_t)n) < 0) firedAt = 0;
+  }
+  REAL("close", int (*)(int))(fd);
+}
+
+/* The address ranges of the program's own code. */
+static uintptr_t codeStart[16], codeEnd[16];
+static int codeRanges = -1;
+
+static int FirstObject(struct dl_phdr_info* info, size_t size, void* data) {
+  (void)size;
+  (void)data;
+  codeRanges = 0;
+  for (int i = 0; i < info->dlpi_phnum && codeRanges < 16; ++i) {
+    const ElfW(Phdr)* header = &info->dlpi_phdr[i];
+    if (header->p_type != PT_LOAD || (header->p_flags & PF_X) == 0) continue;
+    codeStart[codeRanges] = info->dlpi_addr + header->p_vaddr;
+    codeEnd[codeRanges] = codeStart[codeRanges] + header->p_memsz;
+    ++codeRanges;
+  }
+  return 1; /* the program is the first object; the rest are libraries */
+}
+
+static int FromProgram(const void* caller) {
+  if (codeRanges < 0) dl_iterate_phdr(FirstObject, NULL);
+  for (int i = 0; i < codeRanges; ++i) {
+    if ((uintptr_t)caller >= codeStart[i] && (uintptr_t)caller < codeEnd[i]) return 1;
+  }
+  return 0;
+}
+
+#define CALLER __builtin_return_address(0)
+
+/* Counts one call; true (errno set) when this is the call that must fail. */
+static int Strike(enum Operation op, const void* caller) {
+  if (!FromProgram(caller)) return 0;
+  const long n = ++calls[op];
+  if ((int)op != chosen || n != chosenAt) return 0;
+  firedAt = n;
+  errno = chosenErrno;
+  return 1;
+}
+
+static int AimedMode(mode_t mode, int directories) {
+  return S_ISREG(mode) || (directories && S_ISDIR(mode));
+}
+
+static int Aimed(int fd) {
+  struct stat info;
+  return fd > 2 && fstat(fd, &info) == 0 && AimedMode(info.st_mode, 0);
+}
+
+static int AimedOrDirectory(int fd) {
+  struct stat info;
+  return fd > 2 && fstat(fd, &info) == 0 && AimedMode(info.st_mode, 1);
+}
+
+static enum Operation OpenKind(int flags) {
+  const int writing = (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+  return writing ? OpenWrite : OpenRead;
+}
+
+static int NeedsMode(int flags) { return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE; }
+
+/* Opens of devices (the terminal, /dev/null) are not counted; a name that
+ * does not exist yet is about to be created and is. */
+static int AimedPath(int dirfd, const char* path) {
+  struct stat info;
+  return fstatat(dirfd, path, &info, 0) != 0 || AimedMode(info.st_mode, 1);
+}
+
+static int OpenAt(const char* real, int dirfd, const char* path, int flags, mode_t mode, int at, const void* caller) {
+  if (AimedPath(dirfd, path) && Strike(OpenKind(flags), caller)) return -1;
+  if (at) return REAL(real, int (*)(int, const char*, int, ...))(dirfd, path, flags, mode);
+  return REAL(real, int (*)(const char*, int, ...))(path, flags, mode);
+}
+
+#define MODE_ARG(flags)                          \
+  mode_t mode = 0;                               \
+  if (NeedsMode(flags)) {                        \
+    va_list args;                                \
+    va_start(args, flags);                       \
+    mode = (mode_t)va_arg(args, int);            \
+    va_end(args);                                \
+  }
+
+int open(const char* path, int flags, ...) {
+  MODE_ARG(flags)
+  return OpenAt("open", AT_FDCWD, path, flags, mode, 0, CALLER);
+}
+int open64(const char* path, int flags, ...) {
+  MODE_ARG(flags)
+  return OpenAt("open64", AT_FDCWD, path, flags, mode, 0, CALLER);
+}
+int __open_2(const char* path, int flags) { return OpenAt("open", AT_FDCWD, path, flags, 0, 0, CALLER); }
+int __open64_2(const char* path, int flags) { return OpenAt("open64", AT_FDCWD, path, flags, 0, 0, CALLER); }
+int openat(int dirfd, const char* path, int flags, ...) {
+  MODE_ARG(flags)
+  return OpenAt("openat", dirfd, path, flags, mode, 1, CALLER);
+}
+int openat64(int dirfd, const char* path, int flags, ...) {
+  MODE_ARG(flags)
+  return OpenAt("openat64", dirfd, path, flags, mode, 1, CALLER);
+}
+int __openat_2(int dirfd, const char* path, int flags) { return OpenAt("openat", dirfd, path, flags, 0, 1, CALLER); }
+int __openat64_2(int dirfd, const char* path, int flags) { return OpenAt("openat64", dirfd, path, flags, 0, 1, CALLER); }
+int creat(const char* path, mode_t mode) { return OpenAt("open", AT_FDCWD, path, O_WRONLY | O_CREAT | O_TRUNC, mode, 0, CALLER); }
+int creat64(const char* path, mode_t mode) {
+  return OpenAt("open64", AT_FDCWD, path, O_WRONLY | O_CREAT | O_TRUNC, mode, 0, CALLER);
+}
+
+/* glibc's temporary-file makers open the file internally, out of reach of
+ * the open above, so they are counted as opens for writing themselves. */
+int mkstemp(char* pattern) { return Strike(OpenWrite, CALLER) ? -1 : REAL("mkstemp", int (*)(char*))(pattern); }
+int mkstemp64(char* pattern) { return Strike(OpenWrite, CALLER) ? -1 : REAL("mkstemp64", int (*)(char*))(pattern); }
+int mkostemp(char* pattern, int flags) {
+  return Strike(OpenWrite, CALLER) ? -1 : REAL("mkostemp", int (*)(char*, int))(pattern, flags);
+}
+int mkostemp64(char* pattern, int flags) {
+  return Strike(OpenWrite, CALLER) ? -1 : REAL("mkostemp64", int (*)(char*, int))(pattern, flags);
+}
+int mkstemps(char* pattern, int suffix) {
+  return Strike(OpenWrite, CALLER) ? -1 : REAL("mkstemps", int (*)(char*, int))(pattern, suffix);
+}
+int mkostemps(char* pattern, int suffix, int flags) {
+  return Strike(OpenWrite, CALLER) ? -1 : REAL("mkostemps", int (*)(char*, int, int))(pattern, suffix, flags);
+}
+
+ssize_t read(int fd, void* buffer, size_t size) {
+  if (Aimed(fd) && Strike(Read, CALLER)) return -1;
+  return REAL("read", ssize_t(*)(int, void*, size_t))(fd, buffer, size);
+}
+ssize_t pread(int fd, void* buffer, size_t size, off_t offset) {
+  if (Aimed(fd) && Strike(Read, CALLER)) return -1;
+  return REAL("pread", ssize_t(*)(int, void*, size_t, off_t))(fd, buffer, size, offset);
+}
+ssize_t pread64(int fd, void* buffer, size_t size, off64_t offset) {
+  if (Aimed(fd) && Strike(Read, CALLER)) return -1;
+  return REAL("pread64", ssize_t(*)(int, void*, size_t, off64_t))(fd, buffer, size, offset);
+}
+ssize_t readv(int fd, const struct iovec* parts, int count) {
+  if (Aimed(fd) && Strike(Read, CALLER)) return -1;
+  return REAL("readv", ssize_t(*)(int, const struct iovec*, int))(fd, parts, count);
+}
+
+ssize_t write(int fd, const void* buffer, size_t size) {
+  if (Aimed(fd) && Strike(Write, CALLER)) return -1;
+  return REAL("write", ssize_t(*)(int, const void*, size_t))(fd, buffer, size);
+}
+ssize_t pwrite(int fd, const void* buffer, size_t size, off_t offset) {
+  if (Aimed(fd) && Strike(Write, CALLER)) return -1;
+  return REAL("pwrite", ssize_t(*)(int, const void*, size_t, off_t))(fd, buffer, size, offset);
+}
+ssize_t pwrite64(int fd, const void* buffer, size_t size, off64_t offset) {
+  if (Aimed(fd) && Strike(Write, CALLER)) return -1;
+  return REAL("pwrite64", ssize_t(*)(int, const void*, size_t, off64_t))(fd, buffer, size, offset);
+}
+ssize_t writev(int fd, const struct iovec* parts, int count) {
+  if (Aimed(fd) && Strike(Write, CALLER)) return -1;
+  return REAL("writev", ssize_t(*)(int, const struct iovec*, int))(fd, parts, count);
+}
+
+int fsync(int fd) {
+  if (AimedOrDirectory(fd) && Strike(Fsync, CALLER)) return -1;
+  return REAL("fsync", int (*)(int))(fd);
+}
+int fdatasync(int fd) {
+  if (AimedOrDirectory(fd) && Strike(Fsync, CALLER)) return -1;
+  return REAL("fdatasync", int (*)(int))(fd);
+}
+
+/* Linux frees the descriptor even when close reports an error, so the
+ * injected failure closes it too: a late write error, as NFS reports one. */
+int close(int fd) {
+  const int strike = Aimed(fd) && Strike(Close, CALLER);
+  const int result = REAL("close", int (*)(int))(fd);
+  if (!strike) return result;
+  errno = chosenErrno;
+  return -1;
+}
+
+int rename(const char* from, const char* to) {
+  if (Strike(Rename, CALLER)) return -1;
+  return REAL("rename", int (*)(const char*, const char*))(from, to);
+}
+int renameat(int fromDir, const char* from, int toDir, const char* to) {
+  if (Strike(Rename, CALLER)) return -1;
+  return REAL("renameat", int (*)(int, const char*, int, const char*))(fromDir, from, toDir, to);
+}
+int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags) {
+  if (Strike(Rename, CALLER)) return -1;
+  return REAL("renameat2", int (*)(int, const char*, int, const char*, unsigned))(fromDir, from, toDir, to, flags);
+}
+
+int unlink(const char* path) {
+  if (Strike(Unlink, CALLER)) return -1;
+  return REAL("unlink", int (*)(const char*))(path);
+}
+int unlinkat(int dirfd, const char* path, int flags) {
+  if (Strike(Unlink, CALLER)) return -1;
+  return REAL("unlinkat", int (*)(int, const char*, int))(dirfd, path, flags);
+}
+int remove(const char* path) {
+  if (Strike(Unlink, CALLER)) return -1;
+  return REAL("remove", int (*)(const char*))(path);
+}
+
+ssize_t copy_file_range(int in, off64_t* inOffset, int out, off64_t* outOffset, size_t size, unsigned flags) {
+  if (Aimed(out) && Strike(CopyRange, CALLER)) return -1;
+  return REAL("copy_file_range", ssize_t(*)(int, off64_t*, int, off64_t*, size_t, unsigned))(in, inOffset, out,
+                                                                                             outOffset, size, flags);
+}
+ssize_t sendfile(int out, int in, off_t* offset, size_t size) {
+  if (Aimed(out) && Strike(Sendfile, CALLER)) return -1;
+  return REAL("sendfile", ssize_t(*)(int, int, off_t*, size_t))(out, in, offset, size);
+}
+ssize_t sendfile64(int out, int in, off64_t* offset, size_t size) {
+  if (Aimed(out) && Strike(Sendfile, CALLER)) return -1;
+  return REAL("sendfile64", ssize_t(*)(int, int, off64_t*, size_t))(out, in, offset, size);
+}
+
+int ftruncate(int fd, off_t length) {
+  if (Aimed(fd) && Strike(Truncate, CALLER)) return -1;
+  return REAL("ftruncate", int (*)(int, off_t))(fd, length);
+}
+int ftruncate64(int fd, off64_t length) {
+  if (Aimed(fd) && Strike(Truncate, CALLER)) return -1;
+  return REAL("ftruncate64", int (*)(int, off64_t))(fd, length);
+}
+int fallocate(int fd, int mode, off_t offset, off_t length) {
+  if (Aimed(fd) && Strike(Allocate, CALLER)) return -1;
+  return REAL("fallocate", int (*)(int, int, off_t, off_t))(fd, mode, offset, length);
+}
+int fallocate64(int fd, int mode, off64_t offset, off64_t length) {
+  if (Aimed(fd) && Strike(Allocate, CALLER)) return -1;
+  return REAL("fallocate64", int (*)(int, int, off64_t, off64_t))(fd, mode, offset, length);
+}
+int posix_fallocate(int fd, off_t offset, off_t length) {
+  if (Aimed(fd) && Strike(Allocate, CALLER)) return chosenErrno;
+  return REAL("posix_fallocate", int (*)(int, off_t, off_t))(fd, offset, length);
+}
+
+int fchmod(int fd, mode_t mode) {
+  if (Aimed(fd) && Strike(Chmod, CALLER)) return -1;
+  return REAL("fchmod", int (*)(int, mode_t))(fd, mode);
+}
+int fchown(int fd, uid_t owner, gid_t group) {
+  if (Aimed(fd) && Strike(Chmod, CALLER)) return -1;
+  return REAL("fchown", int (*)(int, uid_t, gid_t))(fd, owner, group);
+}
+
+int link(const char* from, const char* to) {
+  if (Strike(Link, CALLER)) return -1;
+  return REAL("link", int (*)(const char*, const char*))(from, to);
+}
+int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) {
+  if (Strike(Link, CALLER)) return -1;
+  return REAL("linkat", int (*)(int, const char*, int, const char*, int))(fromDir, from, toDir, to, flags);
+}
+
+int flock(int fd, int operation) {
+  if (AimedOrDirectory(fd) && Strike(Flock, CALLER)) return -1;
+  return REAL("flock", int (*)(int, int))(fd, operation);
+}
