@@ -1,0 +1,39 @@
+// A test-only program: draws the demo screen and echoes each decoded key,
+// ending as the real program does (restore, then the signal raised again).
+// "q" ends the run, "!" aborts, "$" raises SIGSEGV.
+#include <csignal>
+#include <cstdlib>
+
+#include "demo_screen.h"
+#include "platform/fatal.h"
+#include "platform/terminal.h"
+
+using namespace yarchrn;
+
+int main() {
+  Console console;
+  Terminal terminal(console);
+  auto keyboard = MakeInputKeyboard(terminal);
+  int signal = 0;
+  int status = 0;
+  try {
+    demo::DrawDemo(console);
+    for (int n = 1;; ++n) {
+      Text key = keyboard->WaitKey();
+      if (key == "q") break;
+      if (key == "!") std::abort();
+      if (key == "$") std::raise(SIGSEGV);
+      demo::EchoKey(console, n, key);
+    }
+  } catch (const SignalEnd& end) {
+    signal = end.signal;
+  } catch (const FatalError&) {
+    status = 255;
+  }
+  terminal.Restore();
+  if (signal != 0) {
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+  }
+  return status;
+}

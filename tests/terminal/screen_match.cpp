@@ -1,0 +1,47 @@
+// Screen comparison with the model.
+#include "screen_match.h"
+
+#include "platform/cp437.h"
+
+namespace yarchrn::pty {
+namespace {
+
+int Ansi(int pc) { return (pc & 2) | ((pc & 1) << 2) | ((pc & 4) >> 2); }
+
+std::string Describe(char32_t ch, int fg, int bg, bool bold, bool blink) {
+  return "U+" + std::to_string(static_cast<unsigned>(ch)) + " fg " + std::to_string(fg) + " bg " +
+         std::to_string(bg) + (bold ? " bold" : "") + (blink ? " blink" : "");
+}
+
+}  // namespace
+
+std::string ScreenDifferences(const PtySession& session, const Console& model, DrawingRules rules) {
+  std::string report;
+  int count = 0;
+  for (int r = 1; r <= Console::kRows; ++r) {
+    const int shownRow = r + rules.firstRow - 1;
+    if (shownRow < 1 || shownRow > session.Rows()) continue;
+    for (int c = 1; c <= Console::kColumns; ++c) {
+      const Cell& want = model.At(r, c);
+      int fg = want.attr & 15;
+      char32_t ch = rules.utf8 ? Cp437ToUnicode(want.ch) : static_cast<char32_t>(Cp437ToAscii(want.ch));
+      int wantFg = rules.sixteenColours ? (fg < 8 ? Ansi(fg) : 8 + Ansi(fg - 8)) : Ansi(fg & 7);
+      bool wantBold = !rules.sixteenColours && fg >= 8;
+      int wantBg = Ansi((want.attr >> 4) & 7);
+      bool wantBlink = want.attr >= 128;
+      ScreenCell have = session.At(shownRow, c);
+      if (have.ch == ch && have.fg == wantFg && have.bg == wantBg && have.bold == wantBold &&
+          have.blink == wantBlink)
+        continue;
+      if (++count <= 5) {
+        report += "row " + std::to_string(r) + " column " + std::to_string(c) + ": want " +
+                  Describe(ch, wantFg, wantBg, wantBold, wantBlink) + ", have " +
+                  Describe(have.ch, have.fg, have.bg, have.bold, have.blink) + "\n";
+      }
+    }
+  }
+  if (count > 5) report += std::to_string(count - 5) + " more\n";
+  return report;
+}
+
+}  // namespace yarchrn::pty
