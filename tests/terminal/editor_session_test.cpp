@@ -1,0 +1,208 @@
+// The news editor in a pseudo-terminal: keys typed as xterm sends them, the
+// screen read back cell by cell and the news file compared with a run of the
+// same keys against the console model.
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "control/run.h"
+#include "platform/fatal.h"
+#include "pty_session.h"
+#include "screen_match.h"
+
+namespace yarchrn {
+namespace {
+
+namespace fs = std::filesystem;
+using pty::PtySession;
+
+Text Ext(int scan) { return Text{'\0', static_cast<char>(scan)}; }
+
+// One key: the bytes a terminal sends and the key text the program sees.
+struct Key {
+  std::string bytes;
+  Text pc;
+};
+
+Key Char(char c) { return {std::string(1, c), Text(1, c)}; }
+const Key kEnter{"\r", "\r"}, kEsc{"\x1b", "\x1b"}, kTab{"\t", "\t"}, kBackspace{"\x7f", "\b"};
+const Key kUp{"\x1b[A", Ext(72)}, kRight{"\x1b[C", Ext(77)}, kEnd{"\x1b[F", Ext(79)};
+const Key kPageUp{"\x1b[5~", Ext(73)}, kPageDown{"\x1b[6~", Ext(81)}, kShiftTab{"\x1b[Z", Ext(15)};
+const Key kF1{"\x1bOP", Ext(59)};
+
+std::vector<Key> Typed(const std::string& text) {
+  std::vector<Key> keys;
+  for (char c : text) keys.push_back(Char(c));
+  return keys;
+}
+
+std::vector<Key> Join(std::initializer_list<std::vector<Key>> parts) {
+  std::vector<Key> keys;
+  for (const auto& p : parts) keys.insert(keys.end(), p.begin(), p.end());
+  return keys;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+const char kOldNews[] = "@X0FOld news stays below.\r\n";
+
+// A fresh directory with a configuration and an old news file.
+fs::path Board() {
+  char pattern[] = "/tmp/yarchrn-editor-XXXXXX";
+  if (!mkdtemp(pattern)) return {};
+  const fs::path dir = pattern;
+  std::ofstream(dir / "BBS.CFG", std::ios::binary) << "Harbour Lights BBS\r\nSysop\r\n1\r\n2\r\nNEWS\r\n";
+  std::ofstream(dir / "NEWS", std::ios::binary) << kOldNews;
+  return dir;
+}
+
+// The same keys through the run sequence against the console model, in a
+// board directory of its own: the screen where the keys run out (or where
+// the run ended), with the news file it left.
+struct ModelRun {
+  Console console;
+  std::string news;
+};
+
+ModelRun RunModel(const std::vector<Key>& keys) {
+  const fs::path dir = Board();
+  const fs::path back = fs::current_path();
+  fs::current_path(dir);
+  ModelRun model;
+  std::deque<Text> pcKeys;
+  for (const Key& k : keys) pcKeys.push_back(k.pc);
+  ScriptedKeyboard keyboard(pcKeys);
+  FixedClock clock("01-02-2026", "03:04:05");
+  Files files;
+  Platform platform{model.console, keyboard, clock, files};
+  auto run = std::make_unique<RunState>();
+  try {
+    RunSequence(platform, *run, "-CBBS.CFG");
+  } catch (const RunEnd&) {
+  } catch (const FatalError&) {
+    // The keys ran out: the model waits where the session waits.
+  }
+  fs::current_path(back);
+  model.news = ReadFile(dir / "NEWS");
+  fs::remove_all(dir);
+  return model;
+}
+
+// Replaces the first run of the text that has the shape ('9' for any digit,
+// anything else for itself).
+std::string ReplaceShaped(std::string text, const std::string& shape, const std::string& by) {
+  auto fits = [&](size_t at) {
+    for (size_t i = 0; i < shape.size(); ++i) {
+      const char c = text[at + i];
+      if (shape[i] == '9' ? (c < '0' || c > '9') : c != shape[i]) return false;
+    }
+    return true;
+  };
+  for (size_t at = 0; at + shape.size() <= text.size(); ++at) {
+    if (fits(at)) return text.replace(at, shape.size(), by);
+  }
+  return text;
+}
+
+// The header's date and time come from the system clock: set them to the
+// model's fixed ones.
+std::string MaskClock(const std::string& news) {
+  return ReplaceShaped(ReplaceShaped(news, "@X7199-99-9999", "@X7101-02-2026"), "@X7F99:99 @X7F", "@X7F03:04 @X7F");
+}
+
+class EditorSession : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = Board();
+    ASSERT_FALSE(dir.empty());
+    session = std::make_unique<PtySession>(YARCHRN_BINARY,
+                                           pty::SessionOptions{.args = {"-CBBS.CFG"}, .cwd = dir, .rows = 30});
+    ASSERT_TRUE(session->WaitForText("Title"));
+    ASSERT_TRUE(session->WaitForQuiet(100));
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  void Send(const std::vector<Key>& keys) {
+    for (const Key& k : keys) {
+      session->Send(k.bytes);
+      // A lone Esc is told from a sequence by the pause after it.
+      if (k.bytes == "\x1b") session->WaitForQuiet(100);
+    }
+  }
+  void ExpectScreen(const std::vector<Key>& keys) {
+    EXPECT_EQ(pty::ScreenDifferences(*session, RunModel(keys).console), "");
+  }
+
+  fs::path dir;
+  std::unique_ptr<PtySession> session;
+};
+
+TEST_F(EditorSession, TypedNewsIsSavedThroughTheMenu) {
+  ExpectScreen({});
+  EXPECT_FALSE(session->CursorVisible()) << "the title is typed with the cursor hidden";
+
+  const std::vector<Key> title = Join({Typed("Spring news"), {kEnter}});
+  const std::vector<Key> editing = Join({
+      Typed("Hello"), {kEnter}, Typed("World"), {kBackspace, kTab}, Typed("!"),  // rows 10 and 11
+      {kPageDown, kEnd}, Typed("ZY"),                                             // the last cell twice
+      {kPageUp}, Typed("e"),                                                      // column 78 wraps
+      {kUp, kRight, kRight, kShiftTab, kF1}, Typed("\x03"),                       // Ctrl-C is typed
+  });
+  Send(title);
+  Send(editing);
+  ASSERT_TRUE(session->WaitForQuiet(100));
+  ExpectScreen(Join({title, editing}));
+  EXPECT_TRUE(session->CursorVisible());
+  EXPECT_EQ(session->CursorRow(), 10);
+  EXPECT_EQ(session->CursorColumn(), 7);
+
+  Send({kEsc});
+  ASSERT_TRUE(session->WaitForText("(A)bort, (S)ave, (C)ontinue"));
+  ASSERT_TRUE(session->WaitForQuiet(100));
+  ExpectScreen(Join({title, editing, {kEsc}}));
+  EXPECT_FALSE(session->CursorVisible());
+
+  const std::vector<Key> save = Typed("s\r");
+  Send(save);
+  const auto status = session->WaitForExit();
+  ASSERT_TRUE(status);
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+
+  const std::string news = ReadFile(dir / "NEWS");
+  EXPECT_EQ(MaskClock(news), RunModel(Join({title, editing, {kEsc}, save})).news);
+  EXPECT_NE(news.find("Title: Spring news"), std::string::npos);
+  EXPECT_NE(news.find("@X1F" + Text("He\0\x03o", 5) + Text(72, ' ') + "@X19"), std::string::npos);
+  EXPECT_NE(news.find("@X1FWorl   !" + Text(69, ' ') + "@X19"), std::string::npos);
+  EXPECT_EQ(news.substr(news.size() - sizeof kOldNews), kOldNews + std::string("\x1a"));
+  EXPECT_FALSE(fs::exists(dir / "Nws.Tmp"));
+  EXPECT_FALSE(fs::exists(dir / "Nws2.Tmp"));
+}
+
+TEST_F(EditorSession, AbortLeavesTheNewsFileAsItWas) {
+  const std::vector<Key> keys = Join({Typed("Lost\r"), Typed("never saved"), {kEsc}, Typed("a\r")});
+  Send(keys);
+  const auto status = session->WaitForExit();
+  ASSERT_TRUE(status);
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_EQ(pty::ScreenDifferences(*session, RunModel(keys).console), "") << "a black screen";
+  EXPECT_EQ(ReadFile(dir / "NEWS"), kOldNews);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2) << "no files written";
+}
+
+}  // namespace
+}  // namespace yarchrn
