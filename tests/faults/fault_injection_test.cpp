@@ -115,7 +115,7 @@ TEST_P(FaultInjectionTest, EveryFailedCallLeavesOldOrNewNewsAndTheNextRunInstall
   fs::remove(report);
   const Outcome clean = Start({{"YARCHRN_FAULT_REPORT", report.string()}}, true);
   ASSERT_EQ(clean.status, 0) << clean.err;
-  ASSERT_EQ(ReadBytes(news_), newNews);
+  ASSERT_TRUE(FileHolds(news_, newNews));
   const std::map<std::string, long> counts = ReadReport(report, nullptr);
   ASSERT_FALSE(counts.empty()) << "the injection library did not report";
   ASSERT_GT(counts.at("write"), 0);
@@ -154,7 +154,7 @@ TEST_P(FaultInjectionTest, EveryFailedCallLeavesOldOrNewNewsAndTheNextRunInstall
         }
         // A copy of the old news, when one is left, is a whole copy.
         if (const std::optional<std::string> saved = ReadIfPresent(work_ / "Nws.Tmp")) {
-          EXPECT_EQ(saved, oldNews) << "Nws.Tmp is not the old news";
+          EXPECT_TRUE(saved == oldNews) << "Nws.Tmp is not the old news";
         }
         // Nothing but the inputs and, after a failure, the two temporary
         // files; the news file's directory holds the news file alone.
@@ -168,7 +168,7 @@ TEST_P(FaultInjectionTest, EveryFailedCallLeavesOldOrNewNewsAndTheNextRunInstall
         // The sysop runs it again, and it works.
         const Outcome again = Start({});
         EXPECT_EQ(again.status, 0) << again.err;
-        EXPECT_EQ(ReadIfPresent(news_), Joined(block_, now)) << "the run after the fault";
+        EXPECT_TRUE(ReadIfPresent(news_) == Joined(block_, now)) << "the run after the fault";
         EXPECT_EQ(Entries(work_), (std::vector<std::string>{"bbs.cfg", "news.txt"}));
 
         const int failuresAfter = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();

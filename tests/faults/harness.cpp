@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -148,18 +149,58 @@ Outcome RunProgram(const Launch& launch) {
 
 bool ClockCanBePinned() { return std::string(YARCHRN_FAKETIME_LIBRARY).size() > 0; }
 
+// Plain read and write: the news files here run to many megabytes.
 std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path.string());
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat info{};
+  if (fd < 0 || fstat(fd, &info) != 0) throw std::runtime_error("cannot read " + path.string());
+  std::string bytes(static_cast<size_t>(info.st_size), '\0');
+  size_t done = 0;
+  for (;;) {
+    if (done == bytes.size()) bytes.resize(bytes.size() + 65536);
+    const ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  close(fd);
+  bytes.resize(done);
+  return bytes;
 }
 
 void WriteBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-  if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) throw std::runtime_error("cannot write " + path.string());
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  if (close(fd) != 0 || done != bytes.size()) throw std::runtime_error("cannot write " + path.string());
+}
+
+bool FileHolds(const fs::path& path, std::string_view bytes) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info{};
+  bool same = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<size_t>(info.st_size) == bytes.size();
+  std::vector<char> buffer(1 << 20);
+  size_t done = 0;
+  while (same) {
+    const ssize_t n = read(fd, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      same = n == 0 && done == bytes.size();
+      break;
+    }
+    same = done + static_cast<size_t>(n) <= bytes.size() &&
+           std::memcmp(buffer.data(), bytes.data() + done, static_cast<size_t>(n)) == 0;
+    done += static_cast<size_t>(n);
+  }
+  close(fd);
+  return same;
 }
 
 std::optional<std::string> ReadIfPresent(const fs::path& path) {
@@ -181,8 +222,8 @@ std::string Joined(const std::string& block, const std::optional<std::string>& o
   return upToMark(block) + upToMark(*oldNews) + '\x1a';
 }
 
-fs::path FreshDir(const std::string& name) {
-  const fs::path dir = fs::temp_directory_path() / ("yarchrn-faults-" + std::to_string(getpid()) + "-" + name);
+fs::path FreshDir(const std::string& name, const fs::path& base) {
+  const fs::path dir = (base.empty() ? fs::temp_directory_path() : base) / ("yarchrn-faults-" + std::to_string(getpid()) + "-" + name);
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;

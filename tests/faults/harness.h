@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -63,6 +64,9 @@ bool ClockCanBePinned();
 std::string ReadBytes(const fs::path& path);
 void WriteBytes(const fs::path& path, const std::string& bytes);
 std::optional<std::string> ReadIfPresent(const fs::path& path);
+// True when the file exists and holds exactly these bytes; compared in
+// blocks, without reading the whole file into memory.
+bool FileHolds(const fs::path& path, std::string_view bytes);
 // File names in a directory, sorted.
 std::vector<std::string> Entries(const fs::path& dir);
 
@@ -70,8 +74,8 @@ std::vector<std::string> Entries(const fs::path& dir);
 // first Ctrl-Z, then one Ctrl-Z; without old news the block itself.
 std::string Joined(const std::string& block, const std::optional<std::string>& oldNews);
 
-// A fresh, empty directory for one test.
-fs::path FreshDir(const std::string& name);
+// A fresh, empty directory for one test, in base (default: the temp dir).
+fs::path FreshDir(const std::string& name, const fs::path& base = {});
 
 // A configuration: board name, an unused line, two numbers, the news file.
 std::string ConfigText(const std::string& board, const std::string& newsFile);
