@@ -56,7 +56,7 @@ void OnResize(int) {
 
 void OnCrash(int sig) {
   if (gOutFd >= 0) {
-    tcsetattr(gOutFd, TCSAFLUSH, &gSavedTermios);
+    tcsetattr(gOutFd, TCSANOW, &gSavedTermios);  // no waiting for output to drain here
     [[maybe_unused]] ssize_t n = write(gOutFd, gEmergency, static_cast<size_t>(gEmergencyLength));
   }
   signal(sig, SIG_DFL);
@@ -76,7 +76,8 @@ bool HasSixteenColours() {
   for (const char* eight : {"linux", "ansi", "cons25", "dumb", "xterm-color", "sun", "pcansi"}) {
     if (t == eight) return false;
   }
-  return t.rfind("vt", 0) != 0;
+  // vt100, vt220 and the like
+  return !(t.size() > 2 && t.rfind("vt", 0) == 0 && std::isdigit(static_cast<unsigned char>(t[2])));
 }
 
 // PC colour order to ANSI order: bits 0 and 2 change places.

@@ -1,0 +1,192 @@
+// Terminal figures: bytes sent for a first full screen, for one changed
+// cell after a key, and CPU time used while waiting idle for a key. A child
+// process draws on a pseudo-terminal; this process counts what arrives.
+#include <poll.h>
+#include <pty.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/terminal.h"
+
+using namespace yarchrn;
+
+namespace {
+
+constexpr int kIdleSeconds = 5;
+
+double CpuMs() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_utime.tv_sec * 1e3 + usage.ru_utime.tv_usec / 1e3 + usage.ru_stime.tv_sec * 1e3 +
+         usage.ru_stime.tv_usec / 1e3;
+}
+
+// An editor-like screen: blue background, a double frame, text, a status row.
+void TypicalScreen(Console& console) {
+  console.SetColours(7, 1);
+  console.ClearScreen();
+  console.SetColours(14, 1);
+  console.MoveCursor(2, 1);
+  console.PrintText("\xc9" + std::string(78, '\xcd') + "\xbb");
+  for (int row = 3; row <= 20; ++row) {
+    console.MoveCursor(row, 1);
+    console.SetColours(14, 1);
+    console.PrintText("\xba");
+    console.SetColours(15, 1);
+    console.PrintText(std::string(" Line of news text for the callers of the board, row ") + std::to_string(row));
+    console.MoveCursor(row, 80);
+    console.SetColours(14, 1);
+    console.PrintText("\xba");
+  }
+  console.MoveCursor(21, 1);
+  console.PrintText("\xc8" + std::string(78, '\xcd') + "\xbc");
+  console.MoveCursor(25, 1);
+  console.SetColours(0, 7);
+  console.PrintText(" Esc menu   F1 help" + std::string(61, ' '));
+}
+
+// Every pair of colours, blinking and not, a new pair every four cells.
+void ColourChart(Console& console) {
+  for (int row = 1; row <= 25; ++row) {
+    console.MoveCursor(row, 1);
+    for (int block = 0; block < 20; ++block) {
+      console.SetColours((row * 20 + block) % 32, block % 8);
+      console.PrintText(row == 25 && block == 19 ? " \xb0\xb1\xb2" : " Ab\xdb");
+    }
+  }
+}
+
+// Every cell a box glyph in a colour other than its neighbour's.
+void WorstScreen(Console& console) {
+  for (int row = 1; row <= 25; ++row) {
+    console.MoveCursor(row, 1);
+    for (int column = 1; column <= 80; ++column) {
+      console.SetColours((row + column) % 32, column % 8);
+      console.PrintText("\xce");
+    }
+  }
+}
+
+// Each figure is announced on syncFd; the child goes on once this process
+// has counted it (a byte on ackFd).
+void Child(int syncFd, int ackFd) {
+  auto phase = [syncFd, ackFd](const std::string& line) {
+    std::string text = line + "\n";
+    char ack;
+    if (write(syncFd, text.data(), text.size()) < 0 || read(ackFd, &ack, 1) != 1) std::_Exit(2);
+  };
+  {
+    Console typical;
+    Terminal terminal(typical);
+    TypicalScreen(typical);
+    typical.MoveCursor(5, 30, 1);
+    terminal.Draw();
+    phase("full screen, editor-like");
+    typical.SetColours(15, 1);
+    typical.PrintText("z");
+    terminal.Draw();
+    phase("one typed character (cell + cursor)");
+    typical.MoveCursor(25, 70);
+    typical.SetColours(28, 4);
+    typical.PrintText("X");
+    typical.MoveCursor(5, 31);
+    terminal.Draw();
+    phase("one cell far from the cursor, new colours");
+    auto keyboard = MakeInputKeyboard(terminal);
+    double before = CpuMs();
+    keyboard->WaitKey();
+    phase("cpu " + std::to_string(CpuMs() - before));
+  }
+  {
+    Console chart;
+    Terminal terminal(chart);
+    ColourChart(chart);
+    terminal.Draw();
+    phase("full screen, colour chart (new colours every 4 cells)");
+  }
+  {
+    Console worst;
+    Terminal terminal(worst);
+    WorstScreen(worst);
+    terminal.Draw();
+    phase("full screen, every cell a new colour and a line glyph");
+  }
+}
+
+// Bytes that arrive until the terminal has been quiet for quietMs.
+size_t Drain(int master, int quietMs) {
+  size_t total = 0;
+  char buffer[65536];
+  pollfd p{master, POLLIN, 0};
+  while (poll(&p, 1, quietMs) > 0) {
+    ssize_t n = read(master, buffer, sizeof buffer);
+    if (n <= 0) break;
+    total += static_cast<size_t>(n);
+  }
+  return total;
+}
+
+}  // namespace
+
+int main() {
+  setenv("TERM", "xterm-256color", 1);
+  setenv("LC_ALL", "C.UTF-8", 1);
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  int master = -1;
+  int sync[2], ack[2];
+  if (pipe(sync) != 0 || pipe(ack) != 0) return 1;
+  pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+  if (pid < 0) return 1;
+  if (pid == 0) {
+    close(sync[0]);
+    close(ack[1]);
+    Child(sync[1], ack[0]);
+    std::_Exit(0);
+  }
+  close(sync[1]);
+  close(ack[0]);
+  std::printf("terminal bench (80 x 25, xterm-256color, UTF-8)\n");
+  // Output is counted all the time (a large screen does not fit the
+  // terminal's buffer); a figure is complete when the child announces it.
+  size_t bytes = 0;
+  std::string announced;
+  int index = 0;
+  for (bool running = true; running;) {
+    pollfd fds[2] = {{master, POLLIN, 0}, {sync[0], POLLIN, 0}};
+    if (poll(fds, 2, -1) < 0) break;
+    if (fds[0].revents) bytes += Drain(master, 0);
+    if (!fds[1].revents) continue;
+    char buffer[256];
+    ssize_t n = read(sync[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    announced.append(buffer, static_cast<size_t>(n));
+    size_t end;
+    while ((end = announced.find('\n')) != std::string::npos) {
+      std::string name = announced.substr(0, end);
+      announced.erase(0, end + 1);
+      bytes += Drain(master, 50);
+      if (name.rfind("cpu ", 0) == 0) {
+        std::printf("  CPU while waiting %d s for a key: %.2f ms\n", kIdleSeconds, std::atof(name.c_str() + 4));
+      } else {
+        std::printf("  %-56s %6zu bytes\n", name.c_str(), bytes);
+      }
+      std::fflush(stdout);
+      bytes = 0;
+      // After the third figure the child waits for a key: type it after the idle time.
+      if (++index == 3) {
+        sleep(kIdleSeconds);
+        if (write(master, "k", 1) != 1) running = false;
+      }
+      if (write(ack[1], "", 1) != 1) running = false;
+    }
+  }
+  waitpid(pid, nullptr, 0);
+  return 0;
+}
