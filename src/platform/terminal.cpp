@@ -85,6 +85,17 @@ int AnsiColour(int pc) { return (pc & 2) | ((pc & 1) << 2) | ((pc & 4) >> 2); }
 
 constexpr char kTooSmall[] = "Please make the window at least 80 x 25";
 
+// Where the prompt goes after the run: a fresh line below the 25 rows.
+std::string EndingSequence(int rows) {
+  std::string s = "\x1b[0m\x1b[?25h\x1b[?7h";
+  if (rows > Console::kRows) {
+    s += "\x1b[" + std::to_string(Console::kRows + 1) + "H";
+  } else {
+    s += "\x1b[" + std::to_string(rows) + "H\r\n";
+  }
+  return s;
+}
+
 }  // namespace
 
 // ---- State ------------------------------------------------------------------
@@ -134,17 +145,6 @@ void Terminal::State::ReadSize() {
   }
   tooSmall = rows < Console::kRows || columns < Console::kColumns;
   PrepareEmergency();
-}
-
-// Where the prompt goes after the run: a fresh line below the 25 rows.
-static std::string EndingSequence(int rows) {
-  std::string s = "\x1b[0m\x1b[?25h\x1b[?7h";
-  if (rows > Console::kRows) {
-    s += "\x1b[" + std::to_string(Console::kRows + 1) + "H";
-  } else {
-    s += "\x1b[" + std::to_string(rows) + "H\r\n";
-  }
-  return s;
 }
 
 void Terminal::State::PrepareEmergency() {

@@ -7,6 +7,9 @@
 //   ASSERT_TRUE(session.WaitFor([&] { return session.At(3, 1).ch == U'x'; }));
 //   auto status = session.WaitForExit();
 //
+// Type only once the program shows its first screen: a program that puts
+// the terminal into raw mode discards what was typed before.
+//
 // Every wait is bounded by a timeout and returns false (or nothing) when it
 // runs out, so a test fails instead of hanging. Output is read only while a
 // wait (or Pump) runs; the screen is what the program sent up to then.
