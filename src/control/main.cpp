@@ -48,6 +48,9 @@ int main(int argc, char** argv) {
     signal = end.signal;
   }
   files.CloseAll();
+  // A signal that came while nothing waited for a key let the run finish
+  // its step (the news file is never left half-written); it ends it now.
+  if (signal == 0) signal = terminal.PendingSignal();
   terminal.Restore();
   if (explain && !terminal.Active()) {
     const std::string text = ScreenText(console);
