@@ -400,4 +400,14 @@ std::string ScreenText(const Console& console) {
   return text;
 }
 
+std::string AttributeSgr(uint8_t attribute) {
+  const int foreground = attribute & 0x0F;
+  const int background = (attribute >> 4) & 0x07;
+  std::string sgr = "\x1B[0;";
+  if (attribute & 0x80) sgr += "5;";
+  sgr += std::to_string(foreground < 8 ? 30 + AnsiColour(foreground) : 90 + AnsiColour(foreground - 8));
+  sgr += ";" + std::to_string(40 + AnsiColour(background)) + "m";
+  return sgr;
+}
+
 }  // namespace yarchrn

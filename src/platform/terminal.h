@@ -51,6 +51,11 @@ class Terminal {
 // a key is awaited is fatal; a noted signal throws SignalEnd.
 std::unique_ptr<Keyboard> MakeInputKeyboard(Terminal& terminal, int inputFd = 0);
 
+// The SGR sequence that sets a PC attribute byte in full (reset, blink,
+// foreground, background), for text written with colours to a pipe or file.
+std::string AttributeSgr(uint8_t attribute);
+inline constexpr char kResetSgr[] = "\x1B[0m";
+
 // The screen's text as UTF-8, trailing blanks and empty rows dropped: what a
 // run without a terminal writes to standard error at the usage screen or a
 // fatal report.

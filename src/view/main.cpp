@@ -12,7 +12,7 @@
 #include "view/console_surface.h"
 #include "view/news_viewer.h"
 #include "view/text_surface.h"
-#include "view/view_source.h"
+#include "platform/text_source.h"
 
 using namespace yarchrn;
 
@@ -20,7 +20,7 @@ namespace {
 
 // Shows the whole file, or up to a quit at a pause; false after a quit.
 template <typename Between>
-bool ShowFile(ViewSource& source, NewsViewer& viewer, Between between) {
+bool ShowFile(TextSource& source, NewsViewer& viewer, Between between) {
   std::string piece;
   while (source.Read(piece)) {
     if (!viewer.Feed(piece)) return false;
@@ -33,7 +33,7 @@ bool ShowFile(ViewSource& source, NewsViewer& viewer, Between between) {
 // Standard output went away (a pager that quit with SIGPIPE ignored).
 struct OutputGone {};
 
-int ShowAsText(ViewSource& source) {
+int ShowAsText(TextSource& source) {
   std::ios::sync_with_stdio(false);
   TextSurface surface(std::cout);
   NewsViewer viewer(surface);
@@ -49,7 +49,7 @@ int ShowAsText(ViewSource& source) {
   return std::cout ? 0 : 1;
 }
 
-int ShowOnTerminal(ViewSource& source, const char* name) {
+int ShowOnTerminal(TextSource& source, const char* name) {
   Console console;
   Terminal terminal(console);
   std::unique_ptr<Keyboard> keyboard = MakeInputKeyboard(terminal);
@@ -64,7 +64,7 @@ int ShowOnTerminal(ViewSource& source, const char* name) {
     if (toTheEnd) surface.AwaitEnd();
   } catch (const SignalEnd& end) {
     signal = end.signal;
-  } catch (const ViewSourceError& error) {
+  } catch (const TextSourceError& error) {
     terminal.Restore();
     std::fprintf(stderr, "yarchrn-view: cannot %s %s: %s\n", error.action.c_str(), name, error.reason.c_str());
     status = 1;
@@ -86,10 +86,10 @@ int main(int argc, char** argv) {
   }
   const char* name = argv[1];
   try {
-    ViewSource source(name);
+    TextSource source(name);
     if (!isatty(STDOUT_FILENO)) return ShowAsText(source);
     return ShowOnTerminal(source, name);
-  } catch (const ViewSourceError& error) {
+  } catch (const TextSourceError& error) {
     std::fprintf(stderr, "yarchrn-view: cannot %s %s: %s\n", error.action.c_str(), name, error.reason.c_str());
     return 1;
   }

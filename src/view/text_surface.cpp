@@ -4,29 +4,17 @@
 #include "view/text_surface.h"
 
 #include "platform/cp437.h"
+#include "platform/terminal.h"
 
 namespace yarchrn {
 
 namespace {
-
-// PC colour order is blue, green, red from bit 0; ANSI's is red, green, blue.
-int AnsiColour(int pc) { return (pc & 2) | ((pc & 1) << 2) | ((pc >> 2) & 1); }
 
 // A blank on black shows nothing, whatever its foreground or blink: the end
 // of a row made of such cells is left off.
 bool Shows(const Cell& cell) { return cell.ch != ' ' || (cell.attr & 0x70) != 0; }
 
 }  // namespace
-
-std::string AttributeSgr(uint8_t attribute) {
-  const int foreground = attribute & 0x0F;
-  const int background = (attribute >> 4) & 0x07;
-  std::string sgr = "\x1B[0;";
-  if (attribute & 0x80) sgr += "5;";
-  sgr += std::to_string(foreground < 8 ? 30 + AnsiColour(foreground) : 90 + AnsiColour(foreground - 8));
-  sgr += ";" + std::to_string(40 + AnsiColour(background)) + "m";
-  return sgr;
-}
 
 void TextSurface::Put(int column, uint8_t glyph) {
   row_[column - 1] = Cell{glyph, attribute_};
@@ -51,7 +39,7 @@ void TextSurface::WriteRow() {
     if (at == 0 || row_[at].attr != row_[at - 1].attr) line += AttributeSgr(row_[at].attr);
     line += Cp437ToUtf8(row_[at].ch);
   }
-  if (end > 0) line += "\x1B[0m";
+  if (end > 0) line += kResetSgr;
   line += '\n';
   out_ << line;
   row_.fill(Cell{});

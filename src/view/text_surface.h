@@ -11,9 +11,6 @@
 
 namespace yarchrn {
 
-// The SGR sequence that sets a PC attribute byte in full.
-std::string AttributeSgr(uint8_t attribute);
-
 class TextSurface : public ViewSurface {
  public:
   explicit TextSurface(std::ostream& out) : out_(out) {}

@@ -1,4 +1,4 @@
-#include "view/view_source.h"
+#include "platform/text_source.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -29,26 +29,26 @@ int OpenForReading(const std::string& name) {
 
 }  // namespace
 
-ViewSource::ViewSource(const std::string& name) {
+TextSource::TextSource(const std::string& name) {
   fd_ = OpenForReading(name);
-  if (fd_ < 0) throw ViewSourceError{"open", std::strerror(errno)};
+  if (fd_ < 0) throw TextSourceError{"open", std::strerror(errno)};
   struct stat info{};
   if (fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode)) {
     close(fd_);
     fd_ = -1;
-    throw ViewSourceError{"open", std::strerror(EISDIR)};
+    throw TextSourceError{"open", std::strerror(EISDIR)};
   }
 }
 
-ViewSource::~ViewSource() {
+TextSource::~TextSource() {
   if (fd_ >= 0) close(fd_);
 }
 
-bool ViewSource::Read(std::string& piece) {
+bool TextSource::Read(std::string& piece) {
   piece.resize(kPieceSize);
   ssize_t count = 0;
   while (!ended_ && (count = read(fd_, piece.data(), piece.size())) < 0) {
-    if (errno != EINTR) throw ViewSourceError{"read", std::strerror(errno)};
+    if (errno != EINTR) throw TextSourceError{"read", std::strerror(errno)};
   }
   if (ended_ || count == 0) {
     piece.clear();

@@ -1,28 +1,28 @@
-// The display file, read in pieces up to its first Ctrl-Z, so memory stays
-// the same however long the news file has grown.
+// A text file read in pieces up to its first Ctrl-Z, where text mode ends
+// it, so memory stays flat however long the file (a news file) has grown.
 #pragma once
 #include <string>
 
 namespace yarchrn {
 
 // A file that cannot be opened or read: the reason, as strerror gives it.
-struct ViewSourceError {
+struct TextSourceError {
   std::string action;  // "open" or "read"
   std::string reason;
 };
 
-class ViewSource {
+class TextSource {
  public:
   // The name is a Linux path as given; when nothing exists there, the name
   // is tried as a DOS name (backslashes, any letter case). Throws
-  // ViewSourceError.
-  explicit ViewSource(const std::string& name);
-  ~ViewSource();
-  ViewSource(const ViewSource&) = delete;
-  ViewSource& operator=(const ViewSource&) = delete;
+  // TextSourceError.
+  explicit TextSource(const std::string& name);
+  ~TextSource();
+  TextSource(const TextSource&) = delete;
+  TextSource& operator=(const TextSource&) = delete;
 
   // The next piece of the file; false at its end or at a Ctrl-Z. Throws
-  // ViewSourceError.
+  // TextSourceError.
   bool Read(std::string& piece);
 
  private:
