@@ -82,6 +82,7 @@ std::vector<Text> KeyDecoder::Feed(std::string_view bytes) {
 
 std::vector<Text> KeyDecoder::Expire() {
   std::vector<Text> keys;
+  overlong_ = false;
   if (!pending_.empty() && pending_[0] == kEsc && pending_.size() <= 2) {
     keys.push_back(Text(1, kEsc));
     if (pending_.size() == 2) Plain(static_cast<unsigned char>(pending_[1]), keys);
@@ -92,11 +93,14 @@ std::vector<Text> KeyDecoder::Expire() {
 
 void KeyDecoder::Reset() {
   pending_.clear();
+  overlong_ = false;
   afterCr_ = false;
 }
 
 size_t KeyDecoder::DecodeOne(std::string_view in, std::vector<Text>& keys) {
   auto byte = static_cast<unsigned char>(in[0]);
+  if (overlong_ && byte >= 0x20 && byte <= 0x3F) return 1;
+  overlong_ = false;
   if (byte == kEsc) return DecodeEscape(in, keys);
   if (byte >= 0x80 && utf8_) return DecodeUtf8(in, keys);
   Plain(byte, keys);
@@ -143,7 +147,13 @@ size_t KeyDecoder::DecodeSequence(std::string_view p, bool ss3, std::vector<Text
   size_t i = start;
   bool intermediate = false;
   for (;; ++i) {
-    if (i >= p.size()) return i >= kLongestSequence ? i : 0;
+    // Cut at the same byte however the bytes were split into reads; its
+    // remaining parameter bytes are dropped as they come.
+    if (i >= kLongestSequence) {
+      overlong_ = true;
+      return i;
+    }
+    if (i >= p.size()) return 0;
     auto b = static_cast<unsigned char>(p[i]);
     if (b < 0x20 || b > 0x7E) return i;  // broken off: drop it, decode the byte afresh
     if (b >= 0x40) break;

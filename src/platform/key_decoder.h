@@ -41,6 +41,7 @@ class KeyDecoder {
 
   bool utf8_;
   bool afterCr_ = false;  // CR LF from redirected input is one Enter
+  bool overlong_ = false;  // dropping the rest of an over-long sequence
   std::string pending_;
 };
 

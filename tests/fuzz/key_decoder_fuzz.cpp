@@ -1,0 +1,65 @@
+// The key decoder over arbitrary bytes: every key it gives is one character
+// or character 0 and a scan code, nothing is held back after Expire, and
+// bytes split across reads decode as the same bytes in one read.
+//
+// Input: one byte of options (bit 0: UTF-8 terminal), then chunk lengths
+// and bytes interleaved: a length byte, then that many bytes (an Expire
+// between chunks when the length byte's top bit is set).
+#include <string>
+#include <vector>
+
+#include "fuzz_target.h"
+#include "platform/key_decoder.h"
+
+namespace {
+
+void CheckKeys(const std::vector<yarchrn::Text>& keys) {
+  for (const yarchrn::Text& key : keys) {
+    YARCHRN_FUZZ_CHECK(key.size() == 1 || (key.size() == 2 && key[0] == '\0'));
+  }
+}
+
+}  // namespace
+
+YARCHRN_FUZZ_TARGET(key_decoder) {
+  if (size < 1) return 0;
+  const bool utf8 = (data[0] & 1) != 0;
+  yarchrn::KeyDecoder split(utf8);
+  yarchrn::KeyDecoder whole(utf8);
+  std::vector<yarchrn::Text> splitKeys;
+  std::string segment;  // bytes since the last Expire, for the one-read decoder
+  std::vector<std::vector<yarchrn::Text>> segmentsSplit, segmentsWhole;
+
+  auto closeSegment = [&] {
+    std::vector<yarchrn::Text> expired = split.Expire();
+    CheckKeys(expired);
+    YARCHRN_FUZZ_CHECK(!split.Pending());
+    splitKeys.insert(splitKeys.end(), expired.begin(), expired.end());
+    segmentsSplit.push_back(splitKeys);
+    splitKeys.clear();
+
+    std::vector<yarchrn::Text> keys = whole.Feed(segment);
+    std::vector<yarchrn::Text> rest = whole.Expire();
+    keys.insert(keys.end(), rest.begin(), rest.end());
+    segmentsWhole.push_back(keys);
+    segment.clear();
+  };
+
+  size_t at = 1;
+  while (at < size) {
+    const unsigned length = data[at] & 0x3f;
+    const bool expire = (data[at] & 0x80) != 0;
+    ++at;
+    const size_t take = std::min<size_t>(length, size - at);
+    const std::string chunk(reinterpret_cast<const char*>(data + at), take);
+    at += take;
+    std::vector<yarchrn::Text> keys = split.Feed(chunk);
+    CheckKeys(keys);
+    splitKeys.insert(splitKeys.end(), keys.begin(), keys.end());
+    segment += chunk;
+    if (expire) closeSegment();
+  }
+  closeSegment();
+  YARCHRN_FUZZ_CHECK(segmentsSplit == segmentsWhole);
+  return 0;
+}
