@@ -7,6 +7,7 @@
 // instant the destination holds either its old bytes or all the new ones.
 #include "platform/shell.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -209,9 +210,30 @@ Outcome Fill(const std::vector<FileHandle>& sources, int to) {
   return sources.size() == 1 ? CopyBytes(sources[0].Get(), to) : JoinText(sources, to);
 }
 
+constexpr char kTemporaryPattern[] = ".yarchrn-XXXXXX";
+
+// A run killed between making its temporary file and the rename leaves that
+// file behind, as large as the news. Storing holds the directory lock, so
+// such a file belongs to no live run; and were one still using it, its
+// rename would fail and it would stop with its news intact.
+void RemoveStaleTemporaries(const std::string& directory) {
+  DIR* dir = opendir(directory.c_str());
+  if (dir == nullptr) return;
+  const size_t prefix = std::strlen(kTemporaryPattern) - 6;  // before mkostemp's six letters
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.size() != sizeof kTemporaryPattern - 1 || name.compare(0, prefix, kTemporaryPattern, prefix) != 0) continue;
+    const std::string path = directory + "/" + name;
+    struct stat info{};
+    if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) unlink(path.c_str());
+  }
+  closedir(dir);
+}
+
 Outcome ReplaceAtomically(const std::vector<FileHandle>& sources, const Destination& destination) {
   const std::string directory = DirectoryOf(destination.path);
-  std::string temporary = directory + "/.yarchrn-XXXXXX";
+  RemoveStaleTemporaries(directory);
+  std::string temporary = directory + "/" + kTemporaryPattern;
   FileHandle handle(mkostemp(temporary.data(), O_CLOEXEC));
   if (handle.Get() < 0) return FailedWriting();
   Outcome outcome = Fill(sources, handle.Get());
