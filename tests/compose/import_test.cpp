@@ -1,14 +1,13 @@
 #include "compose/import.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <vector>
 
 #include "platform/fatal.h"
+#include "support/temp_dir.h"
 
 namespace yarchrn {
 namespace {
@@ -27,20 +26,12 @@ std::vector<std::string> Numbered(int count) {
   return lines;
 }
 
-class ImportTest : public ::testing::Test {
+class ImportTest : public TempDirTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/yarchrn-import-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // The name of a file in the test's directory holding these bytes.
   Text File(const std::string& bytes) {
-    const fs::path path = dir_ / "news.txt";
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path.string();
+    Write("news.txt", bytes);
+    return Path("news.txt");
   }
 
   // Runs the import; the end of the run, if it ends, is returned.
@@ -54,7 +45,6 @@ class ImportTest : public ::testing::Test {
     return std::nullopt;
   }
 
-  fs::path dir_;
   RunState run_;
   Console console_;
   ScriptedKeyboard keyboard_;
@@ -132,7 +122,7 @@ TEST_F(ImportTest, MissingFileShowsTheUsageScreen) {
 }
 
 TEST_F(ImportTest, FindsTheFileWhateverTheCaseOfItsName) {
-  std::ofstream(dir_ / "News.Txt", std::ios::binary) << "found\r\n";
+  Write("News.Txt", "found\r\n");
   EXPECT_EQ(Import(dir_.string() + "/NEWS.TXT"), std::nullopt);
   EXPECT_EQ(run_.ImportCount, 1);
   EXPECT_EQ(run_.NewsLines[1], "found");

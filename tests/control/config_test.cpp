@@ -1,36 +1,20 @@
 #include "control/config.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "platform/fatal.h"
+#include "support/temp_dir.h"
 
 namespace yarchrn {
 namespace {
 
 namespace fs = std::filesystem;
 
-class ConfigTest : public ::testing::Test {
+class ConfigTest : public TempDirTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("yarchrn-config-" + std::to_string(getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    old_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
-  static void Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-  }
-  RunState Read(const std::string& bytes, const Text& newsFromCommandLine = "") {
+  RunState ReadConfig(const std::string& bytes, const Text& newsFromCommandLine = "") {
     Write("BBS.CFG", bytes);
     RunState run;
     run.settings.ConfigFile = "BBS.CFG";
@@ -44,7 +28,6 @@ class ConfigTest : public ::testing::Test {
   FixedClock clock_{"01-02-2026", "03:04:05"};
   Files files_;
   Platform platform_{console_, keyboard_, clock_, files_};
-  fs::path dir_, old_;
 };
 
 TEST_F(ConfigTest, FieldsAsTheReadingRulesGiveThem) {
@@ -65,7 +48,7 @@ TEST_F(ConfigTest, FieldsAsTheReadingRulesGiveThem) {
       {"B\r\nx\r\n1\r\n2\r\nfive", "", "B", "five"},
   };
   for (const Case& c : cases) {
-    RunState run = Read(c.bytes, c.news);
+    RunState run = ReadConfig(c.bytes, c.news);
     EXPECT_EQ(run.settings.BoardName, c.board) << c.bytes;
     EXPECT_EQ(run.settings.NewsFile, c.newsFile) << c.bytes;
   }
@@ -74,7 +57,7 @@ TEST_F(ConfigTest, FieldsAsTheReadingRulesGiveThem) {
 TEST_F(ConfigTest, AFileThatEndsEarlyIsFatal) {
   for (std::string bytes : {"", "B\r\n", "B\r\nx\r\n1\r\n", "B\r\nx\r\n1\r\n2\r\n", "B\r\nx\x1a\r\n1\r\n2\r\nN\r\n"}) {
     try {
-      Read(bytes);
+      ReadConfig(bytes);
       ADD_FAILURE() << "no fatal for " << bytes;
     } catch (const FatalError& error) {
       EXPECT_EQ(error.Message(), "Input past end of file");

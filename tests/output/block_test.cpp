@@ -1,20 +1,16 @@
 #include "output/block.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <regex>
 #include <set>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace yarchrn {
 namespace {
-
-namespace fs = std::filesystem;
 
 const std::string kDate = "03-05-2024";
 const std::string kRun78 = std::string(78, '\xC4');
@@ -39,15 +35,8 @@ size_t VisibleWidth(const std::string& row) {
 
 // Writes a block with the real file channels into a fresh directory and
 // gives back the file's bytes.
-class BlockTest : public ::testing::Test {
+class BlockTest : public TempDirTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/yarchrn-block-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::string Written(const RunState& run, const std::string& time,
                       const std::function<void(Platform&, const RunState&, long)>& writer) {
     Console console;
@@ -55,15 +44,11 @@ class BlockTest : public ::testing::Test {
     FixedClock clock(kDate, time);
     Files files;
     Platform platform{console, keyboard, clock, files};
-    const std::string path = (dir_ / "Nws2.Tmp").string();
-    files.OpenOutput(path, 1);
+    files.OpenOutput(Path("Nws2.Tmp"), 1);
     writer(platform, run, 1);
     files.CloseFile(1);
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return Read("Nws2.Tmp");
   }
-
-  fs::path dir_;
 };
 
 RunState Board(const std::string& name, int16_t timeFormat = 24) {

@@ -1,18 +1,15 @@
 #include "output/store.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/mount.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
 
 #include "output/block.h"
 #include "platform/fatal.h"
+#include "support/small_file_systems.h"
+#include "support/temp_dir.h"
 
 namespace yarchrn {
 namespace {
@@ -21,16 +18,6 @@ namespace fs = std::filesystem;
 
 const std::string kOldNews = "@CLS@\r\nOld news of the board\r\n";
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteAll(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
-
 // What a StoreNewsBlock call ended with.
 struct Outcome {
   std::optional<int> status;  // the run ended normally with this status
@@ -38,27 +25,11 @@ struct Outcome {
 };
 
 // Each test works in a fresh current directory, where the temporary files go.
-class StoreTest : public ::testing::Test {
+class StoreTest : public TempDirTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/yarchrn-store-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    previous_ = fs::current_path();
-    fs::current_path(dir_);
-  }
   void TearDown() override {
-    fs::current_path(previous_);
-    for (const fs::path& mount : mounts_) umount2(mount.c_str(), MNT_DETACH);
-    fs::remove_all(dir_);
-  }
-
-  // An empty current directory again, for the next case of a table.
-  void Fresh() {
-    fs::current_path(previous_);
-    fs::remove_all(dir_);
-    fs::create_directory(dir_);
-    fs::current_path(dir_);
+    mounts_.UnmountAll();
+    TempDirTest::TearDown();
   }
 
   RunState NewRun(const std::string& newsFile, int lines = 3) {
@@ -97,25 +68,14 @@ class StoreTest : public ::testing::Test {
       WriteEditorBlock(platform, run, 1);
     }
     files.CloseFile(1);
-    std::string bytes = ReadAll(path);
+    std::string bytes = Read(path);
     fs::remove(path);
     return bytes;
   }
 
-  // A small tmpfs at path, so that writing runs out of room even as root.
-  bool MountSmallFileSystem(const fs::path& path, int kilobytes) {
-    fs::create_directories(path);
-    const std::string options = "size=" + std::to_string(kilobytes) + "k";
-    if (mount("tmpfs", path.c_str(), "tmpfs", 0, options.c_str()) != 0) return false;
-    mounts_.push_back(path);
-    return true;
-  }
-
   bool TempFilesLeft() const { return fs::exists(dir_ / "Nws.Tmp") || fs::exists(dir_ / "Nws2.Tmp"); }
 
-  fs::path dir_;
-  fs::path previous_;
-  std::vector<fs::path> mounts_;
+  SmallFileSystems mounts_;
   Console console_;
   ScriptedKeyboard keyboard_;
   FixedClock clock_{"11-30-2025", "13:05:59"};
@@ -144,14 +104,14 @@ TEST_F(StoreTest, NewsFileBecomesBlockThenOldNewsUpToItsEndMark) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Fresh();
-    if (c.oldNews) WriteAll(dir_ / "NEWS", *c.oldNews);
-    if (c.oldCopy) WriteAll(dir_ / "Nws.Tmp", *c.oldCopy);
-    if (c.newBlock) WriteAll(dir_ / "Nws2.Tmp", *c.newBlock);
+    Clear();
+    if (c.oldNews) Write("NEWS", *c.oldNews);
+    if (c.oldCopy) Write("Nws.Tmp", *c.oldCopy);
+    if (c.newBlock) Write("Nws2.Tmp", *c.newBlock);
     RunState run = NewRun("NEWS");
     const Outcome outcome = Store(run, BlockVariant::Import);
     EXPECT_EQ(outcome.status, 0) << outcome.fatal.value_or("");
-    EXPECT_EQ(ReadAll(dir_ / "NEWS"), Block(run, BlockVariant::Import) + c.tail);
+    EXPECT_EQ(Read("NEWS"), Block(run, BlockVariant::Import) + c.tail);
     EXPECT_FALSE(TempFilesLeft());
   }
 }
@@ -163,15 +123,15 @@ TEST_F(StoreTest, BlockIsTakenUpToItsOwnEndMarkOnlyWhenJoined) {
   const std::string upToMark = block.substr(0, block.find('\x1A'));
 
   EXPECT_EQ(Store(run, BlockVariant::Editor).status, 0);
-  EXPECT_EQ(ReadAll(dir_ / "NEWS"), block);
+  EXPECT_EQ(Read("NEWS"), block);
 
-  WriteAll(dir_ / "NEWS", kOldNews);
+  Write("NEWS", kOldNews);
   EXPECT_EQ(Store(run, BlockVariant::Editor).status, 0);
-  EXPECT_EQ(ReadAll(dir_ / "NEWS"), upToMark + kOldNews + "\x1A");
+  EXPECT_EQ(Read("NEWS"), upToMark + kOldNews + "\x1A");
 }
 
 TEST_F(StoreTest, VariantsLeaveTheScreenAsTheyShould) {
-  WriteAll(dir_ / "NEWS", kOldNews);
+  Write("NEWS", kOldNews);
   console_.PrintText("status screen");
   RunState run = NewRun("NEWS");
   EXPECT_EQ(Store(run, BlockVariant::Import).status, 0);
@@ -187,7 +147,7 @@ TEST_F(StoreTest, VariantsLeaveTheScreenAsTheyShould) {
   for (int row = 1; row <= 24; ++row) EXPECT_EQ(console_.RowText(row), std::string(80, ' ')) << "row " << row;
   EXPECT_EQ(console_.Foreground(), 7);
   EXPECT_EQ(console_.Background(), 0);
-  EXPECT_EQ(ReadAll(dir_ / "NEWS").substr(0, 5), "@CLS@");
+  EXPECT_EQ(Read("NEWS").substr(0, 5), "@CLS@");
 }
 
 TEST_F(StoreTest, NamesAreTakenAsNamesWhereverTheNewsFileLies) {
@@ -204,12 +164,12 @@ TEST_F(StoreTest, NamesAreTakenAsNamesWhereverTheNewsFileLies) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.newsFile);
-    Fresh();
+    Clear();
     fs::create_directories(dir_ / "board/gen");
-    WriteAll(dir_ / c.path, kOldNews);
+    Write(c.path, kOldNews);
     RunState run = NewRun(c.newsFile);
     EXPECT_EQ(Store(run, BlockVariant::Import).status, 0);
-    EXPECT_EQ(ReadAll(dir_ / c.path), Block(run, BlockVariant::Import) + kOldNews + "\x1A");
+    EXPECT_EQ(Read(c.path), Block(run, BlockVariant::Import) + kOldNews + "\x1A");
     EXPECT_FALSE(TempFilesLeft());
     EXPECT_FALSE(fs::exists(dir_ / "X"));
     EXPECT_FALSE(fs::exists(dir_ / "board/gen/Nws.Tmp"));
@@ -236,28 +196,28 @@ TEST_F(StoreTest, CommandLineLimitStopsTheRunBeforeTheNewsChanges) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("name of " + std::to_string(c.nameLength) + (c.oldNews ? " with old news" : " without"));
-    Fresh();
+    Clear();
     const std::string name(c.nameLength, 'n');
-    if (c.oldNews) WriteAll(dir_ / name, kOldNews);
+    if (c.oldNews) Write(name, kOldNews);
     RunState run = NewRun(name);
     const Outcome outcome = Store(run, BlockVariant::Import);
     if (c.fatal) {
       EXPECT_EQ(outcome.fatal, "Illegal function call");
       EXPECT_EQ(fs::exists(dir_ / name), c.oldNews);
       if (c.oldNews) {
-        EXPECT_EQ(ReadAll(dir_ / name), kOldNews);
+        EXPECT_EQ(Read(name), kOldNews);
       }
     } else {
       EXPECT_EQ(outcome.status, 0);
-      EXPECT_EQ(ReadAll(dir_ / name), Block(run, BlockVariant::Import) + (c.oldNews ? kOldNews + "\x1A" : ""));
+      EXPECT_EQ(Read(name), Block(run, BlockVariant::Import) + (c.oldNews ? kOldNews + "\x1A" : ""));
     }
     EXPECT_EQ(fs::exists(dir_ / "Nws.Tmp"), c.copyLeft);
     if (c.copyLeft) {
-      EXPECT_EQ(ReadAll(dir_ / "Nws.Tmp"), kOldNews);
+      EXPECT_EQ(Read("Nws.Tmp"), kOldNews);
     }
     EXPECT_EQ(fs::exists(dir_ / "Nws2.Tmp"), c.blockLeft);
     if (c.blockLeft) {
-      EXPECT_EQ(ReadAll(dir_ / "Nws2.Tmp"), Block(run, BlockVariant::Import));
+      EXPECT_EQ(Read("Nws2.Tmp"), Block(run, BlockVariant::Import));
     }
   }
 }
@@ -277,15 +237,15 @@ TEST_F(StoreTest, AFailedStepStopsTheRunAndKeepsTheOldNews) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Fresh();
-    WriteAll(dir_ / "NEWS", kOldNews);
+    Clear();
+    Write("NEWS", kOldNews);
     c.arrange(dir_);
     RunState run = NewRun("NEWS");
     const Outcome outcome = Store(run, BlockVariant::Import);
     EXPECT_TRUE(outcome.fatal.has_value());
-    EXPECT_EQ(ReadAll(dir_ / "NEWS"), kOldNews);
+    EXPECT_EQ(Read("NEWS"), kOldNews);
     if (c.copy) {
-      EXPECT_EQ(ReadAll(dir_ / "Nws.Tmp"), c.copy);
+      EXPECT_EQ(Read("Nws.Tmp"), c.copy);
     } else {
       EXPECT_FALSE(fs::is_regular_file(dir_ / "Nws.Tmp"));
       EXPECT_FALSE(fs::exists(dir_ / "Nws2.Tmp"));
@@ -302,28 +262,28 @@ TEST_F(StoreTest, FailedReplaceIsNotReportedAsSuccess) {
 
 TEST_F(StoreTest, FullNewsFileSystemFailsTheJoinAndKeepsBothCopies) {
   const fs::path board = dir_ / "board";
-  if (!MountSmallFileSystem(board, 64)) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+  if (!mounts_.Mount(board, 64)) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
   const std::string oldNews(40000, 'o');  // the join needs room for it twice
-  WriteAll(board / "NEWS", oldNews);
+  Write(board / "NEWS", oldNews);
   RunState run = NewRun("board/NEWS");
   const Outcome outcome = Store(run, BlockVariant::Import);
   EXPECT_EQ(outcome.fatal, "Disk full");
-  EXPECT_EQ(ReadAll(board / "NEWS"), oldNews);
-  EXPECT_EQ(ReadAll(dir_ / "Nws.Tmp"), oldNews);
+  EXPECT_EQ(Read(board / "NEWS"), oldNews);
+  EXPECT_EQ(Read("Nws.Tmp"), oldNews);
   EXPECT_EQ(std::distance(fs::directory_iterator(board), fs::directory_iterator()), 1);
 }
 
 TEST_F(StoreTest, FullCurrentDirectoryFailsTheBlockAndKeepsTheOldNews) {
   const fs::path work = dir_ / "work";
-  if (!MountSmallFileSystem(work, 64)) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
-  WriteAll(dir_ / "NEWS", kOldNews);
-  WriteAll(work / "filler", std::string(14 * 4096, 'f'));  // leaves two pages: the copy fits, the block not
+  if (!mounts_.Mount(work, 64)) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+  Write("NEWS", kOldNews);
+  Write(work / "filler", std::string(14 * 4096, 'f'));  // leaves two pages: the copy fits, the block not
   fs::current_path(work);
   RunState run = NewRun("../NEWS", 100);
   const Outcome outcome = Store(run, BlockVariant::Import);
   EXPECT_EQ(outcome.fatal, "Disk full");
-  EXPECT_EQ(ReadAll(dir_ / "NEWS"), kOldNews);
-  EXPECT_EQ(ReadAll(work / "Nws.Tmp"), kOldNews);
+  EXPECT_EQ(Read("NEWS"), kOldNews);
+  EXPECT_EQ(Read(work / "Nws.Tmp"), kOldNews);
   fs::current_path(dir_);
 }
 

@@ -11,7 +11,7 @@
 
 #include "platform/fatal.h"
 #include "platform/text.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace yarchrn {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/fatal.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace yarchrn {
 namespace {

@@ -1,19 +1,19 @@
 // The built program with -F, run as a job is run from cron (no terminal), on
 // real files in a fresh directory: the news file it leaves, byte for byte.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/mount.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
+#include "support/run_program.h"
+#include "support/small_file_systems.h"
+#include "support/temp_dir.h"
+
+namespace yarchrn {
 namespace {
 
 namespace fs = std::filesystem;
@@ -22,13 +22,6 @@ const std::string kBoard = "Harbour Lights BBS";  // 18 characters: fills 10 and
 const std::string kOldNews = "@CLS@\r\n@X0FOld news of the board\r\n";
 const std::string kTimeMask = "TT:TT";
 const std::string kDateMask = "DD-DD-DDDD";
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteAll(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 // The date and time of every gazette header replaced by fixed masks, so that
 // news written at any moment compares.
@@ -41,6 +34,17 @@ std::string Masked(std::string news) {
     if (at >= kTimeMask.size()) news.replace(at - kTimeMask.size(), kTimeMask.size(), kTimeMask);
   }
   return news;
+}
+
+// The clock stopped at this moment, by faketime's library. Its wrapper
+// program is not used: it will not start when its process number has a
+// semaphore left by another, killed, process that had the library loaded.
+std::vector<std::pair<std::string, std::string>> Clock(const std::string& moment) {
+  return {{"LD_PRELOAD", YARCHRN_FAKETIME_LIBRARY},
+          {"FAKETIME", moment},
+          {"FAKETIME_DONT_FAKE_MONOTONIC", "1"},
+          // A sanitized program wants its runtime first; the preload comes first.
+          {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
 }
 
 // The import layout, written out from its rules: a header row with the
@@ -65,74 +69,42 @@ std::string ExpectedBlock(const std::vector<std::string>& lines, const std::stri
 const std::vector<std::string> kLines = {"Welcome to the new file areas.", "", "Door games are back online."};
 const std::string kAsciiText = "Welcome to the new file areas.\r\n\r\nDoor games are back online.\r\n";
 
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-class ImportRunTest : public ::testing::Test {
+// The test's directory holds the trap and the working directory the program
+// runs in.
+class ImportRunTest : public TempDirTest {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/yarchrn-run-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    top_ = pattern;
-    WriteAll(top_ / "trap", "#!/bin/sh\ntouch " + (top_ / "shell-ran").string() + "\n");
-    fs::permissions(top_ / "trap", fs::perms::owner_all);
+    TempDirTest::SetUp();
+    Write("trap", "#!/bin/sh\ntouch " + Path("shell-ran") + "\n");
+    fs::permissions(Path("trap"), fs::perms::owner_all);
     Fresh();
   }
   void TearDown() override {
-    for (const fs::path& mount : mounts_) umount2(mount.c_str(), MNT_DETACH);
-    fs::remove_all(top_);
+    mounts_.UnmountAll();
+    TempDirTest::TearDown();
   }
 
   // An empty working directory with the configuration and the text file.
   void Fresh(const std::string& newsName = "NEWS") {
     fs::remove_all(work());
     fs::create_directories(work());
-    WriteAll(work() / "bbs.cfg", kBoard + "\r\nSysop: Ann Example\r\n1\r\n2\r\n" + newsName + "\r\n");
-    WriteAll(work() / "news.txt", kAsciiText);
+    Write(work() / "bbs.cfg", kBoard + "\r\nSysop: Ann Example\r\n1\r\n2\r\n" + newsName + "\r\n");
+    Write(work() / "news.txt", kAsciiText);
   }
 
-  fs::path work() const { return top_ / "work"; }
+  fs::path work() const { return dir_ / "work"; }
 
-  // Runs the program in the working directory, without a shell, stdin from
-  // /dev/null and both outputs to files outside it.
-  Result Run(std::vector<std::string> args, const std::vector<std::string>& prefix = {}) {
-    std::vector<std::string> words = prefix;
-    words.push_back(YARCHRN_BINARY);
-    words.insert(words.end(), args.begin(), args.end());
-    const fs::path out = top_ / "out.txt", err = top_ / "err.txt";
-    const pid_t pid = fork();
-    if (pid == 0) {
-      const int in = open("/dev/null", O_RDONLY);
-      const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (in < 0 || o < 0 || e < 0 || chdir(work().c_str()) != 0) _exit(120);
-      dup2(in, 0);
-      dup2(o, 1);
-      dup2(e, 2);
-      std::vector<char*> argv;
-      for (std::string& word : words) argv.push_back(word.data());
-      argv.push_back(nullptr);
-      // A preloaded clock must not trip the sanitizer's check of the link order.
-      setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
-      // Any command interpreter the program might start leaves a mark.
-      const std::string trap = (top_ / "trap").string();
-      setenv("COMSPEC", trap.c_str(), 1);
-      setenv("SHELL", trap.c_str(), 1);
-      execvp(argv[0], argv.data());
-      _exit(127);
-    }
-    Result result;
-    int raw = 0;
-    if (pid > 0 && waitpid(pid, &raw, 0) == pid && WIFEXITED(raw)) result.status = WEXITSTATUS(raw);
-    result.out = ReadAll(out);
-    result.err = ReadAll(err);
-    return result;
+  // Runs the program in the working directory, with these variables set
+  // for it as well.
+  ProgramResult Run(const std::vector<std::string>& args,
+                    std::vector<std::pair<std::string, std::string>> environment = {}) {
+    const std::string trap = Path("trap");
+    // Any command interpreter the program might start leaves a mark.
+    environment.insert(environment.end(), {{"COMSPEC", trap}, {"SHELL", trap}});
+    return RunProgram(YARCHRN_BINARY, args, {.directory = work(), .environment = environment});
   }
 
-  Result RunImport(const std::vector<std::string>& more = {}) {
+  ProgramResult RunImport(const std::vector<std::string>& more = {}) {
     std::vector<std::string> args = {"-Cbbs.cfg", "-Fnews.txt"};
     args.insert(args.end(), more.begin(), more.end());
     return Run(args);
@@ -147,16 +119,7 @@ class ImportRunTest : public ::testing::Test {
     return names;
   }
 
-  bool MountSmallFileSystem(const fs::path& path, int kilobytes) {
-    fs::create_directories(path);
-    const std::string options = "size=" + std::to_string(kilobytes) + "k";
-    if (mount("tmpfs", path.c_str(), "tmpfs", 0, options.c_str()) != 0) return false;
-    mounts_.push_back(path);
-    return true;
-  }
-
-  fs::path top_;
-  std::vector<fs::path> mounts_;
+  SmallFileSystems mounts_;
 };
 
 TEST_F(ImportRunTest, NewsFileIsTheBlockThenTheOldNewsAndNothingIsPrinted) {
@@ -179,28 +142,29 @@ TEST_F(ImportRunTest, NewsFileIsTheBlockThenTheOldNewsAndNothingIsPrinted) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Fresh();
-    if (c.oldNews) WriteAll(work() / "NEWS", *c.oldNews);
-    if (c.oldCopy) WriteAll(work() / "Nws.Tmp", *c.oldCopy);
-    if (c.newBlock) WriteAll(work() / "Nws2.Tmp", *c.newBlock);
-    const Result result = RunImport();
+    if (c.oldNews) Write(work() / "NEWS", *c.oldNews);
+    if (c.oldCopy) Write(work() / "Nws.Tmp", *c.oldCopy);
+    if (c.newBlock) Write(work() / "Nws2.Tmp", *c.newBlock);
+    const ProgramResult result = RunImport();
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(Masked(ReadAll(work() / "NEWS")), ExpectedBlock(kLines) + c.tail);
+    EXPECT_EQ(Masked(Read(work() / "NEWS")), ExpectedBlock(kLines) + c.tail);
     EXPECT_EQ(Left(), std::set<std::string>{"NEWS"});
   }
 }
 
 TEST_F(ImportRunTest, EachRunPutsItsBlockFirstAndKeepsOneEndMark) {
-  WriteAll(work() / "NEWS", kOldNews);
+  Write(work() / "NEWS", kOldNews);
   ASSERT_EQ(RunImport().status, 0);
-  WriteAll(work() / "news.txt", "Second run\r\n");
+  Write(work() / "news.txt", "Second run\r\n");
   ASSERT_EQ(RunImport().status, 0);
   const std::string first = ExpectedBlock(kLines), second = ExpectedBlock({"Second run"});
-  EXPECT_EQ(Masked(ReadAll(work() / "NEWS")), second + first + kOldNews + "\x1A");
+  EXPECT_EQ(Masked(Read(work() / "NEWS")), second + first + kOldNews + "\x1A");
 }
 
 TEST_F(ImportRunTest, DateAndTimeComeFromTheClock) {
+  if (std::string(YARCHRN_FAKETIME_LIBRARY).empty()) GTEST_SKIP() << "faketime is not installed";
   struct Case {
     const char* format;
     const char* time;
@@ -209,10 +173,9 @@ TEST_F(ImportRunTest, DateAndTimeComeFromTheClock) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.format);
     Fresh();
-    const Result result = Run({"-Cbbs.cfg", "-Fnews.txt", c.format}, {"faketime", "2024-03-05 13:07:09"});
-    if (result.status == 127) GTEST_SKIP() << "faketime is not installed";
+    const ProgramResult result = Run({"-Cbbs.cfg", "-Fnews.txt", c.format}, Clock("2024-03-05 13:07:09"));
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(ReadAll(work() / "NEWS"), ExpectedBlock(kLines, "03-05-2024", c.time));
+    EXPECT_EQ(Read(work() / "NEWS"), ExpectedBlock(kLines, "03-05-2024", c.time));
   }
 }
 
@@ -232,10 +195,10 @@ TEST_F(ImportRunTest, NewsFileElsewhereGetsTheBlockAndTheTemporaryFilesStayHere)
     SCOPED_TRACE(c.name);
     Fresh(c.configName);
     fs::create_directories(work() / "board/gen");
-    WriteAll(work() / c.news, kOldNews);
-    const Result result = RunImport(c.options);
+    Write(work() / c.news, kOldNews);
+    const ProgramResult result = RunImport(c.options);
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(Masked(ReadAll(work() / c.news)), ExpectedBlock(kLines) + kOldNews + "\x1A");
+    EXPECT_EQ(Masked(Read(work() / c.news)), ExpectedBlock(kLines) + kOldNews + "\x1A");
     EXPECT_EQ(Left(), std::set<std::string>{"board"});
     EXPECT_EQ(std::distance(fs::directory_iterator(work() / "board/gen"), fs::directory_iterator()), 1);
   }
@@ -246,47 +209,47 @@ TEST_F(ImportRunTest, NamesFromTheConfigurationAreOnlyNames) {
     for (const bool oldNews : {false, true}) {
       SCOPED_TRACE(name + (oldNews ? " with old news" : " without"));
       Fresh(name);
-      if (oldNews) WriteAll(work() / name, kOldNews);
-      const Result result = RunImport();
+      if (oldNews) Write(work() / name, kOldNews);
+      const ProgramResult result = RunImport();
       EXPECT_EQ(result.status, 0) << result.err;
-      EXPECT_EQ(Masked(ReadAll(work() / name)), ExpectedBlock(kLines) + (oldNews ? kOldNews + "\x1A" : ""));
+      EXPECT_EQ(Masked(Read(work() / name)), ExpectedBlock(kLines) + (oldNews ? kOldNews + "\x1A" : ""));
       EXPECT_EQ(Left(), std::set<std::string>{name});
-      EXPECT_FALSE(fs::exists(top_ / "shell-ran"));
+      EXPECT_FALSE(Exists("shell-ran"));
     }
   }
 }
 
 TEST_F(ImportRunTest, CommandLineNamesArriveUpperCased) {
   // An existing news file is found whatever its case; a new one is made as typed.
-  WriteAll(work() / "news", kOldNews);
+  Write(work() / "news", kOldNews);
   EXPECT_EQ(RunImport({"-Nnews"}).status, 0);
-  EXPECT_EQ(Masked(ReadAll(work() / "news")), ExpectedBlock(kLines) + kOldNews + "\x1A");
+  EXPECT_EQ(Masked(Read(work() / "news")), ExpectedBlock(kLines) + kOldNews + "\x1A");
   EXPECT_EQ(Left(), std::set<std::string>{"news"});
 
   Fresh();
   EXPECT_EQ(RunImport({"-Nfresh"}).status, 0);
-  EXPECT_EQ(Masked(ReadAll(work() / "FRESH")), ExpectedBlock(kLines));
+  EXPECT_EQ(Masked(Read(work() / "FRESH")), ExpectedBlock(kLines));
   EXPECT_EQ(Left(), std::set<std::string>{"FRESH"});
 }
 
 TEST_F(ImportRunTest, NewsNameTooLongForTheJoinIsFatalAndTheNewsStays) {
   const std::string name(96, 'n');  // the join needs 125 characters, the save 114
   Fresh(name);
-  WriteAll(work() / name, kOldNews);
-  const Result result = RunImport();
+  Write(work() / name, kOldNews);
+  const ProgramResult result = RunImport();
   EXPECT_EQ(result.status, 255);
   EXPECT_NE(result.err.find("Illegal function call"), std::string::npos) << result.err;
-  EXPECT_EQ(ReadAll(work() / name), kOldNews);
+  EXPECT_EQ(Read(work() / name), kOldNews);
   // What the run had made before the limit stopped it: the saved copy of the
   // old news and the block, both taken care of by the next run.
-  EXPECT_EQ(ReadAll(work() / "Nws.Tmp"), kOldNews);
-  EXPECT_EQ(Masked(ReadAll(work() / "Nws2.Tmp")), ExpectedBlock(kLines));
+  EXPECT_EQ(Read(work() / "Nws.Tmp"), kOldNews);
+  EXPECT_EQ(Masked(Read(work() / "Nws2.Tmp")), ExpectedBlock(kLines));
   EXPECT_EQ(Left(), (std::set<std::string>{name, "Nws.Tmp", "Nws2.Tmp"}));
 }
 
 TEST_F(ImportRunTest, MissingTextFileWithDashDLeavesTheNewsDeleted) {
-  WriteAll(work() / "NEWS", kOldNews);
-  const Result result = Run({"-Cbbs.cfg", "-Fmissing.txt", "-D"});
+  Write(work() / "NEWS", kOldNews);
+  const ProgramResult result = Run({"-Cbbs.cfg", "-Fmissing.txt", "-D"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "");
   EXPECT_NE(result.err.find("YARCHRN -Cconfig.ext -Fascii.txt"), std::string::npos) << result.err;
@@ -298,12 +261,12 @@ TEST_F(ImportRunTest, EmptyTextFileIsFatalBeforeAnythingIsWritten) {
   for (const std::string text : {"", "\x1A"}) {
     SCOPED_TRACE(text.size());
     Fresh();
-    WriteAll(work() / "NEWS", kOldNews);
-    WriteAll(work() / "news.txt", text);
-    const Result result = RunImport();
+    Write(work() / "NEWS", kOldNews);
+    Write(work() / "news.txt", text);
+    const ProgramResult result = RunImport();
     EXPECT_EQ(result.status, 255);
     EXPECT_NE(result.err.find("Input past end of file"), std::string::npos) << result.err;
-    EXPECT_EQ(ReadAll(work() / "NEWS"), kOldNews);
+    EXPECT_EQ(Read(work() / "NEWS"), kOldNews);
     EXPECT_EQ(Left(), std::set<std::string>{"NEWS"});
   }
 }
@@ -321,15 +284,15 @@ TEST_F(ImportRunTest, AFailedStepKeepsTheOldNews) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Fresh();
-    WriteAll(work() / "NEWS", kOldNews);
+    Write(work() / "NEWS", kOldNews);
     fs::create_directory(work() / c.directory);
-    const Result result = RunImport();
+    const ProgramResult result = RunImport();
     EXPECT_EQ(result.status, 255);
     EXPECT_NE(result.err.find("Path/File access error"), std::string::npos) << result.err;
-    EXPECT_EQ(ReadAll(work() / "NEWS"), kOldNews);
+    EXPECT_EQ(Read(work() / "NEWS"), kOldNews);
     EXPECT_EQ(fs::is_regular_file(work() / "Nws.Tmp"), c.copyKept);
     if (c.copyKept) {
-      EXPECT_EQ(ReadAll(work() / "Nws.Tmp"), kOldNews);
+      EXPECT_EQ(Read(work() / "Nws.Tmp"), kOldNews);
     }
     EXPECT_FALSE(fs::is_regular_file(work() / "Nws2.Tmp"));
   }
@@ -337,15 +300,16 @@ TEST_F(ImportRunTest, AFailedStepKeepsTheOldNews) {
 
 TEST_F(ImportRunTest, FullNewsDirectoryFailsTheJoinAndKeepsTheOldNews) {
   const fs::path board = work() / "board";
-  if (!MountSmallFileSystem(board, 64)) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+  if (!mounts_.Mount(board, 64)) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
   const std::string oldNews(40000, 'o');  // the joined file does not fit beside it
-  WriteAll(board / "NEWS", oldNews);
-  const Result result = RunImport({"-NBOARD\\NEWS"});
+  Write(board / "NEWS", oldNews);
+  const ProgramResult result = RunImport({"-NBOARD\\NEWS"});
   EXPECT_EQ(result.status, 255);
   EXPECT_NE(result.err.find("Disk full"), std::string::npos) << result.err;
-  EXPECT_EQ(ReadAll(board / "NEWS"), oldNews);
-  EXPECT_EQ(ReadAll(work() / "Nws.Tmp"), oldNews);
+  EXPECT_EQ(Read(board / "NEWS"), oldNews);
+  EXPECT_EQ(Read(work() / "Nws.Tmp"), oldNews);
   EXPECT_EQ(std::distance(fs::directory_iterator(board), fs::directory_iterator()), 1);
 }
 
 }  // namespace
+}  // namespace yarchrn

@@ -2,37 +2,25 @@
 // fill 80 columns each, the colours are the ones the codes name, the import
 // layout pauses where its "@MORE@" stands, and the old news follows.
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "output/block.h"
 #include "platform/clock.h"
+#include "support/temp_dir.h"
 #include "view_support.h"
 
 namespace yarchrn::testing {
 namespace {
 
-namespace fs = std::filesystem;
-
 const char kOldNews[] = "OLD NEWS";
 const Text kBar = "\xB3";
 
-class BlockView : public ::testing::Test {
+class BlockView : public TempDirTest {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("yarchrn-view-block-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    TempDirTest::SetUp();
     run_.settings.BoardName = "Yarrowick BBS";
     run_.settings.TimeFormat = 24;
   }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // The block as the writer puts it into the file, then the old news.
   std::string Block(void (*writer)(Platform&, const RunState&, long)) {
     Console console;
@@ -40,17 +28,12 @@ class BlockView : public ::testing::Test {
     FixedClock clock("03-14-2026", "09:30:00");
     Files files;
     Platform platform{console, keyboard, clock, files};
-    const std::string name = (dir_ / "nws2.tmp").string();
-    files.OpenOutput(name, 1);
+    files.OpenOutput(Path("nws2.tmp"), 1);
     writer(platform, run_, 1);
     files.CloseFile(1);
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str() + kOldNews;
+    return Read("nws2.tmp") + kOldNews;
   }
 
-  fs::path dir_;
   RunState run_;
 };
 

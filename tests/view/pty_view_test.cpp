@@ -6,17 +6,14 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <filesystem>
-#include <fstream>
 
 #include "pty_session.h"
 #include "screen_match.h"
+#include "support/temp_dir.h"
 #include "view_support.h"
 
 namespace yarchrn::testing {
 namespace {
-
-namespace fs = std::filesystem;
 
 // Stops the model where the viewer waits, with the prompt on the screen.
 struct Waiting {};
@@ -52,22 +49,17 @@ Console ModelAt(const std::string& bytes, int wait) {
   return console;
 }
 
-class ViewOnTerminal : public ::testing::Test {
+class ViewOnTerminal : public TempDirTest {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("yarchrn-view-pty-" + std::to_string(getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    std::ofstream(dir_ / "NEWS", std::ios::binary) << kNews;
+    TempDirTest::SetUp();
+    Write("NEWS", kNews);
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   pty::PtySession Start() { return pty::PtySession(YARCHRN_VIEW_BINARY, {.args = {"NEWS"}, .cwd = dir_.string(), .rows = 30}); }
 
   static constexpr char kNews[] =
       "@CLS@\r\n@X1F\xDA\xC4\xC4\xBF @X9Eblinking@X07 grey\r\n@X4Fred row\r\n@MORE@@X07after the pause";
-  fs::path dir_;
 };
 
 TEST_F(ViewOnTerminal, TheTerminalShowsTheModelAtEveryWait) {

@@ -5,10 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <algorithm>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -20,7 +20,7 @@ namespace yarchrn {
 class TempDirTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/yarchrn-platform-XXXXXX";
+    char pattern[] = "/tmp/yarchrn-test-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
     old_ = std::filesystem::current_path();
@@ -28,26 +28,32 @@ class TempDirTest : public ::testing::Test {
   }
   void TearDown() override {
     std::filesystem::current_path(old_);
-    // Directories a test made unwritable must be writable again to go.
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_)) {
-      if (entry.is_directory() && !entry.is_symlink()) chmod(entry.path().c_str(), 0755);
-    }
+    MakeWritable();
     std::filesystem::remove_all(dir_);
   }
 
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  // An empty directory again, for the next case of a table; it stays the
+  // current one.
+  void Clear() const {
+    MakeWritable();
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) std::filesystem::remove_all(entry.path());
+  }
 
-  void Write(const std::string& name, const std::string& bytes) const {
+  // Relative names are taken in the directory, absolute ones as they are.
+  std::string Path(const std::filesystem::path& name) const { return (dir_ / name).string(); }
+
+  void Write(const std::filesystem::path& name, const std::string& bytes) const {
     std::ofstream out(Path(name), std::ios::binary | std::ios::trunc);
     out << bytes;
   }
 
-  std::string Read(const std::string& name) const {
+  // The file's bytes; empty when there is no such file.
+  std::string Read(const std::filesystem::path& name) const {
     std::ifstream in(Path(name), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
-  bool Exists(const std::string& name) const {
+  bool Exists(const std::filesystem::path& name) const {
     return std::filesystem::exists(std::filesystem::symlink_status(Path(name)));
   }
 
@@ -64,6 +70,14 @@ class TempDirTest : public ::testing::Test {
 
   std::filesystem::path dir_;
   std::filesystem::path old_;
+
+ private:
+  // Directories a test made unwritable must be writable again to go.
+  void MakeWritable() const {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_)) {
+      if (entry.is_directory() && !entry.is_symlink()) chmod(entry.path().c_str(), 0755);
+    }
+  }
 };
 
 }  // namespace yarchrn
