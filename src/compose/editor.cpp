@@ -43,6 +43,17 @@ void Tab(GridCursor& at) {
   if (at.column > kGridLastColumn) at.column = kGridLastColumn;
 }
 
+// The next cell, wrapping to the next row; in the last cell of the grid the
+// cursor stays, since there is no next cell.
+void StepRight(GridCursor& at) {
+  if (at.column < kGridLastColumn) {
+    at.column += 1;
+  } else if (at.row < kGridLastRow) {
+    at.row += 1;
+    at.column = kGridFirstColumn;
+  }
+}
+
 // One key of the key loop that moves the cursor or edits the grid.
 void EditKey(Console& console, RunState& run, GridCursor& at, int16_t key) {
   switch (key) {
@@ -61,12 +72,7 @@ void EditKey(Console& console, RunState& run, GridCursor& at, int16_t key) {
       }
       break;
     case kKeyRight:
-      if (at.column < kGridLastColumn) {
-        at.column += 1;
-      } else if (at.row < kGridLastRow) {
-        at.row += 1;
-        at.column = kGridFirstColumn;
-      }
+      StepRight(at);
       break;
     case kKeyHome:
       at.column = kGridFirstColumn;
@@ -109,13 +115,7 @@ void EditKey(Console& console, RunState& run, GridCursor& at, int16_t key) {
       const Text ch = LeftPart(WordToText(key), 1);
       PrintAt(console, ch, at.row, at.column, 0, 7, 0, 0);
       run.EditGrid[at.row][at.column] = static_cast<uint8_t>(ch[0]);
-      if (at.column < kGridLastColumn) {
-        at.column += 1;
-      } else if (at.row < kGridLastRow) {
-        at.row += 1;
-        at.column = kGridFirstColumn;
-      }
-      // In the last cell of the grid the cursor stays: there is no next cell.
+      StepRight(at);
       break;
     }
   }

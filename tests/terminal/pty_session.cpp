@@ -18,6 +18,8 @@
 #include <map>
 #include <stdexcept>
 
+#include "platform/cp437.h"
+
 extern char** environ;
 
 namespace yarchrn::pty {
@@ -49,26 +51,6 @@ std::vector<std::string> ChildEnvironment(const std::vector<std::string>& change
   std::vector<std::string> out;
   for (const auto& [name, value] : env) out.push_back(name + "=" + value);
   return out;
-}
-
-std::string Utf8(char32_t c) {
-  std::string s;
-  if (c < 0x80) {
-    s += static_cast<char>(c);
-  } else if (c < 0x800) {
-    s += static_cast<char>(0xC0 | (c >> 6));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    s += static_cast<char>(0xE0 | (c >> 12));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    s += static_cast<char>(0xF0 | (c >> 18));
-    s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return s;
 }
 
 int PaletteIndex(const VTermColor& colour, bool foreground) {
@@ -248,7 +230,7 @@ ScreenCell PtySession::At(int row, int column) const {
 
 std::string PtySession::RowText(int row) const {
   std::string text;
-  for (int c = 1; c <= columns_; ++c) text += Utf8(At(row, c).ch);
+  for (int c = 1; c <= columns_; ++c) text += yarchrn::Utf8Of(At(row, c).ch);
   size_t end = text.find_last_not_of(' ');
   return end == std::string::npos ? std::string() : text.substr(0, end + 1);
 }
