@@ -23,7 +23,10 @@ uint8_t Console::CurrentAttribute() const {
 
 void Console::ClearScreen() {
   const Cell blank{' ', CurrentAttribute()};
-  for (int row = 0; row < kLastScrollRow; ++row) cells_[row].fill(blank);
+  for (int row = 0; row < kLastScrollRow; ++row) {
+    cells_[row].fill(blank);
+    written_[row].fill(true);
+  }
   row_ = 1;
   column_ = 1;
 }
@@ -67,6 +70,7 @@ void Console::NewLine() {
 void Console::ScrollUp() {
   for (int row = 0; row + 1 < kLastScrollRow; ++row) cells_[row] = cells_[row + 1];
   cells_[kLastScrollRow - 1].fill(Cell{' ', CurrentAttribute()});
+  for (int row = 0; row < kLastScrollRow; ++row) written_[row].fill(true);
 }
 
 void Console::PutChar(uint8_t ch) {
@@ -111,6 +115,7 @@ void Console::PutChar(uint8_t ch) {
   }
   if (column_ == kPendingColumn) NewLine();
   cells_[row_ - 1][column_ - 1] = Cell{ch, CurrentAttribute()};
+  written_[row_ - 1][column_ - 1] = true;
   ++column_;
 }
 

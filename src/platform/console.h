@@ -29,6 +29,10 @@ class Console {
   void NewLine();  // the new line of the write rules (column 1, scroll on rows 24 and 25)
 
   const Cell& At(int row, int column) const { return cells_[row - 1][column - 1]; }
+  // False until the cell is first written, cleared or scrolled: until then
+  // the screen shows whatever it showed before the program started (row 25
+  // above all, which ClearScreen never touches).
+  bool Written(int row, int column) const { return written_[row - 1][column - 1]; }
   int Row() const { return row_; }
   int Column() const { return column_; }  // 81 while a wrap is pending
   bool CursorVisible() const { return visible_; }
@@ -47,6 +51,7 @@ class Console {
   void ScrollUp();
 
   std::array<std::array<Cell, kColumns>, kRows> cells_{};
+  std::array<std::array<bool, kColumns>, kRows> written_{};
   int row_ = 1;
   int column_ = 1;
   bool visible_ = false;

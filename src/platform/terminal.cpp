@@ -115,10 +115,12 @@ struct Terminal::State {
   int columns = Console::kColumns;
   bool tooSmall = false;
   bool noteShown = false;
-  bool wholeScreen = true;  // the next draw clears and sends every cell
+  bool wholeScreen = true;  // the next draw clears and sends every written cell
+  bool firstDraw = true;    // nothing drawn yet: the terminal shows what it showed before the run
 
   // What the terminal shows now.
   std::array<std::array<Cell, Console::kColumns>, Console::kRows> shown{};
+  std::array<std::array<bool, Console::kColumns>, Console::kRows> known{};  // shown[] holds
   int row = 0, column = 0;  // 0: unknown
   int fg = -1, bg = -1, blink = -1, bold = -1;  // -1: unknown
   int cursorVisible = -1;
@@ -207,24 +209,35 @@ void Terminal::State::SetAttribute(uint8_t attr) {
 
 void Terminal::State::DrawCells() {
   if (wholeScreen) {
-    out += "\x1b[0m\x1b[H\x1b[2J";
-    row = column = 1;
+    out += "\x1b[0m";
+    if (firstDraw) {
+      // Row 25 keeps what the terminal showed on it (the command line, say)
+      // until the program writes there; the rows above it and any rows
+      // below it are cleared.
+      out += "\x1b[" + std::to_string(Console::kRows - 1) + ";" + std::to_string(columns) + "H\x1b[1J";
+      if (rows > Console::kRows) out += "\x1b[" + std::to_string(Console::kRows + 1) + "H\x1b[J";
+    } else {
+      out += "\x1b[H\x1b[2J";
+    }
+    row = column = 0;
     fg = bg = -1;
     blink = bold = 0;
+    for (auto& knownRow : known) knownRow.fill(false);
   }
   for (int r = 1; r <= Console::kRows; ++r) {
     for (int c = 1; c <= Console::kColumns; ++c) {
+      if (!console.Written(r, c)) continue;
       const Cell& want = console.At(r, c);
       Cell& have = shown[r - 1][c - 1];
-      if (!wholeScreen && have == want) continue;
+      if (known[r - 1][c - 1] && have == want) continue;
       // A short gap of unchanged plain cells in the current colours is
       // cheaper to send again than to jump over.
       if (r == row && column > 0 && c > column && c - column <= 3) {
         bool same = true;
         for (int k = column; k < c && same; ++k) {
           const Cell& gap = shown[r - 1][k - 1];
-          same = gap.ch >= 32 && gap.ch < 127 && (gap.attr & 15) == fg && ((gap.attr >> 4) & 7) == bg &&
-                 (gap.attr >> 7) == blink;
+          same = known[r - 1][k - 1] && gap.ch >= 32 && gap.ch < 127 && (gap.attr & 15) == fg &&
+                 ((gap.attr >> 4) & 7) == bg && (gap.attr >> 7) == blink;
         }
         if (same) {
           for (int k = column; k < c; ++k) out += static_cast<char>(shown[r - 1][k - 1].ch);
@@ -235,12 +248,14 @@ void Terminal::State::DrawCells() {
       SetAttribute(want.attr);
       out += glyphs[want.ch];
       have = want;
+      known[r - 1][c - 1] = true;
       // After column 80 where the terminal's cursor stands depends on its
       // width; the next cell is placed explicitly.
       column = c < Console::kColumns ? c + 1 : 0;
     }
   }
   wholeScreen = false;
+  firstDraw = false;
 }
 
 void Terminal::State::Flush() {
@@ -319,6 +334,7 @@ void Terminal::Draw() {
       s.out += kTooSmall;
       s.noteShown = true;
       s.wholeScreen = true;
+      s.firstDraw = false;  // the note cleared the whole terminal
       s.row = s.column = 0;
       s.fg = s.bg = s.blink = s.bold = -1;
       s.cursorVisible = 0;

@@ -22,6 +22,8 @@ std::string ScreenDifferences(const PtySession& session, const Console& model, D
     const int shownRow = r + rules.firstRow - 1;
     if (shownRow < 1 || shownRow > session.Rows()) continue;
     for (int c = 1; c <= Console::kColumns; ++c) {
+      // A cell the program never wrote shows what was there before it ran.
+      if (!model.Written(r, c)) continue;
       const Cell& want = model.At(r, c);
       int fg = want.attr & 15;
       char32_t ch = rules.utf8 ? Cp437ToUnicode(want.ch) : static_cast<char32_t>(Cp437ToAscii(want.ch));

@@ -1,6 +1,7 @@
 // The built program in a pseudo-terminal: started without a command line it
 // shows the usage screen, ends, and leaves the terminal as it found it with
-// the screen still readable above the prompt.
+// the screen still readable above the prompt, and row 25 as the terminal
+// showed it before the run.
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
@@ -42,7 +43,11 @@ TEST(UsageScreen, ShownAndTheTerminalRestored) {
   Console model = UsageModel();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.rows);
-    pty::PtySession session(YARCHRN_BINARY, {.cwd = pattern, .rows = c.rows});
+    // The terminal shows a line on row 25 before the run, as it does when
+    // the command was typed at the bottom of a 25-row window.
+    pty::PtySession session("/bin/sh", {.args = {"-c", "printf '\\033[25;1Hbefore the run'; exec \"$0\"", YARCHRN_BINARY},
+                                        .cwd = pattern,
+                                        .rows = c.rows});
     auto status = session.WaitForExit();
     ASSERT_TRUE(status);
     EXPECT_TRUE(WIFEXITED(*status));
@@ -51,6 +56,8 @@ TEST(UsageScreen, ShownAndTheTerminalRestored) {
     EXPECT_EQ(session.CursorRow(), c.promptRow);
     EXPECT_EQ(session.CursorColumn(), 1);
     EXPECT_EQ(pty::ScreenDifferences(session, model, {.firstRow = c.firstRow}), "");
+    // Row 25 keeps it: the usage screen never writes there.
+    EXPECT_EQ(session.RowText(Console::kRows + c.firstRow - 1), "before the run");
   }
   std::filesystem::remove_all(pattern);
 }
