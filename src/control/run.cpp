@@ -5,6 +5,7 @@
 #include "control/config.h"
 #include "control/options.h"
 #include "output/store.h"
+#include "platform/fatal.h"
 #include "platform/lock.h"
 #include "platform/names.h"
 #include "screen/paint.h"
@@ -35,6 +36,11 @@ void RunSequence(Platform& platform, RunState& run, const Text& commandTail) {
   settings.TimeFormat = timeFormat ? TimeFormatOf(*timeFormat) : int16_t{24};
 
   ReadConfigFile(platform, run);
+  // The run deletes its temporary files once the news is installed: a news
+  // file by one of their names would be deleted with them.
+  for (const Text temporary : {"Nws.Tmp", "Nws2.Tmp"}) {
+    if (SameFile(settings.NewsFile, temporary)) Fatal("News file may not be named " + temporary, "RunSequence");
+  }
   DeleteOldNews(platform, run);
 
   if (settings.ImportFromFile) {

@@ -177,6 +177,12 @@ void Files::OpenOutput(const Text& name, long channel) {
   if (TrimBlanks(name).empty()) Fatal("Bad file name", "OpenOutput");
   const std::optional<std::string> path = ResolveName(name);
   if (!path) Fatal("Path not found", "OpenOutput");
+  // A file nobody may write is read-only, as for Del: root does not
+  // overwrite it either.
+  struct stat existing{};
+  if (stat(path->c_str(), &existing) == 0 && S_ISREG(existing.st_mode) && (existing.st_mode & 0222) == 0) {
+    Fatal("Path/File access error", "OpenOutput");
+  }
   const int fd = open(path->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) Fatal(ErrorMessage(errno, true), "OpenOutput");
   auto opened = std::make_unique<Channel>();

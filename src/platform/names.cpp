@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 namespace yarchrn {
@@ -155,6 +156,26 @@ bool FileExists(const Text& dosName) {
     if (WildMatch(last.c_str(), entry.c_str()) && IsRegularFile(Join(directory, entry))) return true;
   }
   return false;
+}
+
+bool SameFile(const Text& first, const Text& second) {
+  const std::optional<std::string> a = ResolveName(first), b = ResolveName(second);
+  if (!a || !b) return false;
+  struct stat infoA{}, infoB{};
+  const bool hasA = stat(a->c_str(), &infoA) == 0, hasB = stat(b->c_str(), &infoB) == 0;
+  if (hasA && hasB) return infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino;
+  const std::filesystem::path pathA(*a), pathB(*b);
+  if (!SameFolded(pathA.filename().string(), pathB.filename().string())) return false;
+  const auto directoryOf = [](const std::filesystem::path& path) -> std::optional<std::filesystem::path> {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (error) return std::nullopt;
+    std::filesystem::path directory = std::filesystem::weakly_canonical(absolute.parent_path(), error);
+    if (error) return std::nullopt;
+    return directory;
+  };
+  const auto directoryA = directoryOf(pathA), directoryB = directoryOf(pathB);
+  return directoryA && directoryB && *directoryA == *directoryB;
 }
 
 }  // namespace yarchrn

@@ -19,4 +19,10 @@ std::optional<std::string> ResolveName(const Text& dosName);
 // empty name, never an error.
 bool FileExists(const Text& dosName);
 
+// True when the two names stand for one file: the same file when both
+// exist (links and letter case included), else the same directory and a
+// name that differs at most in letter case, which is the file the second
+// would find once the first is created.
+bool SameFile(const Text& first, const Text& second);
+
 }  // namespace yarchrn

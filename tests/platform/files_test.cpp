@@ -222,11 +222,12 @@ TEST_F(FilesTest, OpenFailures) {
   }
 }
 
+// Read-only as DOS means it: refused to root too, and left as it was.
 TEST_F(FilesTest, OutputThatMayNotBeWritten) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
   Write("locked.txt", "x");
   chmod(Path("locked.txt").c_str(), 0444);
   EXPECT_EQ(FatalOf([&] { files_.OpenOutput("LOCKED.TXT", 1); }), "Path/File access error @OpenOutput");
+  EXPECT_EQ(Read("locked.txt"), "x");
 }
 
 TEST_F(FilesTest, AFullDiskIsFatalAtTheLatestOnClose) {

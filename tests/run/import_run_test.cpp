@@ -271,6 +271,39 @@ TEST_F(ImportRunTest, EmptyTextFileIsFatalBeforeAnythingIsWritten) {
   }
 }
 
+// Installing deletes "Nws.Tmp" and "Nws2.Tmp" at the end: a news file by
+// either name is refused before anything is deleted or written.
+TEST_F(ImportRunTest, NewsFileNamedLikeATemporaryFileIsRefused) {
+  struct Case {
+    const char* newsName;  // as the configuration file or -N gives it
+    bool viaOption;
+    bool exists;           // the news file is there (as "Nws.Tmp" or "Nws2.Tmp")
+    const char* onDisk;
+  };
+  const Case cases[] = {
+      {"Nws.Tmp", false, true, "Nws.Tmp"},
+      {"NWS2.TMP", true, true, "Nws2.Tmp"},
+      {".\\nws.tmp", false, true, "Nws.Tmp"},
+      {"NWS.TMP", true, false, "Nws.Tmp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.newsName);
+    Fresh(c.viaOption ? "NEWS" : c.newsName);
+    if (c.exists) Write(work() / c.onDisk, kOldNews);
+    std::vector<std::string> more = {"-D"};
+    if (c.viaOption) more.push_back(std::string("-N") + c.newsName);
+    const ProgramResult result = RunImport(more);
+    EXPECT_EQ(result.status, 255);
+    EXPECT_NE(result.err.find("News file may not be named"), std::string::npos) << result.err;
+    if (c.exists) {
+      EXPECT_EQ(Read(work() / c.onDisk), kOldNews);
+      EXPECT_EQ(Left(), std::set<std::string>{c.onDisk});
+    } else {
+      EXPECT_TRUE(Left().empty());
+    }
+  }
+}
+
 TEST_F(ImportRunTest, AFailedStepKeepsTheOldNews) {
   struct Case {
     const char* name;
