@@ -4,6 +4,9 @@ namespace yarchrn {
 
 int ReportFatal(Platform& platform, const FatalError& error, bool interactive) {
   Console& console = platform.console;
+  // Storing the news sets black on black around its commands; a report in
+  // those colours would be waiting for a key on a screen that shows nothing.
+  if (console.Foreground() % 16 == console.Background() % 8) console.SetColours(7, 0);
   console.NewLine();
   console.PrintText(error.Message() + " in " + error.Where());
   console.NewLine();

@@ -1,0 +1,37 @@
+#include "control/report.h"
+
+#include <gtest/gtest.h>
+
+namespace yarchrn {
+namespace {
+
+// The report is written in the current colours, unless they would hide it.
+TEST(ReportTest, ReadableWhateverColoursTheFailedStepLeft) {
+  struct Case {
+    long foreground, background;
+    uint8_t attribute;  // of the report's text
+  };
+  const Case cases[] = {
+      {0, 0, 0x07},    // black on black, as around the commands
+      {17, 1, 0x07},   // blinking blue on blue
+      {1, 9, 0x07},    // blue on a blinking blue background
+      {15, 0, 0x0F},   // readable colours are kept
+      {8, 0, 0x08},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.foreground * 100 + c.background);
+    Console console;
+    ScriptedKeyboard keyboard;
+    FixedClock clock("01-02-2026", "03:04:05");
+    Files files;
+    Platform platform{console, keyboard, clock, files};
+    console.SetColours(c.foreground, c.background);
+    console.MoveCursor(5, 1);
+    EXPECT_EQ(ReportFatal(platform, FatalError("Disk full", "CloseFile"), false), 255);
+    EXPECT_EQ(console.RowText(6).substr(0, 22), "Disk full in CloseFile");
+    EXPECT_EQ(console.At(6, 1).attr, c.attribute);
+  }
+}
+
+}  // namespace
+}  // namespace yarchrn
