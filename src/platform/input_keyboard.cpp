@@ -111,7 +111,7 @@ class InputKeyboard : public Keyboard {
   int fd_;
   bool tty_;
   int escapeDelay_;
-  KeyDecoder decoder_{LocaleIsUtf8()};
+  KeyDecoder decoder_{LocaleIsUtf8(), !tty_};
   std::deque<Text> keys_;
   bool ended_ = false;
   long long lastInput_ = 0;

@@ -108,13 +108,16 @@ size_t KeyDecoder::DecodeOne(std::string_view in, std::vector<Text>& keys) {
 }
 
 void KeyDecoder::Plain(unsigned char byte, std::vector<Text>& keys) {
-  bool lineFeedAfterCr = byte == '\n' && afterCr_;
-  afterCr_ = byte == '\r';
-  if (lineFeedAfterCr) return;
+  if (lineFeedIsEnter_) {
+    bool lineFeedAfterCr = byte == '\n' && afterCr_;
+    afterCr_ = byte == '\r';
+    if (lineFeedAfterCr) return;
+    if (byte == '\n') byte = '\r';
+  }
   switch (byte) {
     case 0: keys.push_back(Extended(3)); return;  // Ctrl+@, as the PC gives it
     case 8: case 127: keys.push_back("\x08"); return;
-    case 10: case 13: keys.push_back("\r"); return;
+    case 13: keys.push_back("\r"); return;
     default: break;
   }
   if (byte < 0x80) {

@@ -17,7 +17,11 @@ namespace yarchrn {
 class KeyDecoder {
  public:
   // utf8: bytes above 127 are UTF-8 (else each is a Latin-1 character).
-  explicit KeyDecoder(bool utf8 = true) : utf8_(utf8) {}
+  // lineFeedIsEnter: a line feed is Enter, and CR LF one Enter, as in keys
+  // redirected from a file; from a terminal, whose Enter sends CR, a line
+  // feed is Ctrl+J, the character 10.
+  explicit KeyDecoder(bool utf8 = true, bool lineFeedIsEnter = true)
+      : utf8_(utf8), lineFeedIsEnter_(lineFeedIsEnter) {}
 
   // Decodes the bytes after those fed before; returns the keys they complete.
   std::vector<Text> Feed(std::string_view bytes);
@@ -40,6 +44,7 @@ class KeyDecoder {
   void Plain(unsigned char byte, std::vector<Text>& keys);
 
   bool utf8_;
+  bool lineFeedIsEnter_;
   bool afterCr_ = false;  // CR LF from redirected input is one Enter
   bool overlong_ = false;  // dropping the rest of an over-long sequence
   std::string pending_;

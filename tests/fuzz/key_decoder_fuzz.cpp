@@ -2,7 +2,8 @@
 // or character 0 and a scan code, nothing is held back after Expire, and
 // bytes split across reads decode as the same bytes in one read.
 //
-// Input: one byte of options (bit 0: UTF-8 terminal), then chunk lengths
+// Input: one byte of options (bit 0: UTF-8 terminal, bit 1: keys from a
+// terminal rather than redirected), then chunk lengths
 // and bytes interleaved: a length byte, then that many bytes (an Expire
 // between chunks when the length byte's top bit is set).
 #include <string>
@@ -24,8 +25,9 @@ void CheckKeys(const std::vector<yarchrn::Text>& keys) {
 YARCHRN_FUZZ_TARGET(key_decoder) {
   if (size < 1) return 0;
   const bool utf8 = (data[0] & 1) != 0;
-  yarchrn::KeyDecoder split(utf8);
-  yarchrn::KeyDecoder whole(utf8);
+  const bool lineFeedIsEnter = (data[0] & 2) == 0;
+  yarchrn::KeyDecoder split(utf8, lineFeedIsEnter);
+  yarchrn::KeyDecoder whole(utf8, lineFeedIsEnter);
   std::vector<yarchrn::Text> splitKeys;
   std::string segment;  // bytes since the last Expire, for the one-read decoder
   std::vector<std::vector<yarchrn::Text>> segmentsSplit, segmentsWhole;

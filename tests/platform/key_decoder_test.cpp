@@ -21,7 +21,7 @@ const std::vector<Case>& Cases() {
       {"letter", "a", {"a"}},
       {"digits and blank", "1 2", {"1", " ", "2"}},
       {"Enter as CR", "\r", {"\r"}},
-      {"Enter as LF", "\n", {"\r"}},
+      {"Enter as LF (redirected keys)", "\n", {"\r"}},
       {"CR LF is one Enter", "\r\n", {"\r"}},
       {"two LF are two Enters", "\n\n", {"\r", "\r"}},
       {"Backspace as DEL", "\x7f", {"\x08"}},
@@ -80,6 +80,20 @@ TEST(KeyDecoder, DecodesEachCase) {
     KeyDecoder decoder;
     EXPECT_EQ(FeedAll(decoder, c.bytes), c.keys) << c.name;
     EXPECT_FALSE(decoder.Pending()) << c.name;
+  }
+}
+
+// A terminal's Enter sends CR; its line feed is Ctrl+J, a character like
+// the other Ctrl letters.
+TEST(KeyDecoder, LineFeedFromATerminalIsCtrlJ) {
+  const std::vector<Case> cases = {
+      {"Ctrl+J", "\n", {"\n"}},
+      {"Enter then Ctrl+J", "\r\n", {"\r", "\n"}},
+      {"Ctrl+J between letters", "a\nb", {"a", "\n", "b"}},
+  };
+  for (const Case& c : cases) {
+    KeyDecoder decoder(true, false);
+    EXPECT_EQ(decoder.Feed(c.bytes), c.keys) << c.name;
   }
 }
 
