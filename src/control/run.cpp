@@ -38,7 +38,7 @@ void RunSequence(Platform& platform, RunState& run, const Text& commandTail) {
   ReadConfigFile(platform, run);
   // The run deletes its temporary files once the news is installed: a news
   // file by one of their names would be deleted with them.
-  for (const Text temporary : {"Nws.Tmp", "Nws2.Tmp"}) {
+  for (const Text& temporary : {kOldNewsCopy, kNewBlock}) {
     if (SameFile(settings.NewsFile, temporary)) Fatal("News file may not be named " + temporary, "RunSequence");
   }
   DeleteOldNews(platform, run);
@@ -50,7 +50,7 @@ void RunSequence(Platform& platform, RunState& run, const Text& commandTail) {
   }
   // Held until the run ends: another run storing into the same news file, or
   // from the same current directory, waits for this one to finish.
-  const DirectoryLock lock({"Nws.Tmp", settings.NewsFile});
+  const DirectoryLock lock({kOldNewsCopy, settings.NewsFile});
   StoreNewsBlock(platform, run, settings.ImportFromFile ? BlockVariant::Import : BlockVariant::Editor);
 }
 

@@ -16,8 +16,6 @@ namespace yarchrn {
 namespace {
 
 constexpr long kChannel = 1;
-const Text kOldNewsCopy = "Nws.Tmp";
-const Text kNewBlock = "Nws2.Tmp";
 const char kWhere[] = "StoreNewsBlock";
 
 // Runs a command on which the news depends: a failure ends the run.
