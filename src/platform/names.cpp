@@ -153,8 +153,13 @@ std::string ShownPath(const Text& dosName) {
   if (!path) return dosName;
   if (!path->empty() && path->front() == '/') return *path;
   std::string directory(PATH_MAX + 1, '\0');
-  if (getcwd(directory.data(), directory.size()) == nullptr) return *path;
-  directory.resize(directory.find('\0'));
+  if (getcwd(directory.data(), directory.size()) != nullptr) {
+    directory.resize(directory.find('\0'));
+  } else if (const char* shell = std::getenv("PWD"); shell != nullptr && *shell == '/') {
+    directory = shell;  // a current directory that was removed has no path of its own
+  } else {
+    return *path;
+  }
   if (*path == "." || path->empty()) return directory;
   const std::string rest = path->rfind("./", 0) == 0 ? path->substr(2) : *path;
   return Join(directory, rest);
