@@ -88,7 +88,10 @@ void RunSequence(Platform& platform, RunState& run, const Text& commandTail) {
   }
   // Held until the run ends: another run storing into the same news file, or
   // from the same current directory, waits for this one to finish.
-  const DirectoryLock lock({kOldNewsCopy, settings.NewsFile});
+  const DirectoryLock lock = [&] {
+    const FatalStep step("while waiting for other runs that store into the news file " + ShownPath(settings.NewsFile));
+    return DirectoryLock({kOldNewsCopy, settings.NewsFile});
+  }();
   StoreNewsBlock(platform, run, settings.ImportFromFile ? BlockVariant::Import : BlockVariant::Editor);
 }
 

@@ -84,6 +84,16 @@ TEST_F(CommandLineErrorsTest, EachFailureSaysWhatAndWhichFileAndKeepsTheNews) {
       {"a directory where the news file must be", {"-Cbbs.cfg", "-Ftonight.txt", "-Nboard"}, 255,
        "yarchrn: Path/File access error while checking that the news file {dir}/board can be written\n",
        [](const fs::path& d) { fs::create_directory(d / "board"); }},
+      {"a read-only news file", {"-Cbbs.cfg", "-Ftonight.txt", "-D", "-NLOCKED"}, 255,
+       "yarchrn: Path/File access error while checking that the news file {dir}/LOCKED can be written\n",
+       [](const fs::path& d) {
+         WriteFile(d / "LOCKED", "locked news");
+         fs::permissions(d / "LOCKED", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+       }},
+      // The link's target receives the news: its directory is the one that counts.
+      {"a link into a missing directory", {"-Cbbs.cfg", "-Ftonight.txt", "-Nlinked"}, 255,
+       "yarchrn: Path not found while checking that the news file {dir}/away/NEWS can be written\n",
+       [](const fs::path& d) { fs::create_symlink("away/NEWS", d / "linked"); }},
       {"empty text file", {"-Cbbs.cfg", "-Fempty.txt", "-D"}, 255,
        "yarchrn: Input past end of file while reading the text file {dir}/empty.txt\n",
        [](const fs::path& d) { WriteFile(d / "empty.txt", ""); }},
