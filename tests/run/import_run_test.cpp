@@ -331,10 +331,11 @@ TEST_F(ImportRunTest, AFailedStepKeepsTheOldNews) {
     const char* name;
     const char* directory;  // a directory standing where a file must be written
     bool copyKept;          // "Nws.Tmp" holds the old news afterwards
+    const char* step;       // as the report names it
   };
   const Case cases[] = {
-      {"the save fails", "Nws.Tmp", false},
-      {"the block cannot be written", "Nws2.Tmp", true},
+      {"the save fails", "Nws.Tmp", false, "while saving the old news to Nws.Tmp"},
+      {"the block cannot be written", "Nws2.Tmp", true, "while writing the new block to Nws2.Tmp"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -343,7 +344,9 @@ TEST_F(ImportRunTest, AFailedStepKeepsTheOldNews) {
     fs::create_directory(work() / c.directory);
     const ProgramResult result = RunImport();
     EXPECT_EQ(result.status, 255);
-    EXPECT_NE(result.err.find("Path/File access error"), std::string::npos) << result.err;
+    // One line: the condition, the file in the way, the step; never the status screen.
+    EXPECT_EQ(result.err, "yarchrn: Path/File access error: " + (fs::canonical(work()) / c.directory).string() + ", " +
+                              c.step + "\n");
     EXPECT_EQ(Read(work() / "NEWS"), kOldNews);
     EXPECT_EQ(fs::is_regular_file(work() / "Nws.Tmp"), c.copyKept);
     if (c.copyKept) {
