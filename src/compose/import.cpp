@@ -1,6 +1,7 @@
 // The -F path: the text of the news block comes from a text file.
 #include "compose/import.h"
 
+#include "platform/fatal.h"
 #include "platform/names.h"
 #include "screen/paint.h"
 #include "screen/usage.h"
@@ -24,9 +25,13 @@ void ShowStatusScreen(Console& console) {
 void ImportAsciiFile(Platform& platform, RunState& run) {
   ShowStatusScreen(platform.console);
   const Text& name = run.settings.AsciiFile;
-  if (!FileExists(name)) ShowUsage(platform.console);
+  if (!FileExists(name)) {
+    ShowUsage(platform.console, name.empty() ? "no name directly after -F (write it without a blank: -Fnews.txt)"
+                                             : MissingFileReason("text file", name));
+  }
 
   Files& files = platform.files;
+  const FatalStep step("while reading the text file " + ShownPath(name));
   files.OpenInput(name, kChannel);
   // A line is read before the end is tested, so a file without any line
   // stops the run with "Input past end of file" instead of giving an empty block.

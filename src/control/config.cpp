@@ -1,5 +1,6 @@
 #include "control/config.h"
 
+#include "platform/fatal.h"
 #include "platform/names.h"
 
 namespace yarchrn {
@@ -9,6 +10,7 @@ constexpr long kChannel = 1;
 void ReadConfigFile(Platform& platform, RunState& run) {
   Files& files = platform.files;
   Settings& settings = run.settings;
+  const FatalStep step("while reading the configuration file " + ShownPath(settings.ConfigFile));
   files.OpenInput(settings.ConfigFile, kChannel);
   settings.BoardName = files.ReadLine(kChannel);
   files.ReadLine(kChannel);
@@ -19,10 +21,10 @@ void ReadConfigFile(Platform& platform, RunState& run) {
   settings.BoardName = TrimBlanks(settings.BoardName);
 }
 
-void DeleteOldNews(Platform& platform, RunState& run) {
+void DeleteOldNews(Platform&, RunState& run) {
   for (int i = 1; i <= 5; ++i) {
     if (!SameText(UpperCase(LeftPart(run.ArgWords[i], 2)), "-D")) continue;
-    if (FileExists(run.settings.NewsFile)) platform.files.DeleteFiles(run.settings.NewsFile);
+    run.settings.ReplaceOldNews = true;
     return;
   }
 }

@@ -9,7 +9,9 @@ namespace yarchrn {
 // when -N gave none, NewsFile exactly as read.
 void ReadConfigFile(Platform& platform, RunState& run);
 
-// With -D among the five words: deletes the news file once, if it exists.
+// With -D among the five words: the old news goes when the new news is
+// installed (StoreNewsBlock replaces the news file by the block alone), so a
+// run that ends before that leaves it as it was.
 void DeleteOldNews(Platform& platform, RunState& run);
 
 }  // namespace yarchrn

@@ -1,18 +1,58 @@
 // yarchrn: composes a block of board news and installs it in front of the
 // news file. Every way a run ends comes back here, so the terminal is
 // restored and the files are closed in one place.
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <new>
+#include <string>
 
 #include "control/report.h"
 #include "control/run.h"
 #include "platform/terminal.h"
+#include "screen/usage.h"
 
 using namespace yarchrn;
 
+namespace {
+
+constexpr char kVersionText[] = "yarchrn 2.00 (Yarrowick Chronicle v2.00)\n";
+
+bool WriteAll(int fd, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// --help and --version: text on standard output, nothing else touched.
+int PrintAndEnd(const std::string& text) {
+  if (WriteAll(STDOUT_FILENO, text)) return 0;
+  WriteAll(STDERR_FILENO, std::string("yarchrn: cannot write to standard output: ") + std::strerror(errno) + "\n");
+  return 1;
+}
+
+// Standard error shows on the very terminal the screen was drawn on: the
+// report is already there to read.
+bool ErrorsShowOnTheScreen(const Terminal& terminal) {
+  if (!terminal.Active() || !isatty(STDERR_FILENO)) return false;
+  struct stat out{}, err{};
+  return fstat(STDOUT_FILENO, &out) == 0 && fstat(STDERR_FILENO, &err) == 0 && out.st_rdev == err.st_rdev;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--help") == 0) return PrintAndEnd(UsageHelpText());
+  if (argc > 1 && std::strcmp(argv[1], "--version") == 0) return PrintAndEnd(kVersionText);
+
   Console console;
   Terminal terminal(console);
   std::unique_ptr<Keyboard> keyboard = MakeInputKeyboard(terminal);
@@ -24,18 +64,21 @@ int main(int argc, char** argv) {
   const bool interactive = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
   int status = 0;
   int signal = 0;
-  bool explain = false;  // the screen tells why the run failed
+  bool showScreen = false;  // without a terminal: the screen says why the run failed
+  std::string reason;       // the usage screen's reason
+  std::string report;       // the fatal report's line
   try {
     try {
-      RunSequence(platform, run, CommandTail(argc, argv));
+      RunSequence(platform, run, TypedCommandTail(argc, argv));
     } catch (const std::bad_alloc&) {
       Fatal("Out of memory", "yarchrn");
     }
   } catch (const RunEnd& end) {
     status = end.status;
-    explain = status != 0;
+    showScreen = status != 0;
+    reason = end.reason;
   } catch (const FatalError& error) {
-    explain = true;
+    report = error.Report();
     try {
       status = ReportFatal(platform, error, interactive);
     } catch (const SignalEnd& end) {
@@ -52,10 +95,14 @@ int main(int argc, char** argv) {
   // its step (the news file is never left half-written); it ends it now.
   if (signal == 0) signal = terminal.PendingSignal();
   terminal.Restore();
-  if (explain && !terminal.Active()) {
-    const std::string text = ScreenText(console);
-    if (write(STDERR_FILENO, text.data(), text.size()) < 0) status = status ? status : 1;
-  }
+  // Below the restored screen, or all there is without a terminal (a cron
+  // mail): only what a person needs, never the drawing of a status screen
+  // or of the editor form.
+  std::string errors;
+  if (showScreen && !terminal.Active()) errors += ScreenText(console);
+  if (!reason.empty()) errors += "yarchrn: " + reason + "\n";
+  if (!report.empty() && !ErrorsShowOnTheScreen(terminal)) errors += "yarchrn: " + report + "\n";
+  if (!errors.empty() && !WriteAll(STDERR_FILENO, errors)) status = status ? status : 1;
   if (signal != 0) {
     std::signal(signal, SIG_DFL);
     std::raise(signal);

@@ -8,7 +8,7 @@ int ReportFatal(Platform& platform, const FatalError& error, bool interactive) {
   // those colours would be waiting for a key on a screen that shows nothing.
   if (console.Foreground() % 16 == console.Background() % 8) console.SetColours(7, 0);
   console.NewLine();
-  console.PrintText(error.Message() + " in " + error.Where());
+  console.PrintText(error.Report());
   console.NewLine();
   platform.files.CloseAll();
   if (interactive) {

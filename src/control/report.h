@@ -1,5 +1,6 @@
-// The fatal report: the message on a new line, open files closed, and a key
-// awaited when the sysop is at a terminal.
+// The fatal report: on a new line the system's condition, the file and the
+// step (FatalError::Report), open files closed, and a key awaited when the
+// sysop is at a terminal.
 #pragma once
 #include "platform/fatal.h"
 #include "platform/platform.h"

@@ -13,6 +13,35 @@
 
 namespace yarchrn {
 
+namespace {
+
+// Why no -C option was found among the five words read.
+std::string NoConfigReason(const Text& upperTail) {
+  // A -C word after the fifth is not read, however it is written.
+  int count = 0;
+  bool insideWord = false;
+  for (size_t at = 0; at < upperTail.size(); ++at) {
+    const char ch = upperTail[at];
+    if (ch == ' ' || ch == '\t') {
+      insideWord = false;
+      continue;
+    }
+    if (insideWord) continue;
+    insideWord = true;
+    if (++count > 5 && upperTail.compare(at, 2, "-C") == 0) {
+      return "no -C option among the first five words (the rest are not read)";
+    }
+  }
+  return "no -C option";
+}
+
+std::string ConfigReason(const Text& configFile) {
+  if (configFile.empty()) return "no name directly after -C (write it without a blank: -Cbbs.cfg)";
+  return MissingFileReason("configuration file", configFile);
+}
+
+}  // namespace
+
 void RunSequence(Platform& platform, RunState& run, const Text& commandTail) {
   Console& console = platform.console;
   for (Text& line : run.NewsLines) line.clear();
@@ -20,17 +49,20 @@ void RunSequence(Platform& platform, RunState& run, const Text& commandTail) {
     for (int column = kGridFirstColumn; column <= kGridLastColumn; ++column) run.EditGrid[row][column] = ' ';
   }
   ClearToColour(console, 0);
-  if (FindText(commandTail, "-C") == 0) ShowUsage(console);
+  // The options are found as DOS handed them over, upper-cased; the words
+  // keep the case they were typed in, so a name finds the file it names.
+  const Text upperTail = UpperCase(commandTail);
+  if (FindText(upperTail, "-C") == 0) ShowUsage(console, NoConfigReason(upperTail));
 
   SplitCommandLine(commandTail, run.ArgWords);
   Settings& settings = run.settings;
   const std::optional<Text> config = ScanOption(run.ArgWords, "-C");
-  if (!config) ShowUsage(console);
+  if (!config) ShowUsage(console, NoConfigReason(upperTail));
   settings.ConfigFile = *config;
   const std::optional<Text> ascii = ScanOption(run.ArgWords, "-F");
   settings.ImportFromFile = ascii.has_value();
   settings.AsciiFile = ascii.value_or(Text());
-  if (!FileExists(settings.ConfigFile)) ShowUsage(console);
+  if (!FileExists(settings.ConfigFile)) ShowUsage(console, ConfigReason(settings.ConfigFile));
   settings.NewsFile = ScanOption(run.ArgWords, "-N").value_or(Text());
   const std::optional<Text> timeFormat = ScanOption(run.ArgWords, "-T");
   settings.TimeFormat = timeFormat ? TimeFormatOf(*timeFormat) : int16_t{24};
@@ -39,9 +71,15 @@ void RunSequence(Platform& platform, RunState& run, const Text& commandTail) {
   // The run deletes its temporary files once the news is installed: a news
   // file by one of their names would be deleted with them.
   for (const Text& temporary : {kOldNewsCopy, kNewBlock}) {
-    if (SameFile(settings.NewsFile, temporary)) Fatal("News file may not be named " + temporary, "RunSequence");
+    if (SameFile(settings.NewsFile, temporary)) {
+      Fatal("News file may not be named " + temporary, "RunSequence",
+            {ShownPath(settings.NewsFile), "while checking the news file"});
+    }
   }
   DeleteOldNews(platform, run);
+  // Before anything is typed or read: a run that could not install its news
+  // would lose what the sysop composed.
+  CheckStorePlaces(settings.NewsFile);
 
   if (settings.ImportFromFile) {
     ImportAsciiFile(platform, run);
@@ -50,7 +88,10 @@ void RunSequence(Platform& platform, RunState& run, const Text& commandTail) {
   }
   // Held until the run ends: another run storing into the same news file, or
   // from the same current directory, waits for this one to finish.
-  const DirectoryLock lock({kOldNewsCopy, settings.NewsFile});
+  const DirectoryLock lock = [&] {
+    const FatalStep step("while waiting for other runs that store into the news file " + ShownPath(settings.NewsFile));
+    return DirectoryLock({kOldNewsCopy, settings.NewsFile});
+  }();
   StoreNewsBlock(platform, run, settings.ImportFromFile ? BlockVariant::Import : BlockVariant::Editor);
 }
 

@@ -2,13 +2,14 @@
 // "Nws.Tmp" before anything else is written, the block goes to "Nws2.Tmp",
 // and the interpreter joins the two into the news file, which it replaces
 // atomically: at every moment the news file holds its old bytes or the
-// complete new content. Whatever fails on the way stops the run with the old
-// news intact.
+// complete new content. With -D the block alone replaces it, in the same one
+// step. Whatever fails on the way stops the run with the old news intact.
 #include "output/store.h"
 
 #include "output/block.h"
 #include "platform/fatal.h"
 #include "platform/names.h"
+#include "platform/places.h"
 #include "platform/shell.h"
 
 namespace yarchrn {
@@ -18,10 +19,11 @@ namespace {
 constexpr long kChannel = 1;
 const char kWhere[] = "StoreNewsBlock";
 
-// Runs a command on which the news depends: a failure ends the run.
+// Runs a command on which the news depends: a failure ends the run, naming
+// the file the command could not read or write.
 void RunOrStop(const Command& command, Console& console) {
   const CommandStatus status = RunCommand(command, console);
-  if (!status.ok) Fatal(status.message, kWhere);
+  if (!status.ok) Fatal(status.message, kWhere, {status.file.empty() ? std::string() : ShownPath(status.file), {}});
 }
 
 // A left-over temporary file is in the way, nothing more: its deletion is
@@ -32,6 +34,17 @@ void DeleteIfPresent(const Text& name, Console& console) {
 
 }  // namespace
 
+void CheckStorePlaces(const Text& newsFile) {
+  if (const char* problem = DirectoryWriteProblem(".")) {
+    Fatal(problem, "CheckStorePlaces",
+          {ShownPath("."), "while checking that the current directory can take " + kOldNewsCopy + " and " + kNewBlock});
+  }
+  const ReplaceCheck check = ReplaceProblem(newsFile);
+  if (check.problem != nullptr) {
+    Fatal(check.problem, "CheckStorePlaces", {{}, "while checking that the news file " + check.path + " can be written"});
+  }
+}
+
 void StoreNewsBlock(Platform& platform, RunState& run, BlockVariant variant) {
   Console& console = platform.console;
   const Text& newsFile = run.settings.NewsFile;
@@ -39,8 +52,11 @@ void StoreNewsBlock(Platform& platform, RunState& run, BlockVariant variant) {
 
   if (!import) console.ClearScreen();
   console.SetColours(0, 0);
-  const bool hasOldNews = FileExists(newsFile);
+  // With -D the old news is not saved: the install below replaces it by the
+  // block alone, in its one atomic step.
+  const bool hasOldNews = !run.settings.ReplaceOldNews && FileExists(newsFile);
   if (hasOldNews) {
+    const FatalStep step("while saving the old news to " + kOldNewsCopy);
     RunOrStop(Command::Copy({newsFile}, kOldNewsCopy, "copy " + newsFile + " " + kOldNewsCopy + " >nul"), console);
   } else {
     // Left by an interrupted run; it is never joined, as it would bring back
@@ -50,13 +66,16 @@ void StoreNewsBlock(Platform& platform, RunState& run, BlockVariant variant) {
 
   console.SetColours(15, 0);
   DeleteIfPresent(kNewBlock, console);
-  platform.files.OpenOutput(kNewBlock, kChannel);
-  if (import) {
-    WriteImportBlock(platform, run, kChannel);
-  } else {
-    WriteEditorBlock(platform, run, kChannel);
+  {
+    const FatalStep step("while writing the new block to " + kNewBlock, ShownPath(kNewBlock));
+    platform.files.OpenOutput(kNewBlock, kChannel);
+    if (import) {
+      WriteImportBlock(platform, run, kChannel);
+    } else {
+      WriteEditorBlock(platform, run, kChannel);
+    }
+    platform.files.CloseFile(kChannel);
   }
-  platform.files.CloseFile(kChannel);
 
   if (import) console.MoveCursor(5, 1);
   console.SetColours(0, 0);
@@ -64,6 +83,7 @@ void StoreNewsBlock(Platform& platform, RunState& run, BlockVariant variant) {
   // like now: saved news whose copy is missing or no plain file makes the
   // join fail instead of the news being replaced. On failure "Nws.Tmp"
   // stays, a second copy of the old news.
+  const FatalStep step("while writing the news file " + ShownPath(newsFile));
   if (hasOldNews) {
     RunOrStop(Command::Copy({kNewBlock, kOldNewsCopy}, newsFile,
                             "Copy " + kNewBlock + " + " + kOldNewsCopy + " " + newsFile + " >nul"),

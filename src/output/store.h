@@ -11,8 +11,15 @@ enum class BlockVariant { Editor, Import };
 inline const Text kOldNewsCopy = "Nws.Tmp";
 inline const Text kNewBlock = "Nws2.Tmp";
 
+// Fatal when the news could not be installed: the current directory must
+// take new files ("Nws.Tmp", "Nws2.Tmp") and the news file must be
+// replaceable (see ReplaceProblem). Run before anything is typed or read.
+void CheckStorePlaces(const Text& newsFile);
+
 // Saves the old news to "Nws.Tmp", writes the block to "Nws2.Tmp", joins the
 // two into the news file, deletes the temporary files and ends the run.
+// With -D (ReplaceOldNews) nothing is saved and the block alone replaces the
+// news file.
 [[noreturn]] void StoreNewsBlock(Platform& platform, RunState& run, BlockVariant variant);
 
 }  // namespace yarchrn

@@ -4,8 +4,38 @@
 
 namespace yarchrn {
 
-void Fatal(const std::string& message, const std::string& where) { throw FatalError(message, where); }
+namespace {
 
-void EndRun(int status) { throw RunEnd{status}; }
+// One thread: the chain of FatalStep objects alive on the stack.
+thread_local const FatalStep* innermostStep = nullptr;
+
+}  // namespace
+
+FatalStep::FatalStep(std::string step, std::string file) : place_{std::move(file), std::move(step)}, outer_(innermostStep) {
+  innermostStep = this;
+}
+
+FatalStep::~FatalStep() { innermostStep = outer_; }
+
+FatalError::FatalError(std::string message, std::string where, FatalPlace place)
+    : std::runtime_error(message), message_(std::move(message)), where_(std::move(where)), place_(std::move(place)) {
+  if (innermostStep == nullptr || !place_.step.empty()) return;
+  place_.step = innermostStep->place_.step;
+  if (place_.file.empty()) place_.file = innermostStep->place_.file;
+}
+
+std::string FatalError::Report() const {
+  std::string line = message_;
+  const bool showFile = !place_.file.empty() && place_.step.find(place_.file) == std::string::npos;
+  if (showFile) line += ": " + place_.file;
+  if (!place_.step.empty()) line += (showFile ? ", " : " ") + place_.step;
+  return line;
+}
+
+void Fatal(const std::string& message, const std::string& where, FatalPlace place) {
+  throw FatalError(message, where, std::move(place));
+}
+
+void EndRun(int status, std::string reason) { throw RunEnd{status, std::move(reason)}; }
 
 }  // namespace yarchrn

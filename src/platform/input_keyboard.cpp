@@ -73,7 +73,8 @@ class InputKeyboard : public Keyboard {
   void EndOfInput() {
     if (!ended_ || !keys_.empty()) return;
     if (tty_) throw SignalEnd{SIGHUP};
-    Fatal("Input past end of file", "WaitKey");
+    Fatal("Input past end of file", "WaitKey",
+          {{}, "while waiting for a key: the editor needs a terminal, or keys on standard input"});
   }
 
   // Reads what is there, waiting up to timeoutMs (-1: no limit) for input or

@@ -1,13 +1,15 @@
-// DOS names on a file system where letter case matters. A name typed on the
-// command line arrives upper-cased, so each component that does not exist as
-// written is looked for case-insensitively among its directory's entries.
+// DOS names on a file system where letter case matters. A name is looked up
+// as it was typed first; each component that does not exist as written is
+// then looked for case-insensitively among its directory's entries.
 #include "platform/names.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -136,11 +138,31 @@ bool IsRegularFile(const std::string& path) {
 }  // namespace
 
 std::optional<std::string> ResolveName(const Text& dosName) {
+  // A Linux name that exists just as it was typed (a blank at its end, a
+  // backslash inside) means that file, whatever a DOS user would read in it.
+  if (!dosName.empty() && Exists(dosName)) return dosName;
   const std::optional<SplitName> split = Split(dosName);
   if (!split) return std::nullopt;
   std::string path = ResolveParts(split->base, split->parts, split->parts.size());
   if (split->trailingSeparator) path += '/';
   return path;
+}
+
+std::string ShownPath(const Text& dosName) {
+  const std::optional<std::string> path = ResolveName(dosName);
+  if (!path) return dosName;
+  if (!path->empty() && path->front() == '/') return *path;
+  std::string directory(PATH_MAX + 1, '\0');
+  if (getcwd(directory.data(), directory.size()) != nullptr) {
+    directory.resize(directory.find('\0'));
+  } else if (const char* shell = std::getenv("PWD"); shell != nullptr && *shell == '/') {
+    directory = shell;  // a current directory that was removed has no path of its own
+  } else {
+    return *path;
+  }
+  if (*path == "." || path->empty()) return directory;
+  const std::string rest = path->rfind("./", 0) == 0 ? path->substr(2) : *path;
+  return Join(directory, rest);
 }
 
 bool FileExists(const Text& dosName) {

@@ -4,14 +4,16 @@
 
 namespace yarchrn {
 
-Text CommandTail(int argc, const char* const* argv) {
+Text CommandTail(int argc, const char* const* argv) { return UpperCase(TypedCommandTail(argc, argv)); }
+
+Text TypedCommandTail(int argc, const char* const* argv) {
   Text tail;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) tail += ' ';
     tail += argv[i];
   }
   const size_t first = tail.find_first_not_of(' ');
-  return UpperCase(first == Text::npos ? Text() : tail.substr(first));
+  return first == Text::npos ? Text() : tail.substr(first);
 }
 
 }  // namespace yarchrn

@@ -69,6 +69,7 @@ class FileHandle {
 // One step of a copy; a failure carries the system's message.
 struct Outcome {
   const char* failure = nullptr;
+  std::string file = {};  // the file the failure concerns, for the report
   bool Ok() const { return failure == nullptr; }
 };
 
@@ -266,14 +267,23 @@ Outcome WriteInPlace(const std::vector<FileHandle>& sources, const Destination& 
 
 Outcome CarryOutCopy(const Command& command) {
   if (command.sources.empty()) return Failed("Bad file name");
+  const auto about = [](Outcome outcome, const std::string& file) {
+    outcome.file = file;
+    return outcome;
+  };
   std::vector<FileHandle> sources(command.sources.size());
   for (size_t i = 0; i < command.sources.size(); ++i) {
-    if (Outcome opened = OpenSource(command.sources[i], &sources[i]); !opened.Ok()) return opened;
+    if (Outcome opened = OpenSource(command.sources[i], &sources[i]); !opened.Ok()) {
+      return about(opened, ResolveName(command.sources[i]).value_or(command.sources[i]));
+    }
   }
   Destination destination;
-  if (Outcome found = FindDestination(command.destination, &destination); !found.Ok()) return found;
-  if (destination.exists && !destination.regular) return WriteInPlace(sources, destination);
-  return ReplaceAtomically(sources, destination);
+  if (Outcome found = FindDestination(command.destination, &destination); !found.Ok()) {
+    return about(found, destination.path.empty() ? command.destination : destination.path);
+  }
+  const Outcome outcome =
+      destination.exists && !destination.regular ? WriteInPlace(sources, destination) : ReplaceAtomically(sources, destination);
+  return outcome.Ok() ? outcome : about(outcome, destination.path);
 }
 
 }  // namespace
@@ -293,14 +303,14 @@ CommandStatus RunCommand(const Command& command, Console& console) {
   CommandStatus status;
   if (command.kind == Command::Kind::Copy) {
     const Outcome outcome = CarryOutCopy(command);
-    if (!outcome.Ok()) status = CommandStatus{false, outcome.failure};
+    if (!outcome.Ok()) status = CommandStatus{false, outcome.failure, outcome.file};
     if (!command.toNul) {
       if (!status.ok) console.PrintLine(status.message);
       console.PrintLine(status.ok ? "        1 file(s) copied." : "        0 file(s) copied.");
     }
   } else {
     const char* failure = command.sources.empty() ? "File not found" : DeleteOneFile(command.sources[0]);
-    if (failure != nullptr) status = CommandStatus{false, failure};
+    if (failure != nullptr) status = CommandStatus{false, failure, command.sources[0]};
     if (!command.toNul && !status.ok) console.PrintLine(status.message);
   }
   if (console.Row() == Console::kRows) console.NewLine();

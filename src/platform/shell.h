@@ -24,6 +24,7 @@ struct Command {
 struct CommandStatus {
   bool ok = true;
   Text message;  // the system's message when not ok ("Disk full", ...)
+  Text file;     // when not ok: the file it concerns, as the command named or resolved it
 };
 
 // Fatal ("Illegal function call") when the text is over 124 characters.

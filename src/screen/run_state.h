@@ -13,6 +13,9 @@ struct Settings {
   Text AsciiFile;
   bool ImportFromFile = false;
   Text NewsFile;
+  // -D: the install replaces the news file by the new block alone; nothing
+  // is deleted before the new news is in place.
+  bool ReplaceOldNews = false;
   int16_t TimeFormat = 24;
   Text BoardName;
 };

@@ -1,11 +1,14 @@
 #include "screen/usage.h"
 
 #include "platform/fatal.h"
+#include "platform/names.h"
 #include "screen/paint.h"
 
 namespace yarchrn {
 
 namespace {
+
+constexpr char kOutcomeLine[] = "Yarrowick Chronicle ran unsuccessful";
 
 struct UsageLine {
   int row;
@@ -25,18 +28,37 @@ constexpr UsageLine kUsageLines[] = {
     {13, 6, "-T time format to use: 12/24"},
     {14, 6, "-D delete the old news file listed in the config"},
     {15, 6, "   file or listed in the -N parameter"},
-    {17, 3, "Yarrowick Chronicle ran unsuccessful"},
+    {17, 3, kOutcomeLine},
 };
 
 }  // namespace
 
-void ShowUsage(Console& console) {
+void ShowUsage(Console& console, const std::string& reason) {
   ClearToColour(console, 0);
   for (const UsageLine& line : kUsageLines) PrintAt(console, line.text, line.row, line.column, 0, 15, 0, 0);
   console.MoveCursor(19, 1);
   console.SetColours(7, 0);
   // The screen says the run was unsuccessful, so the status says so too.
-  EndRun(1);
+  EndRun(1, reason);
+}
+
+std::string MissingFileReason(const std::string& what, const Text& name) {
+  const std::string quoted = what + " \"" + name + "\"";
+  if (TrimBlanks(name).empty()) return "no " + what + " named";
+  if (!ResolveName(name)) return quoted + " not found (its drive " + name.substr(0, 2) + " is not mapped: set YARCHRN_DRIVE_" + UpperCase(name.substr(0, 1)) + ")";
+  return quoted + " not found (looked for " + ShownPath(name) + ")";
+}
+
+std::string UsageHelpText() {
+  std::string text;
+  int row = kUsageLines[0].row;
+  for (const UsageLine& line : kUsageLines) {
+    if (SameText(line.text, kOutcomeLine)) continue;
+    for (; row < line.row; ++row) text += '\n';
+    text += std::string(static_cast<size_t>(line.column - 1), ' ') + line.text + '\n';
+    ++row;
+  }
+  return text;
 }
 
 }  // namespace yarchrn

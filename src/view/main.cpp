@@ -4,8 +4,10 @@
 // ANSI colours, for a pager.
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 
 #include "platform/terminal.h"
@@ -30,23 +32,46 @@ bool ShowFile(TextSource& source, NewsViewer& viewer, Between between) {
   return true;
 }
 
-// Standard output went away (a pager that quit with SIGPIPE ignored).
+// Standard output went away (a pager that quit with SIGPIPE ignored) or
+// could not take the bytes (a full disk).
 struct OutputGone {};
+
+constexpr char kUsage[] = "usage: yarchrn-view FILE\n";
+constexpr char kHelp[] =
+    "usage: yarchrn-view FILE\n"
+    "Shows a PCBoard display file (the news file above all) as a caller sees it.\n"
+    "At a terminal: Enter goes on at a pause, Q or Esc quits. To a pipe or file:\n"
+    "the rows as UTF-8 text with ANSI colours.\n";
+constexpr char kVersion[] = "yarchrn-view 2.00 (Yarrowick Chronicle v2.00)\n";
+
+int WriteError(int error) {
+  std::fprintf(stderr, "yarchrn-view: cannot write to standard output: %s\n",
+               error != 0 ? std::strerror(error) : "write error");
+  return 1;
+}
+
+// --help and --version: the text on standard output, status 0.
+int PrintAndEnd(const char* text) {
+  errno = 0;
+  if (std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0) return 0;
+  return WriteError(errno);
+}
 
 int ShowAsText(TextSource& source) {
   std::ios::sync_with_stdio(false);
   TextSurface surface(std::cout);
   NewsViewer viewer(surface);
+  errno = 0;
   try {
     ShowFile(source, viewer, [] {
       if (!std::cout) throw OutputGone{};
     });
   } catch (const OutputGone&) {
-    return 1;
+    return WriteError(errno);
   }
   surface.Finish();
   std::cout.flush();
-  return std::cout ? 0 : 1;
+  return std::cout ? 0 : WriteError(errno);
 }
 
 int ShowOnTerminal(TextSource& source, const char* name) {
@@ -80,8 +105,11 @@ int ShowOnTerminal(TextSource& source, const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file by one of these names is given as ./--help.
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return PrintAndEnd(kHelp);
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) return PrintAndEnd(kVersion);
   if (argc != 2) {
-    std::fputs("usage: yarchrn-view FILE\n", stderr);
+    std::fputs(kUsage, stderr);
     return 1;
   }
   const char* name = argv[1];

@@ -66,10 +66,12 @@ TEST_F(ConfigTest, AFileThatEndsEarlyIsFatal) {
   }
 }
 
-TEST_F(ConfigTest, DashDDeletesTheNewsFileOnceWhateverTheWord) {
+// -D is only noted here: the install replaces the news, so nothing is
+// deleted before the new news is in place.
+TEST_F(ConfigTest, DashDIsNotedWhateverTheWordAndDeletesNothing) {
   struct Case {
     std::array<Text, 6> words;
-    bool deleted;
+    bool replace;
   };
   const Case cases[] = {
       {{"", "-CX", "-D"}, true},
@@ -83,11 +85,10 @@ TEST_F(ConfigTest, DashDDeletesTheNewsFileOnceWhateverTheWord) {
     Write("news", "old");
     RunState run;
     run.ArgWords = c.words;
-    run.settings.NewsFile = "NEWS";  // found case-insensitively
+    run.settings.NewsFile = "NEWS";
     DeleteOldNews(platform_, run);
-    EXPECT_EQ(fs::exists("news"), !c.deleted) << c.words[2];
-    // A missing news file is no error, however many words ask.
-    DeleteOldNews(platform_, run);
+    EXPECT_EQ(run.settings.ReplaceOldNews, c.replace) << c.words[2];
+    EXPECT_EQ(Read("news"), "old") << c.words[2];
   }
 }
 

@@ -38,16 +38,27 @@ const char kUsageText[] =
     "\n"
     "  Yarrowick Chronicle ran unsuccessful\n";
 
-TEST_F(ProgramTest, EveryWayToGiveUpShowsTheUsageTextAndStatusOne) {
+TEST_F(ProgramTest, EveryWayToGiveUpShowsTheUsageTextAndItsReasonWithStatusOne) {
   Write("bbs.cfg", "B\r\nx\r\n1\r\n2\r\nnews\r\n");
-  const std::vector<std::vector<std::string>> cases = {
-      {}, {"-x"}, {"-C"}, {"-Cmissing.cfg"}, {"A", "B", "C", "D", "E", "-Cbbs.cfg"}, {"-FMY-CFG.TXT"}, {"-Cbbs.cfg/"}};
-  for (const std::vector<std::string>& args : cases) {
-    SCOPED_TRACE(::testing::PrintToString(args));
-    ProgramResult result = Run(args);
+  const std::string dir = fs::canonical(dir_).string();
+  const struct {
+    std::vector<std::string> args;
+    std::string reason;
+  } cases[] = {
+      {{}, "no -C option"},
+      {{"-x"}, "no -C option"},
+      {{"-C"}, "no name directly after -C (write it without a blank: -Cbbs.cfg)"},
+      {{"-Cmissing.cfg"}, "configuration file \"missing.cfg\" not found (looked for " + dir + "/missing.cfg)"},
+      {{"A", "B", "C", "D", "E", "-Cbbs.cfg"}, "no -C option among the first five words (the rest are not read)"},
+      {{"-FMY-CFG.TXT"}, "no -C option"},
+      {{"-Cbbs.cfg/"}, "configuration file \"bbs.cfg/\" not found (looked for " + dir + "/bbs.cfg/)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    ProgramResult result = Run(c.args);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, kUsageText);
+    EXPECT_EQ(result.err, kUsageText + ("yarchrn: " + c.reason + "\n"));
   }
 }
 
@@ -61,13 +72,13 @@ TEST_F(ProgramTest, AConfigurationThatEndsEarlyIsFatal) {
   EXPECT_TRUE(fs::exists(dir_ / "news"));
 }
 
-TEST_F(ProgramTest, DashDDeletesTheNewsBeforeAMissingAsciiFileEndsTheRun) {
+TEST_F(ProgramTest, DashDKeepsTheNewsWhenAMissingAsciiFileEndsTheRun) {
   Write("bbs.cfg", "B\r\nx\r\n1\r\n2\r\nnews\r\n");
   Write("news", "old");
   ProgramResult result = Run({"-Cbbs.cfg", "-Fmissing.txt", "-d"});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, kUsageText);
-  EXPECT_FALSE(fs::exists(dir_ / "news"));
+  EXPECT_EQ(result.err.rfind(kUsageText, 0), 0u) << result.err;
+  EXPECT_EQ(Read("news"), "old");
   EXPECT_FALSE(fs::exists(dir_ / "Nws.Tmp"));
   EXPECT_FALSE(fs::exists(dir_ / "Nws2.Tmp"));
 }

@@ -219,17 +219,38 @@ TEST_F(ImportRunTest, NamesFromTheConfigurationAreOnlyNames) {
   }
 }
 
-TEST_F(ImportRunTest, CommandLineNamesArriveUpperCased) {
+TEST_F(ImportRunTest, CommandLineNamesKeepTheirCase) {
   // An existing news file is found whatever its case; a new one is made as typed.
   Write(work() / "news", kOldNews);
-  EXPECT_EQ(RunImport({"-Nnews"}).status, 0);
+  EXPECT_EQ(RunImport({"-NNEWS"}).status, 0);
   EXPECT_EQ(Masked(Read(work() / "news")), ExpectedBlock(kLines) + kOldNews + "\x1A");
   EXPECT_EQ(Left(), std::set<std::string>{"news"});
 
   Fresh();
   EXPECT_EQ(RunImport({"-Nfresh"}).status, 0);
-  EXPECT_EQ(Masked(Read(work() / "FRESH")), ExpectedBlock(kLines));
-  EXPECT_EQ(Left(), std::set<std::string>{"FRESH"});
+  EXPECT_EQ(Masked(Read(work() / "fresh")), ExpectedBlock(kLines));
+  EXPECT_EQ(Left(), std::set<std::string>{"fresh"});
+}
+
+// -D takes effect with the install: the news file becomes the block alone,
+// in the one atomic step, whatever was there before.
+TEST_F(ImportRunTest, DashDReplacesTheNewsByTheBlockAlone) {
+  const struct {
+    const char* name;
+    bool oldNews;
+    const char* oldCopy;  // "Nws.Tmp" left by an interrupted run
+  } cases[] = {{"old news", true, nullptr}, {"no old news", false, nullptr}, {"left-over Nws.Tmp", true, "stale"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    if (c.oldNews) Write(work() / "NEWS", kOldNews);
+    if (c.oldCopy) Write(work() / "Nws.Tmp", c.oldCopy);
+    const ProgramResult result = RunImport({"-D"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(Masked(Read(work() / "NEWS")), ExpectedBlock(kLines));
+    EXPECT_EQ(Left(), std::set<std::string>{"NEWS"});
+  }
 }
 
 TEST_F(ImportRunTest, NewsNameTooLongForTheJoinIsFatalAndTheNewsStays) {
@@ -247,14 +268,15 @@ TEST_F(ImportRunTest, NewsNameTooLongForTheJoinIsFatalAndTheNewsStays) {
   EXPECT_EQ(Left(), (std::set<std::string>{name, "Nws.Tmp", "Nws2.Tmp"}));
 }
 
-TEST_F(ImportRunTest, MissingTextFileWithDashDLeavesTheNewsDeleted) {
+TEST_F(ImportRunTest, MissingTextFileWithDashDKeepsTheNews) {
   Write(work() / "NEWS", kOldNews);
   const ProgramResult result = Run({"-Cbbs.cfg", "-Fmissing.txt", "-D"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "");
   EXPECT_NE(result.err.find("YARCHRN -Cconfig.ext -Fascii.txt"), std::string::npos) << result.err;
   EXPECT_EQ(result.err.find("Creating File"), std::string::npos);
-  EXPECT_TRUE(Left().empty());
+  EXPECT_EQ(Read(work() / "NEWS"), kOldNews);
+  EXPECT_EQ(Left(), std::set<std::string>{"NEWS"});
 }
 
 TEST_F(ImportRunTest, EmptyTextFileIsFatalBeforeAnythingIsWritten) {
@@ -309,10 +331,11 @@ TEST_F(ImportRunTest, AFailedStepKeepsTheOldNews) {
     const char* name;
     const char* directory;  // a directory standing where a file must be written
     bool copyKept;          // "Nws.Tmp" holds the old news afterwards
+    const char* step;       // as the report names it
   };
   const Case cases[] = {
-      {"the save fails", "Nws.Tmp", false},
-      {"the block cannot be written", "Nws2.Tmp", true},
+      {"the save fails", "Nws.Tmp", false, "while saving the old news to Nws.Tmp"},
+      {"the block cannot be written", "Nws2.Tmp", true, "while writing the new block to Nws2.Tmp"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -321,7 +344,9 @@ TEST_F(ImportRunTest, AFailedStepKeepsTheOldNews) {
     fs::create_directory(work() / c.directory);
     const ProgramResult result = RunImport();
     EXPECT_EQ(result.status, 255);
-    EXPECT_NE(result.err.find("Path/File access error"), std::string::npos) << result.err;
+    // One line: the condition, the file in the way, the step; never the status screen.
+    EXPECT_EQ(result.err, "yarchrn: Path/File access error: " + (fs::canonical(work()) / c.directory).string() + ", " +
+                              c.step + "\n");
     EXPECT_EQ(Read(work() / "NEWS"), kOldNews);
     EXPECT_EQ(fs::is_regular_file(work() / "Nws.Tmp"), c.copyKept);
     if (c.copyKept) {

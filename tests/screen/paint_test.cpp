@@ -135,12 +135,15 @@ TEST(ShowUsage, DrawsTheTwelveLinesAndEndsWithStatusOne) {
   console.MoveCursor(25, 1);
   console.PrintText("kept");
   int status = -1;
+  std::string reason;
   try {
-    ShowUsage(console);
+    ShowUsage(console, "no -C option");
   } catch (const RunEnd& end) {
     status = end.status;
+    reason = end.reason;
   }
   EXPECT_EQ(status, 1);
+  EXPECT_EQ(reason, "no -C option");  // for the line below the screen, never on it
   struct Line {
     int row, column;
     std::string text;

@@ -1,13 +1,15 @@
 // The built program in a pseudo-terminal: started without a command line it
 // shows the usage screen, ends, and leaves the terminal as it found it with
-// the screen still readable above the prompt, and row 25 as the terminal
-// showed it before the run.
+// the screen still readable above the reason line and the prompt, and row 25
+// as the terminal showed it before the run. A fatal report at a terminal
+// names the file.
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "control/run.h"
 #include "platform/fatal.h"
@@ -37,9 +39,10 @@ TEST(UsageScreen, ShownAndTheTerminalRestored) {
   ASSERT_NE(mkdtemp(pattern), nullptr);
   const struct {
     int rows;
-    int firstRow;   // where model row 1 ends up once the prompt has its line
+    int firstRow;   // where model row 1 ends up once the reason and the prompt have their lines
+    int reasonRow;
     int promptRow;
-  } cases[] = {{30, 1, 26}, {25, 0, 25}};
+  } cases[] = {{30, 1, 26, 27}, {25, -1, 24, 25}};
   Console model = UsageModel();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.rows);
@@ -53,6 +56,8 @@ TEST(UsageScreen, ShownAndTheTerminalRestored) {
     EXPECT_TRUE(WIFEXITED(*status));
     EXPECT_TRUE(pty::SameTermios(session.CurrentTermios(), session.InitialTermios()));
     EXPECT_TRUE(session.CursorVisible());
+    // Below the restored screen, from standard error.
+    EXPECT_EQ(session.RowText(c.reasonRow), "yarchrn: no -C option");
     EXPECT_EQ(session.CursorRow(), c.promptRow);
     EXPECT_EQ(session.CursorColumn(), 1);
     EXPECT_EQ(pty::ScreenDifferences(session, model, {.firstRow = c.firstRow}), "");
@@ -60,6 +65,33 @@ TEST(UsageScreen, ShownAndTheTerminalRestored) {
     EXPECT_EQ(session.RowText(Console::kRows + c.firstRow - 1), "before the run");
   }
   std::filesystem::remove_all(pattern);
+}
+
+TEST(FatalReport, AtATerminalNamesTheFileAndTheStep) {
+  char pattern[] = "/tmp/yarchrn-terminal-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path dir = std::filesystem::canonical(pattern);
+  {
+    std::ofstream config(dir / "bbs.cfg", std::ios::binary);
+    config << "Board\r\nx\r\n1\r\n";  // ends before the news file's line
+  }
+  pty::PtySession session(YARCHRN_BINARY, {.args = {"-Cbbs.cfg"}, .cwd = dir.string(), .rows = 30});
+  ASSERT_TRUE(session.WaitForText("Hit any key to return to system"));
+  const std::string line = "Input past end of file while reading the configuration file " + (dir / "bbs.cfg").string();
+  std::string shown;
+  // The line is longer than a row: the rows are read as one text.
+  for (int row = 1; row <= session.Rows(); ++row) {
+    const std::string text = session.RowText(row);
+    shown += text + std::string(text.size() < 80 ? 80 - text.size() : 0, ' ');
+  }
+  EXPECT_NE(shown.find(line), std::string::npos) << shown;
+  session.Send("x");
+  auto status = session.WaitForExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(WEXITSTATUS(*status), 255);
+  // Standard error is the terminal that shows the report: it is not repeated.
+  EXPECT_EQ(session.Output().find("yarchrn: Input past end of file"), std::string::npos);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

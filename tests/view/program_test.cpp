@@ -66,5 +66,28 @@ TEST_F(ViewProgram, BadInputIsRefusedWithAMessageAndStatusOne) {
   }
 }
 
+TEST_F(ViewProgram, HelpAndVersionGoToStandardOutput) {
+  const ProgramResult help = Run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("usage: yarchrn-view FILE\n", 0), 0u) << help.out;
+  EXPECT_EQ(help.err, "");
+  const ProgramResult version = Run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "yarchrn-view 2.00 (Yarrowick Chronicle v2.00)\n");
+  EXPECT_EQ(version.err, "");
+}
+
+// Output that cannot be written is said so, for the file and for --version.
+TEST_F(ViewProgram, AFailedWriteGivesAMessage) {
+  Write("NEWS", "hi\r\n");
+  for (const char* arg : {"NEWS", "--version", "--help"}) {
+    SCOPED_TRACE(arg);
+    const ProgramResult result =
+        RunProgram("/bin/sh", {"-c", "exec \"$0\" \"$1\" >/dev/full", YARCHRN_VIEW_BINARY, arg}, {.directory = dir_});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "yarchrn-view: cannot write to standard output: No space left on device\n");
+  }
+}
+
 }  // namespace
 }  // namespace yarchrn
