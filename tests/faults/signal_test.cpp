@@ -4,8 +4,6 @@
 // visible cursor, the process is gone, and the news file and the directory
 // are as they were.
 #include <gtest/gtest.h>
-
-#ifdef YARCHRN_HAVE_PTY_SESSION
 #include <signal.h>
 #include <sys/wait.h>
 
@@ -159,7 +157,3 @@ INSTANTIATE_TEST_SUITE_P(KeyOrHangUp, FatalInTheEditorTest, ::testing::Bool(),
 
 }  // namespace
 }  // namespace yarchrn::faults
-
-#else
-TEST(EditorSignalTest, NeedsThePseudoTerminalHarness) { GTEST_SKIP() << "tests/terminal's session harness is not built"; }
-#endif
