@@ -6,6 +6,7 @@
 #include <csignal>
 #include <new>
 
+#include "control/loss_note.h"
 #include "control/report.h"
 #include "control/run.h"
 #include "platform/terminal.h"
@@ -56,6 +57,8 @@ int main(int argc, char** argv) {
     const std::string text = ScreenText(console);
     if (write(STDERR_FILENO, text.data(), text.size()) < 0) status = status ? status : 1;
   }
+  // Told once the terminal is back, so that it stays on the sysop's screen.
+  if (status == 0 && signal == 0) WriteTextLossNote(run);
   if (signal != 0) {
     std::signal(signal, SIG_DFL);
     std::raise(signal);
