@@ -155,7 +155,10 @@ void EditNews(Platform& platform, RunState& run) {
   for (;;) {
     console.MoveCursor(at.row, at.column, 1);
     const int16_t key = GetKey(platform.keyboard);
-    if (key == 0) continue;
+    if (key == kKeyRefused) {
+      console.PrintText(CharOf(7));  // the beep: the cursor stays
+      continue;
+    }
     if (key == kKeyEsc) {
       if (MenuSaves(platform, run)) break;
       continue;

@@ -2,6 +2,8 @@
 #include "compose/import.h"
 
 #include "platform/fatal.h"
+#include "platform/cp437.h"
+#include "platform/display_codes.h"
 #include "platform/names.h"
 #include "screen/paint.h"
 #include "screen/usage.h"
@@ -20,6 +22,22 @@ void ShowStatusScreen(Console& console) {
   PrintAt(console, "Creating File", 2, 0, 1, 14, 1, 0);
 }
 
+// A line as the block shows it: in code page 437, tabs set out, cut to the
+// width of the frame in visible columns (display codes take none).
+Text NewsLineOf(const Text& read, bool utf8, long lineNumber, TextLoss& loss) {
+  Text line = read;
+  if (utf8) {
+    const long before = loss.replaced;
+    line = Utf8ToCp437(read, &loss.replaced);
+    if (loss.replaced > before) loss.replacedLines.push_back(lineNumber);
+  }
+  line = ExpandTabs(line);
+  Text cut = LeftVisible(line, kLineWidth);
+  // Blanks beyond the frame are no loss.
+  if (line.find_first_not_of(' ', cut.size()) != Text::npos) loss.cutLines.push_back(lineNumber);
+  return cut;
+}
+
 }  // namespace
 
 void ImportAsciiFile(Platform& platform, RunState& run) {
@@ -33,13 +51,20 @@ void ImportAsciiFile(Platform& platform, RunState& run) {
   Files& files = platform.files;
   const FatalStep step("while reading the text file " + ShownPath(name));
   files.OpenInput(name, kChannel);
+  const bool utf8 = files.ReadAsUtf8(kChannel);
+  TextLoss& loss = run.ImportLoss;
   // A line is read before the end is tested, so a file without any line
   // stops the run with "Input past end of file" instead of giving an empty block.
   int count = 0;
   do {
     ++count;
-    run.NewsLines[count] = LeftPart(files.ReadLine(kChannel), kLineWidth);
+    run.NewsLines[count] = NewsLineOf(files.ReadLine(kChannel), utf8, count, loss);
   } while (!files.EndOfFile(kChannel) && count < kMaxNewsLines);
+  // What does not fit is counted, so that the sysop hears of it.
+  while (!files.EndOfFile(kChannel)) {
+    files.SkipLine(kChannel);
+    ++loss.leftOut;
+  }
   files.CloseFile(kChannel);
   run.ImportCount = count;
 }

@@ -1,5 +1,6 @@
 #include "control/config.h"
 
+#include "platform/cp437.h"
 #include "platform/fatal.h"
 #include "platform/names.h"
 
@@ -12,7 +13,15 @@ void ReadConfigFile(Platform& platform, RunState& run) {
   Settings& settings = run.settings;
   const FatalStep step("while reading the configuration file " + ShownPath(settings.ConfigFile));
   files.OpenInput(settings.ConfigFile, kChannel);
+  // The board name is text for callers' screens; the news file's name is a
+  // Linux file name, whose bytes are used as they stand.
+  const bool utf8 = files.ReadAsUtf8(kChannel);
   settings.BoardName = files.ReadLine(kChannel);
+  if (utf8) {
+    TextLoss& loss = run.ConfigLoss;
+    settings.BoardName = Utf8ToCp437(settings.BoardName, &loss.replaced);
+    if (loss.replaced > 0) loss.replacedLines.push_back(1);
+  }
   files.ReadLine(kChannel);
   files.ReadNumber(kChannel);
   files.ReadNumber(kChannel);

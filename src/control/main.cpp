@@ -10,6 +10,7 @@
 #include <new>
 #include <string>
 
+#include "control/loss_note.h"
 #include "control/report.h"
 #include "control/run.h"
 #include "platform/terminal.h"
@@ -103,6 +104,8 @@ int main(int argc, char** argv) {
   if (!reason.empty()) errors += "yarchrn: " + reason + "\n";
   if (!report.empty() && !ErrorsShowOnTheScreen(terminal)) errors += "yarchrn: " + report + "\n";
   if (!errors.empty() && !WriteAll(STDERR_FILENO, errors)) status = status ? status : 1;
+  // Told once the terminal is back, so that it stays on the sysop's screen.
+  if (status == 0 && signal == 0) WriteTextLossNote(run);
   if (signal != 0) {
     std::signal(signal, SIG_DFL);
     std::raise(signal);

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "platform/display_codes.h"
+
 namespace yarchrn {
 
 namespace {
@@ -16,9 +18,13 @@ const Text kBar = "\xB3", kLine = "\xC4", kDouble = "\xCD";
 const Text kBanner = "@X08Yarrowick Chronicle v2.00@X0F";
 const Text kPause = "@MORE@";
 constexpr int kPauseEvery = 22;
+// The widest name that leaves the header row its 80 columns.
+constexpr long kBoardNameWidth = 39;
 
-// An over-long board name or title would need a negative fill; the row is
-// then written without one rather than stopping the run.
+// Fills count visible columns, so a row with display codes of its own is as
+// wide on a caller's screen as one without. An over-long title would need a
+// negative fill; the row is then written without one rather than stopping
+// the run.
 Text Fill(long count) { return Blanks(std::max(count, 0L)); }
 
 Text HorizontalRun() { return RepeatChar(78, kLine); }
@@ -28,11 +34,11 @@ bool IsBlankLine(const Text& line) {
 }
 
 Text EditorTextRow(const Text& line) {
-  return "@X10" + kBar + " @X1F" + line + Fill(77 - TextLength(line)) + "@X19" + kBar;
+  return "@X10" + kBar + " @X1F" + line + Fill(77 - VisibleWidth(line)) + "@X19" + kBar;
 }
 
 Text ImportTextRow(const Text& line) {
-  return "@X10" + kBar + "    @X1F" + line + Fill(74 - TextLength(line)) + "@X19" + kBar;
+  return "@X10" + kBar + "    @X1F" + line + Fill(74 - VisibleWidth(line)) + "@X19" + kBar;
 }
 
 Text TextFrameTop() { return "@X10" + kTopLeft + HorizontalRun() + "@X19" + kTopRight; }
@@ -51,10 +57,10 @@ Text TimeText(int16_t timeFormat, const Text& currentTime) {
 
 void WriteGazetteHeader(Platform& platform, const RunState& run, long channel) {
   Files& files = platform.files;
-  const Text& boardName = run.settings.BoardName;
+  const Text boardName = LeftVisible(run.settings.BoardName, kBoardNameWidth);
   const Text date = platform.clock.CurrentDate();
   const Text time = TimeText(run.settings.TimeFormat, platform.clock.CurrentTime());
-  const long nameLength = TextLength(boardName);
+  const long nameLength = VisibleWidth(boardName);
 
   const Text opening = "@X70" + kBar + " @X71" + date;
   const Text decoratedName = "@X7F" + RepeatChar(3, kLine) + kDouble + " @X7E" + boardName + " Gazette" +
@@ -78,7 +84,7 @@ void WriteEditorBlock(Platform& platform, const RunState& run, long channel) {
   WriteGazetteHeader(platform, run, channel);
 
   files.WriteText(channel, TextFrameTop());
-  files.WriteText(channel, "@X10" + kBar + "    @X1ETitle: " + run.NewsTitle + Fill(67 - TextLength(run.NewsTitle)) +
+  files.WriteText(channel, "@X10" + kBar + "    @X1ETitle: " + run.NewsTitle + Fill(67 - VisibleWidth(run.NewsTitle)) +
                                "@X19" + kBar);
   files.WriteText(channel, "@X10" + kBar + Blanks(78) + "@X19" + kBar);
   // Line 1 always stands in the frame, so that it is never empty; blank

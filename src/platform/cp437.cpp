@@ -7,6 +7,8 @@
 #include <array>
 #include <cctype>
 #include <clocale>
+#include <cstdlib>
+#include <unordered_map>
 
 namespace yarchrn {
 namespace {
@@ -82,11 +84,148 @@ char Cp437ToAscii(uint8_t code) {
   }
 }
 
+namespace {
+
+// The byte of every glyph beyond ASCII, acting codes included.
+const std::unordered_map<char32_t, uint8_t>& GlyphCodes() {
+  static const std::unordered_map<char32_t, uint8_t> codes = [] {
+    std::unordered_map<char32_t, uint8_t> map;
+    for (int code = 1; code < 256; ++code) {
+      const char32_t glyph = Cp437ToUnicode(static_cast<uint8_t>(code));
+      if (glyph >= 0x80) map.emplace(glyph, static_cast<uint8_t>(code));
+    }
+    return map;
+  }();
+  return codes;
+}
+
+std::optional<uint8_t> GlyphCode(char32_t codePoint) {
+  const auto& codes = GlyphCodes();
+  const auto found = codes.find(codePoint);
+  if (found == codes.end()) return std::nullopt;
+  return found->second;
+}
+
+}  // namespace
+
+bool IsActingCode(uint8_t code) {
+  return code == 0 || (code >= 7 && code <= 13) || (code >= 26 && code <= 31) || code == 127;
+}
+
 std::optional<uint8_t> UnicodeToCp437(char32_t codePoint) {
-  for (int i = 0; i < 128; ++i) {
-    if (kHigh[i] == codePoint) return static_cast<uint8_t>(128 + i);
+  if (codePoint < 0x80) return std::nullopt;
+  const std::optional<uint8_t> code = GlyphCode(codePoint);
+  if (!code || IsActingCode(*code)) return std::nullopt;
+  return code;
+}
+
+int Utf8Sequence(std::string_view bytes, size_t at, char32_t* codePoint) {
+  const auto lead = static_cast<unsigned char>(bytes[at]);
+  int length = 0;
+  char32_t value = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the second byte's range
+  if (lead < 0x80) {
+    *codePoint = lead;
+    return 1;
+  } else if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, value = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, value = lead & 0x0F;
+    if (lead == 0xE0) low = 0xA0;   // overlong
+    if (lead == 0xED) high = 0x9F;  // surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, value = lead & 0x07;
+    if (lead == 0xF0) low = 0x90;   // overlong
+    if (lead == 0xF4) high = 0x8F;  // beyond U+10FFFF
+  } else {
+    return 0;
   }
-  return std::nullopt;
+  for (int i = 1; i < length; ++i) {
+    if (at + i >= bytes.size()) return -1;
+    const auto next = static_cast<unsigned char>(bytes[at + i]);
+    if (next < (i == 1 ? low : 0x80) || next > (i == 1 ? high : 0xBF)) return 0;
+    value = (value << 6) | (next & 0x3F);
+  }
+  *codePoint = value;
+  return length;
+}
+
+std::string Utf8ToCp437(std::string_view utf8, long* replaced) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (size_t at = 0; at < utf8.size();) {
+    char32_t codePoint = 0;
+    const int length = Utf8Sequence(utf8, at, &codePoint);
+    if (length == 1) {
+      out += utf8[at++];
+      continue;
+    }
+    if (length > 1) {
+      if (const std::optional<uint8_t> code = UnicodeToCp437(codePoint)) {
+        out += static_cast<char>(*code);
+        at += static_cast<size_t>(length);
+        continue;
+      }
+      at += static_cast<size_t>(length);
+    } else {
+      ++at;
+    }
+    out += '?';
+    ++*replaced;
+  }
+  return out;
+}
+
+void Utf8Guess::Feed(std::string_view piece) {
+  if (!valid_ || piece.empty()) return;
+  std::string joined;
+  if (!carry_.empty()) {
+    joined = carry_ + std::string(piece);
+    piece = joined;
+    carry_.clear();
+  }
+  if (!started_) {
+    // The mark may come cut across the first pieces.
+    if (piece.size() < kByteOrderMark.size() && kByteOrderMark.substr(0, piece.size()) == piece) {
+      carry_ = piece;
+      return;
+    }
+    started_ = true;
+    mark_ = piece.substr(0, kByteOrderMark.size()) == kByteOrderMark;
+  }
+  for (size_t at = 0; at < piece.size();) {
+    if (static_cast<unsigned char>(piece[at]) < 0x80) {
+      ++at;
+      continue;
+    }
+    char32_t codePoint = 0;
+    const int length = Utf8Sequence(piece, at, &codePoint);
+    if (length < 0) {
+      carry_ = piece.substr(at);
+      return;
+    }
+    if (length == 0) {
+      valid_ = false;
+      return;
+    }
+    if (length >= 3 || GlyphCode(codePoint)) evidence_ = true;
+    at += static_cast<size_t>(length);
+  }
+}
+
+bool Utf8Guess::Utf8() const {
+  if (mark_) return true;
+  return valid_ && carry_.empty() && evidence_;
+}
+
+TextChoice TextChoiceFromEnvironment() {
+  const char* value = std::getenv("YARCHRN_TEXT");
+  if (!value) return TextChoice::Guess;
+  std::string choice = value;
+  for (char& c : choice) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (choice == "cp437") return TextChoice::Cp437;
+  if (choice == "utf-8" || choice == "utf8") return TextChoice::Utf8;
+  return TextChoice::Guess;
 }
 
 bool LocaleIsUtf8() {

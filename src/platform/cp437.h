@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace yarchrn {
 
@@ -16,9 +17,56 @@ std::string TextToUtf8(const std::string& text);
 // drawing as "+", "-" and "|", every other glyph as "?", 0 as a blank.
 char Cp437ToAscii(uint8_t code);
 
-// The code of a typed character that code page 437 has above 127; none for
-// anything else (ASCII is typed as itself, never through this).
+// The code page 437 byte of a character beyond ASCII, as a file or a key
+// gives it: none when code page 437 lacks the character, or when its byte is
+// one that a screen or the join acts on instead of showing (see
+// IsActingCode), since in the news it would beep, move the cursor or end the
+// block. ASCII is taken as itself, never through this.
 std::optional<uint8_t> UnicodeToCp437(char32_t codePoint);
+
+// 0, 7 to 13, 26 to 31 and 127: the codes that beep, move the cursor, clear
+// the screen or end a file where the news is shown or joined.
+bool IsActingCode(uint8_t code);
+
+// One UTF-8 character at position at (from 0) of the bytes: its length, with
+// the code point; 0 when the bytes there are not UTF-8 (overlong forms,
+// surrogates and values beyond U+10FFFF included); -1 when a character
+// begins there that the end of the bytes cuts off.
+int Utf8Sequence(std::string_view bytes, size_t at, char32_t* codePoint);
+
+// UTF-8 text in code page 437: ASCII as it stands; a character that
+// UnicodeToCp437 gives no byte for, and each byte that is not UTF-8, become
+// "?", counted in *replaced.
+std::string Utf8ToCp437(std::string_view utf8, long* replaced);
+
+// The guess whether a text file, fed in pieces up to its first Ctrl-Z, is
+// UTF-8: a byte-order mark at its start says so; otherwise every byte must
+// be UTF-8 and at least one character beyond ASCII must be one that code
+// page 437 has or that takes three or four bytes. Code page 437 art is
+// almost never valid UTF-8 (two box or shade bytes in a row break it); the
+// few short pairs that are ("\xC4\xBF", a line and a corner) decode to letters
+// of two bytes that code page 437 lacks, so they stay code page 437.
+class Utf8Guess {
+ public:
+  void Feed(std::string_view piece);
+  bool Utf8() const;
+  bool ByteOrderMark() const { return mark_; }
+
+ private:
+  std::string carry_;  // a character cut off by the end of a piece
+  bool started_ = false;
+  bool mark_ = false;
+  bool valid_ = true;
+  bool evidence_ = false;
+};
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// How the text files are to be read, from $YARCHRN_TEXT: "cp437" (every
+// byte as it stands), "utf-8" (or "utf8"), either letter case; anything else
+// or unset leaves it to the guess.
+enum class TextChoice { Guess, Cp437, Utf8 };
+TextChoice TextChoiceFromEnvironment();
 
 // True when the user's locale (LC_CTYPE from the environment) is UTF-8.
 bool LocaleIsUtf8();

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "platform/fatal.h"
 #include "platform/names.h"
 
@@ -132,6 +133,32 @@ struct Files::Channel {
       return n > 0;
     }
   }
+  // Takes one line and its line end; line is null when nothing is kept.
+  void TakeLine(Text* line, const char* where) {
+    for (;;) {
+      if (start == end && !Fill(where)) return;
+      const char* run = input.data() + start;
+      const char* stop = input.data() + end;
+      const char* p = run;
+      while (p < stop && *p != 0 && *p != '\n' && *p != '\r' && *p != kCtrlZ) ++p;
+      if (p > run) {
+        if (line) line->append(run, p);
+        start += static_cast<size_t>(p - run);
+        continue;
+      }
+      const char byte = *p;
+      if (byte == kCtrlZ) return;  // left unread: the file stays at its end
+      ++start;
+      if (byte == 0) continue;
+      TakePartner(byte, where);
+      return;
+    }
+  }
+  // A line end of two bytes: CR after LF, or LF after CR. A repeated byte
+  // (CR CR, LF LF) is two line ends, an empty line between.
+  void TakePartner(char lineEnd, const char* where) {
+    if (Peek(where) == (lineEnd == '\r' ? '\n' : '\r')) ++start;
+  }
   // Writes out the buffer; what did reach the file leaves the buffer even
   // when the rest fails, so a later attempt never doubles bytes.
   bool Flush() {
@@ -196,37 +223,42 @@ Text Files::ReadLine(long channel) {
   Channel& c = Open(channel, "ReadLine");
   if (c.output || c.AtEnd("ReadLine")) Fatal("Input past end of file", "ReadLine");
   Text line;
-  bool afterLineFeed = false;  // a CR right after a lone LF is an ordinary character
-  for (;;) {
-    if (c.start == c.end && !c.Fill("ReadLine")) break;
-    const char* run = c.input.data() + c.start;
-    const char* stop = c.input.data() + c.end;
-    const char* p = run;
-    while (p < stop && *p != 0 && *p != '\n' && *p != '\r' && *p != kCtrlZ) ++p;
-    if (p > run) {
-      line.append(run, p);
-      afterLineFeed = false;
-      c.start += static_cast<size_t>(p - run);
-      continue;
-    }
-    const char byte = *p;
-    if (byte == kCtrlZ) break;  // left unread: the file stays at its end
-    ++c.start;
-    if (byte == 0) continue;
-    if (byte == '\n') {
-      line += '\n';
-      afterLineFeed = true;
-      continue;
-    }
-    if (afterLineFeed) {
-      line += '\r';
-      afterLineFeed = false;
-      continue;
-    }
-    if (c.Peek("ReadLine") == '\n') ++c.start;
-    break;
-  }
+  c.TakeLine(&line, "ReadLine");
   return line;
+}
+
+void Files::SkipLine(long channel) {
+  Channel& c = Open(channel, "ReadLine");
+  if (c.output || c.AtEnd("ReadLine")) Fatal("Input past end of file", "ReadLine");
+  c.TakeLine(nullptr, "ReadLine");
+}
+
+bool Files::ReadAsUtf8(long channel) {
+  Channel& c = Open(channel, "ReadAsUtf8");
+  if (c.output) Fatal("Bad file mode", "ReadAsUtf8");
+  const TextChoice choice = TextChoiceFromEnvironment();
+  if (choice == TextChoice::Cp437) return false;
+  Utf8Guess guess;
+  std::vector<char> piece(kBlock);
+  for (off_t offset = 0;;) {
+    const ssize_t n = pread(c.fd, piece.data(), piece.size(), offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) Fatal(ErrorMessage(errno, false), "ReadAsUtf8");
+    if (n == 0) break;
+    std::string_view bytes(piece.data(), static_cast<size_t>(n));
+    const size_t end = bytes.find(kCtrlZ);
+    guess.Feed(bytes.substr(0, end));
+    if (end != std::string_view::npos) break;
+    offset += n;
+  }
+  const bool utf8 = choice == TextChoice::Utf8 || guess.Utf8();
+  if (utf8 && guess.ByteOrderMark()) {
+    for (size_t i = 0; i < kByteOrderMark.size(); ++i) {
+      c.Peek("ReadAsUtf8");
+      ++c.start;
+    }
+  }
+  return utf8;
 }
 
 int32_t Files::ReadNumber(long channel) {
@@ -238,7 +270,7 @@ int32_t Files::ReadNumber(long channel) {
   int ender = kNone;
   while (!c.AtEnd("ReadNumber")) {
     const int byte = static_cast<unsigned char>(c.input[c.start++]);
-    if (byte == ',' || byte == ' ' || byte == '\r') {
+    if (byte == ',' || byte == ' ' || byte == '\r' || byte == '\n') {
       ender = byte;
       break;
     }
@@ -249,12 +281,12 @@ int32_t Files::ReadNumber(long channel) {
     const int next = c.Peek("ReadNumber");
     if (next == ',') {
       ++c.start;
-    } else if (next == '\r') {
+    } else if (next == '\r' || next == '\n') {
       ++c.start;
-      ender = '\r';
+      ender = next;
     }
   }
-  if (ender == '\r' && c.Peek("ReadNumber") == '\n') ++c.start;
+  if (ender == '\r' || ender == '\n') c.TakePartner(static_cast<char>(ender), "ReadNumber");
   // Out-of-range values saturate; nothing the system reads depends on them.
   const long value = RoundHalfEven(NumberOf(field));
   if (value > INT32_MAX) return INT32_MAX;

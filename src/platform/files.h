@@ -27,9 +27,18 @@ class Files {
 
   void OpenInput(const Text& name, long channel);
   void OpenOutput(const Text& name, long channel);
+  // A line ends at CR, at LF, or at either pair of them (CR LF, LF CR),
+  // so DOS, Linux and old Mac files all read line by line.
   Text ReadLine(long channel);
+  // As ReadLine, keeping nothing: counts what lies beyond what is used.
+  void SkipLine(long channel);
   int32_t ReadNumber(long channel);
   bool EndOfFile(long channel);
+  // Whether the text on an input channel not yet read is UTF-8: the guess
+  // of Utf8Guess over the whole file up to its first Ctrl-Z, unless
+  // $YARCHRN_TEXT chooses. When it is, a byte-order mark at its start is
+  // passed over.
+  bool ReadAsUtf8(long channel);
   void WriteText(long channel, const Text& text);
   void WriteLine(long channel, const Text& text);
   void CloseFile(long channel);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/cp437.h"
+#include "platform/keyboard.h"
 
 namespace yarchrn {
 namespace {
@@ -65,6 +66,12 @@ char KeypadChar(char final) {
   }
 }
 
+// A typed character beyond ASCII: its code page 437 byte, or the refusal.
+Text CharacterKey(char32_t codePoint) {
+  const std::optional<uint8_t> code = UnicodeToCp437(codePoint);
+  return code ? Text(1, static_cast<char>(*code)) : kRefusedCharacter;
+}
+
 }  // namespace
 
 std::vector<Text> KeyDecoder::Feed(std::string_view bytes) {
@@ -122,8 +129,8 @@ void KeyDecoder::Plain(unsigned char byte, std::vector<Text>& keys) {
   }
   if (byte < 0x80) {
     keys.push_back(Text(1, static_cast<char>(byte)));
-  } else if (auto code = UnicodeToCp437(byte)) {
-    keys.push_back(Text(1, static_cast<char>(*code)));
+  } else if (byte >= 0xA0) {  // 0x80 to 0x9F are Latin-1's controls, not characters
+    keys.push_back(CharacterKey(byte));
   }
 }
 
@@ -205,7 +212,7 @@ size_t KeyDecoder::DecodeUtf8(std::string_view in, std::vector<Text>& keys) {
     if ((b & 0xC0) != 0x80) return i;  // broken character: dropped
     code = (code << 6) | (b & 0x3F);
   }
-  if (auto c = UnicodeToCp437(code)) keys.push_back(Text(1, static_cast<char>(*c)));
+  keys.push_back(CharacterKey(code));
   return length;
 }
 

@@ -7,6 +7,11 @@
 
 namespace yarchrn {
 
+// The key text of a typed character that the news cannot hold: one that
+// code page 437 lacks, or whose code a screen would act on. It reads as key
+// code 0, which the editor refuses with a beep.
+inline const Text kRefusedCharacter{'\0', '\0'};
+
 class Keyboard {
  public:
   virtual ~Keyboard() = default;

@@ -19,6 +19,14 @@ namespace {
 const Text kEnter = "\r";
 const Text kBackspace = "\b";
 
+// The next key; a character the news cannot hold beeps and gives no key.
+Text RefusingWait(Console& console, Keyboard& keyboard) {
+  Text key = keyboard.WaitKey();
+  if (key != kRefusedCharacter) return key;
+  console.PrintText(CharOf(7));
+  return Text();
+}
+
 }  // namespace
 
 Text FieldInput(Platform& platform, int foreground, int background, int row, int column, int maxLength,
@@ -58,7 +66,7 @@ Text FieldInput(Platform& platform, int foreground, int background, int row, int
     bool erased = false;
 
     Text key;
-    while (key.empty()) key = keyboard.WaitKey();
+    while (key.empty()) key = RefusingWait(console, keyboard);
     store(n, key);
 
     if (key == kEnter) return finish(n);  // at n = 1: nothing entered, empty
@@ -84,7 +92,7 @@ Text FieldInput(Platform& platform, int foreground, int background, int row, int
     for (;;) {
       console.MoveCursor(std::nullopt, c);
       Text next;
-      while (next.empty()) next = keyboard.WaitKey();
+      while (next.empty()) next = RefusingWait(console, keyboard);
       if (next == kEnter) return finish(n + 1);
       if (next == kBackspace) {
         n = n - 1;

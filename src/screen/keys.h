@@ -21,6 +21,8 @@ constexpr int16_t kKeyEnter = 13;
 constexpr int16_t kKeyTab = 9;
 constexpr int16_t kKeyBackspace = 8;
 constexpr int16_t kKeyEsc = 27;
+// A typed character the news cannot hold (kRefusedCharacter).
+constexpr int16_t kKeyRefused = 0;
 
 // The KeyCode of the next key: waits for it.
 int16_t GetKey(Keyboard& keyboard);

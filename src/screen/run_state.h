@@ -3,6 +3,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "platform/text.h"
 
@@ -21,6 +22,16 @@ struct Settings {
 };
 
 constexpr int kMaxNewsLines = 500;
+
+// What a text file lost on the way into the news, told to the sysop when the
+// run ends. Lines count from 1.
+struct TextLoss {
+  long replaced = 0;                // characters that became "?"
+  std::vector<long> replacedLines;  // in order, each once
+  long leftOut = 0;                 // lines after the last that fits
+  std::vector<long> cutLines;       // lines whose end was cut off
+  bool Any() const { return replaced > 0 || leftOut > 0 || !cutLines.empty(); }
+};
 constexpr int kGridFirstRow = 10, kGridLastRow = 19, kGridFirstColumn = 3, kGridLastColumn = 78;
 
 struct RunState {
@@ -33,6 +44,8 @@ struct RunState {
   // columns 3 to 78.
   std::array<std::array<uint8_t, kGridLastColumn + 1>, kGridLastRow + 1> EditGrid{};
   Text FieldResult;
+  TextLoss ConfigLoss;  // the board name; written by ReadConfigFile
+  TextLoss ImportLoss;  // written by ImportAsciiFile
 };
 
 }  // namespace yarchrn

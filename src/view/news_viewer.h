@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "view/caller_terminal.h"
-#include "view/display_codes.h"
+#include "platform/display_codes.h"
 
 namespace yarchrn {
 

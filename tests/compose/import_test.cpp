@@ -73,8 +73,8 @@ TEST_F(ImportTest, ReadsUpTo500LinesEachCutTo70) {
        {seventy, seventy, seventy}},
       {"NUL bytes are dropped", std::string("a\0b\r\n", 5), {"ab"}},
       {"Ctrl-Z inside the text", "one\r\ntw\x1Ao\r\nthree\r\n", {"one", "tw"}},
-      {"line feeds alone do not end lines", "one\ntwo\nthree\n", {"one\ntwo\nthree\n"}},
-      {"tabs, display codes and CP437 pass unchanged", "\t@X1Fbright\xCD\xB3\r\n", {"\t@X1Fbright\xCD\xB3"}},
+      {"line feeds alone end lines", "one\ntwo\nthree\n", {"one", "two", "three"}},
+      {"display codes and CP437 pass unchanged", "@X1Fbright\xCD\xB3\r\n", {"@X1Fbright\xCD\xB3"}},
       {"a CR alone ends a line", "one\rtwo", {"one", "two"}},
   };
   for (const Case& c : cases) {

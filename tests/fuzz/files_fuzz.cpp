@@ -47,8 +47,8 @@ struct Model {
     nextInLine[file.size()] = nextInField[file.size()] = file.size();
     for (size_t i = file.size(); i-- > 0;) {
       const char byte = file[i];
-      const bool special = byte == 0 || byte == kCtrlZ || byte == '\r';
-      nextInLine[i] = special || byte == '\n' ? i : nextInLine[i + 1];
+      const bool special = byte == 0 || byte == kCtrlZ || byte == '\r' || byte == '\n';
+      nextInLine[i] = special ? i : nextInLine[i + 1];
       nextInField[i] = special || byte == ',' || byte == ' ' ? i : nextInField[i + 1];
     }
   }
@@ -58,31 +58,25 @@ struct Model {
     at = next[at];
   }
 
+  // A line end of two bytes: CR LF or LF CR.
+  void TakePartner(char lineEnd) {
+    if (at < bytes.size() && bytes[at] == (lineEnd == '\r' ? '\n' : '\r')) ++at;
+  }
+
   // Empty optional: "Input past end of file".
   std::optional<Text> ReadLine() {
     if (AtEnd()) return std::nullopt;
     Text line;
-    bool afterLineFeed = false;
     while (!AtEnd()) {
-      const size_t before = line.size();
       TakeOrdinary(nextInLine, line);
-      if (line.size() != before) afterLineFeed = false;
       if (AtEnd()) break;
       const char byte = bytes[at++];
       if (byte == 0) continue;
-      if (byte == '\n') {
-        line += '\n';
-        afterLineFeed = true;
-      } else if (byte == '\r' && afterLineFeed) {
-        line += '\r';
-        afterLineFeed = false;
-      } else if (byte == '\r') {
-        if (at < bytes.size() && bytes[at] == '\n') ++at;
+      if (byte == '\n' || byte == '\r') {
+        TakePartner(byte);
         break;
-      } else {
-        line += byte;
-        afterLineFeed = false;
       }
+      line += byte;
     }
     return line;
   }
@@ -96,7 +90,7 @@ struct Model {
       TakeOrdinary(nextInField, field);
       if (AtEnd()) break;
       const char byte = bytes[at++];
-      if (byte == ',' || byte == ' ' || byte == '\r') {
+      if (byte == ',' || byte == ' ' || byte == '\r' || byte == '\n') {
         ender = byte;
         break;
       }
@@ -106,12 +100,11 @@ struct Model {
       while (at < bytes.size() && bytes[at] == ' ') ++at;
       if (at < bytes.size() && bytes[at] == ',') {
         ++at;
-      } else if (at < bytes.size() && bytes[at] == '\r') {
-        ++at;
-        ender = '\r';
+      } else if (at < bytes.size() && (bytes[at] == '\r' || bytes[at] == '\n')) {
+        ender = bytes[at++];
       }
     }
-    if (ender == '\r' && at < bytes.size() && bytes[at] == '\n') ++at;
+    if (ender == '\r' || ender == '\n') TakePartner(ender);
     const long value = yarchrn::RoundHalfEven(yarchrn::NumberOf(field));
     return static_cast<int32_t>(value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : value);
   }

@@ -80,18 +80,16 @@ TEST_F(BlockTest, HeaderFillsCentreTheNameAndKeepTheTimeInColumn74) {
     size_t leftFill;
     size_t rightFill;
   };
-  // Names too long for the row get no fill rather than stopping the run.
+  // Names too long for the row are cut to the 39 columns that fit.
   const Case cases[] = {{0, 19, 24}, {7, 16, 20}, {8, 15, 20}, {9, 14, 20}, {10, 14, 19},
-                        {39, 0, 4},  {40, 0, 3},  {43, 0, 0},  {44, 0, 0},  {70, 0, 0}};
+                        {39, 0, 4},  {40, 0, 4},  {43, 0, 4},  {60, 0, 4},  {70, 0, 4}};
   for (const Case& c : cases) {
     const std::string name(c.length, 'N');
     const std::string bytes = Written(Board(name), "21:14:05", WriteGazetteHeader);
-    const std::string h3 = H3(name, c.leftFill, c.rightFill, "21:14");
+    const std::string h3 = H3(name.substr(0, 39), c.leftFill, c.rightFill, "21:14");
     EXPECT_EQ(bytes, kH1 + kH2 + h3 + kH4) << "name length " << c.length;
-    if (c.length <= 39) {
-      EXPECT_EQ(VisibleWidth(h3), 80u) << "name length " << c.length;
-      EXPECT_EQ(VisibleWidth(h3.substr(0, h3.find("@X7F21:14"))), 73u) << "name length " << c.length;
-    }
+    EXPECT_EQ(VisibleWidth(h3), 80u) << "name length " << c.length;
+    EXPECT_EQ(VisibleWidth(h3.substr(0, h3.find("@X7F21:14"))), 73u) << "name length " << c.length;
   }
 }
 
@@ -110,20 +108,40 @@ TEST_F(BlockTest, HeaderTimeFollowsTheTimeFormat) {
   EXPECT_EQ(Written(Board(name, 24), "09:30:00", WriteGazetteHeader), kH1 + kH2 + H3(name, 16, 20, "09:30") + kH4);
 }
 
-TEST_F(BlockTest, HeaderCarriesDisplayCodesOfTheNameUnchanged) {
-  const std::string name = "@X0CRed";  // counted as 7 characters
-  EXPECT_EQ(Written(Board(name), "10:00:00", WriteGazetteHeader), kH1 + kH2 + H3(name, 16, 20, "10:00") + kH4);
+TEST_F(BlockTest, HeaderCarriesDisplayCodesOfTheNameUnchangedAndCountsThemForNoColumn) {
+  struct Case {
+    std::string name;
+    std::string shown;  // what stands in the header
+    size_t leftFill;
+    size_t rightFill;
+  };
+  const std::string n39(39, 'N');
+  const Case cases[] = {
+      {"@X0CRed", "@X0CRed", 18, 22},  // 3 columns
+      {"@X0CRed@X0F Dragon", "@X0CRed@X0F Dragon", 14, 19},
+      // 39 columns with codes inside and at the end: nothing is cut.
+      {"@X0C" + n39 + "@X7E", "@X0C" + n39 + "@X7E", 0, 4},
+      // The cut keeps a code that follows the last column and never splits one.
+      {n39 + "@X0Ftail", n39 + "@X0F", 0, 4},
+      // Another "@" macro counts as written.
+      {"@USER@", "@USER@", 16, 21},
+  };
+  for (const Case& c : cases) {
+    const std::string h3 = H3(c.shown, c.leftFill, c.rightFill, "10:00");
+    EXPECT_EQ(Written(Board(c.name), "10:00:00", WriteGazetteHeader), kH1 + kH2 + h3 + kH4) << c.name;
+    EXPECT_EQ(VisibleWidth(h3), 80u) << c.name;
+  }
 }
 
 // ---- editor layout ----
 
 std::string EditorRow(const std::string& line) {
-  return "@X10\xB3 @X1F" + line + B(77 - line.size()) + "@X19\xB3";
+  return "@X10\xB3 @X1F" + line + B(77 - VisibleWidth(line)) + "@X19\xB3";
 }
 
 std::string EditorBlock(const std::string& title, const std::vector<std::string>& textRows) {
   std::string block = kH1 + kH2 + H3("Harbour", 16, 20, "21:14") + kH4 + kFrameTop;
-  block += "@X10\xB3    @X1ETitle: " + title + B(title.size() < 67 ? 67 - title.size() : 0) + "@X19\xB3";
+  block += "@X10\xB3    @X1ETitle: " + title + B(VisibleWidth(title) < 67 ? 67 - VisibleWidth(title) : 0) + "@X19\xB3";
   block += "@X10\xB3" + B(78) + "@X19\xB3";
   for (const std::string& row : textRows) block += EditorRow(row);
   return block + "@X10\xC0@X19" + kRun78 + "\xD9@X07" + kBanner + "\r\n@MORE@";
@@ -186,7 +204,7 @@ std::string ImportBlock(const std::vector<std::string>& lines, const std::set<si
   auto pause = [&](size_t row) { return pausedRows.count(row) ? std::string("@MORE@") : std::string(); };
   std::string block = kH1 + kH2 + H3("Harbour", 16, 20, "21:14") + kH4 + kFrameTop;
   size_t row = 0;
-  for (const std::string& line : lines) block += pause(++row) + "@X10\xB3    @X1F" + line + B(74 - line.size()) + "@X19\xB3";
+  for (const std::string& line : lines) block += pause(++row) + "@X10\xB3    @X1F" + line + B(74 - VisibleWidth(line)) + "@X19\xB3";
   block += pause(++row) + "@X10\xC0@X19" + kRun78 + "\xD9@X0F";
   block += pause(++row) + kBanner;
   return block + "@X0F \r\n@X0F@MORE@@X0F";

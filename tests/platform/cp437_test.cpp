@@ -54,13 +54,20 @@ TEST(Cp437, AsciiFallback) {
   }
 }
 
-TEST(Cp437, BackFromUnicodeForCodesAbove127) {
-  for (int code = 128; code < 256; ++code) {
-    EXPECT_EQ(UnicodeToCp437(Cp437ToUnicode(static_cast<uint8_t>(code))), code) << code;
+TEST(Cp437, BackFromUnicodeForEveryGlyphThatIsShown) {
+  for (int code = 1; code < 256; ++code) {
+    const auto byte = static_cast<uint8_t>(code);
+    if (code >= 32 && code < 127) continue;  // ASCII is taken as itself
+    const std::optional<uint8_t> expected = IsActingCode(byte) ? std::nullopt : std::optional<uint8_t>(byte);
+    EXPECT_EQ(UnicodeToCp437(Cp437ToUnicode(byte)), expected) << code;
   }
   EXPECT_EQ(UnicodeToCp437(U'A'), std::nullopt);
-  EXPECT_EQ(UnicodeToCp437(U'\u263A'), std::nullopt);  // a control code's glyph is not typed as the code
+  EXPECT_EQ(UnicodeToCp437(U'\u263A'), 1);  // a glyph code 1 shows, not acted on
   EXPECT_EQ(UnicodeToCp437(U'\u20AC'), std::nullopt);
+  // The glyphs of the codes a screen or the join acts on.
+  for (char32_t acting : {U'•', U'◘', U'○', U'◙', U'♂', U'♀', U'♪', U'→', U'←', U'∟', U'↔', U'▲', U'▼', U'⌂'}) {
+    EXPECT_EQ(UnicodeToCp437(acting), std::nullopt) << static_cast<long>(acting);
+  }
 }
 
 }  // namespace

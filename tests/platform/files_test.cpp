@@ -42,12 +42,16 @@ TEST_F(FilesTest, ReadLineRules) {
   };
   const std::vector<Case> cases = {
       {"CR LF lines, last without an end", "ab\r\ncd", {"ab", "cd"}},
-      {"LF alone is a character", "ab\ncd\r\n", {"ab\ncd"}},
-      {"LF-only file is one line", "a\nb\nc\n", {"a\nb\nc\n"}},
+      {"LF alone ends a line", "ab\ncd\r\n", {"ab", "cd"}},
+      {"LF-only file", "a\nb\nc\n", {"a", "b", "c"}},
+      {"LF LF is an empty line", "a\n\nb", {"a", "", "b"}},
+      {"mixed line ends", "a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+      {"LF CR is one line end", "a\n\rb\n\r", {"a", "b"}},
+      {"CR LF CR: the pair, then CR alone", "a\r\n\rb", {"a", "", "b"}},
+      {"LF CR LF: the pair, then LF alone", "a\n\r\nb", {"a", "", "b"}},
       {"NUL is dropped", "a\0b\r"s, {"ab"}},
       {"NUL only", "\0\0\r"s, {""}},
       {"CR alone ends a line", "a\rb\r", {"a", "b"}},
-      {"CR after a lone LF is a character", "a\n\rb\r\n", {"a\n\rb"}},
       {"empty lines", "\r\n\r\n", {"", ""}},
       {"CR CR", "\r\r", {"", ""}},
       {"Ctrl-Z ends the file", "ab\x1A" "cd\r\n", {"ab"}},
@@ -74,10 +78,12 @@ TEST_F(FilesTest, LongLinesCrossBufferBoundaries) {
   // Line ends placed on every side of the reading block's edges.
   for (size_t length : {262142u, 262143u, 262144u, 262145u, 600000u}) {
     const std::string first(length, 'x');
-    Write("long.txt", first + "\r\nnext\n\r\r\n");
+    Write("long.txt", first + "\r\nnext\n\r" + first + "\nlast");
     files_.OpenInput("long.txt", 1);
     EXPECT_EQ(files_.ReadLine(1), first) << length;
-    EXPECT_EQ(files_.ReadLine(1), "next\n\r") << length;
+    EXPECT_EQ(files_.ReadLine(1), "next") << length;
+    files_.SkipLine(1);
+    EXPECT_EQ(files_.ReadLine(1), "last") << length;
     EXPECT_TRUE(files_.EndOfFile(1)) << length;
     files_.CloseFile(1);
   }
@@ -98,7 +104,10 @@ TEST_F(FilesTest, ReadNumberRules) {
       {"empty lines are empty fields", "\r\n\r\nNEWS", {0, 0}, "NEWS"},
       {"blank lines too", "   \r\n \r\nNEWS", {0, 0}, "NEWS"},
       {"other byte after blanks starts the next read", "3 x\r\n", {3}, "x"},
-      {"LF does not end a field", "4\n5\r\nNEWS", {4}, "NEWS"},
+      {"LF ends a field", "4\n5\nNEWS", {4, 5}, "NEWS"},
+      {"LF CR ends a field as CR LF does", "4\n\r5\n\rNEWS", {4, 5}, "NEWS"},
+      {"blanks then LF", "4  \n5\nNEWS", {4, 5}, "NEWS"},
+      {"empty LF lines are empty fields", "\n\nNEWS", {0, 0}, "NEWS"},
       {"fractions round half to even", "12.5\r\n13.5\r\n-2.5\r\n", {12, 14, -2}, ""},
       {"out of range saturates", "99999999999\r\n-99999999999\r\n", {INT32_MAX, INT32_MIN}, ""},
       {"hexadecimal and octal", "&H1F,&O17\r\n", {31, 15}, ""},

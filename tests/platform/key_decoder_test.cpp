@@ -1,5 +1,6 @@
 // The key decoder: bytes as terminals send them, to PC key texts.
 #include "platform/key_decoder.h"
+#include "platform/keyboard.h"
 
 #include <gtest/gtest.h>
 
@@ -62,11 +63,16 @@ const std::vector<Case>& Cases() {
       {"Esc Esc", "\x1b\x1b[A", {"\x1b", Ext(72)}},
       {"UTF-8 e acute", "\xc3\xa9", {"\x82"}},
       {"UTF-8 box corner", "\xe2\x94\x8c", {"\xda"}},
-      {"UTF-8 no glyph dropped", "\xe2\x82\xac" "a", {"a"}},
-      {"UTF-8 four bytes dropped", "\xf0\x9f\x98\x80" "a", {"a"}},
+      {"UTF-8 pound sign", "\xc2\xa3", {"\x9c"}},
+      {"UTF-8 no glyph refused", "\xe2\x82\xac" "a", {kRefusedCharacter, "a"}},
+      {"UTF-8 em dash refused", "\xe2\x80\x94", {kRefusedCharacter}},
+      {"UTF-8 four bytes refused", "\xf0\x9f\x98\x80" "a", {kRefusedCharacter, "a"}},
       {"UTF-8 stray continuation dropped", "\x80" "a", {"a"}},
       {"UTF-8 broken dropped", "\xc3" "a", {"a"}},
-      {"UTF-8 smiley is not Ctrl+A", "\xe2\x98\xba", {}},
+      {"UTF-8 smiley is its glyph", "\xe2\x98\xba", {"\x01"}},
+      {"UTF-8 bullet would beep: refused", "\xe2\x80\xa2", {kRefusedCharacter}},
+      {"UTF-8 house would be DEL: refused", "\xe2\x8c\x82", {kRefusedCharacter}},
+      {"UTF-8 left arrow would be Esc: refused", "\xe2\x86\x90", {kRefusedCharacter}},
   };
   return cases;
 }
@@ -157,7 +163,8 @@ TEST(KeyDecoder, OverlongGarbageIsDroppedWithoutWaiting) {
 
 TEST(KeyDecoder, Latin1InputWhenTheLocaleIsNotUtf8) {
   KeyDecoder decoder(false);
-  EXPECT_EQ(decoder.Feed("\xe9\x80z"), (std::vector<Text>{"\x82", "z"}));
+  // A C1 control is no character: dropped; a letter code page 437 lacks is refused.
+  EXPECT_EQ(decoder.Feed("\xe9\x80z\xc3"), (std::vector<Text>{"\x82", "z", kRefusedCharacter}));
 }
 
 TEST(KeyDecoder, EscapeDelayFromTheEnvironment) {

@@ -371,3 +371,29 @@ TEST_F(ImportRunTest, FullNewsDirectoryFailsTheJoinAndKeepsTheOldNews) {
 
 }  // namespace
 }  // namespace yarchrn
+
+namespace yarchrn {
+namespace {
+
+TEST_F(ImportRunTest, TextLostOnTheWayInIsToldOnStandardErrorAndTheNewsIsInstalled) {
+  Write(work() / "bbs.cfg", "Caf\xC3\xA9 \xE2\x80\x94 Bar\nSysop\n1\n2\nNEWS\n");
+  std::string text = "Line one \xE2\x82\xAC\n" + std::string(75, 'x') + "\n";
+  for (int j = 3; j <= 502; ++j) text += "more\n";
+  Write(work() / "news.txt", text);
+  Write(work() / "NEWS", kOldNews);
+  const ProgramResult result = RunImport();
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err,
+            "yarchrn: BBS.CFG: 1 character that code page 437 cannot show became \"?\" (line 1)\n"
+            "yarchrn: NEWS.TXT: 1 character that code page 437 cannot show became \"?\" (line 1)\n"
+            "yarchrn: NEWS.TXT: line 2 cut at 70 columns\n"
+            "yarchrn: NEWS.TXT: 2 lines after line 500 left out\n");
+  const std::string news = Read(work() / "NEWS");
+  EXPECT_NE(news.find("@X7ECaf\x82 ? Bar Gazette"), std::string::npos);
+  EXPECT_NE(news.find("@X1FLine one ?" + std::string(64, ' ') + "@X19\xB3"), std::string::npos);
+  EXPECT_EQ(news.substr(news.size() - kOldNews.size() - 1), kOldNews + "\x1A");
+}
+
+}  // namespace
+}  // namespace yarchrn

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -202,6 +203,42 @@ TEST_F(EditorSession, AbortLeavesTheNewsFileAsItWas) {
   EXPECT_EQ(pty::ScreenDifferences(*session, RunModel(keys).console), "") << "a black screen";
   EXPECT_EQ(ReadFile(dir / "NEWS"), kOldNews);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2) << "no files written";
+}
+
+size_t Bells(const std::string& output) { return static_cast<size_t>(std::count(output.begin(), output.end(), '\a')); }
+
+// Typed in UTF-8, as a Linux terminal sends it: a character that code page
+// 437 has is stored as its byte; one it lacks is refused with a beep.
+TEST_F(EditorSession, CharactersBeyondAsciiAreStoredInCodePage437OrRefusedWithABeep) {
+  const Key eAcute{"\xC3\xA9", "\x82"}, pound{"\xC2\xA3", "\x9C"};
+  const Key euro{"\xE2\x82\xAC", kRefusedCharacter}, dash{"\xE2\x80\x94", kRefusedCharacter};
+  auto beepsOf = [&](const std::vector<Key>& keys) {
+    const size_t before = Bells(session->Output());
+    Send(keys);
+    EXPECT_TRUE(session->WaitForQuiet(100));
+    return Bells(session->Output()) - before;
+  };
+  const std::vector<Key> title = Join({Typed("Caf"), {eAcute, dash}, {kEnter}});
+  EXPECT_EQ(beepsOf(Join({Typed("Caf"), {eAcute}})), 0u);
+  EXPECT_EQ(beepsOf({dash}), 1u) << "refused in the title";
+  EXPECT_EQ(beepsOf({kEnter}), 0u);
+  const std::vector<Key> editing = {pound, euro, Char('x')};
+  EXPECT_EQ(beepsOf({pound}), 0u);
+  EXPECT_EQ(beepsOf({euro}), 1u) << "refused in the grid";
+  EXPECT_EQ(beepsOf({Char('x')}), 0u);
+  ExpectScreen(Join({title, editing}));
+  EXPECT_EQ(session->CursorColumn(), 5) << "the refused character took no cell";
+
+  const std::vector<Key> save = Join({{kEsc}, Typed("s\r")});
+  Send(save);
+  const auto status = session->WaitForExit();
+  ASSERT_TRUE(status);
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  const std::string news = ReadFile(dir / "NEWS");
+  EXPECT_EQ(MaskClock(news), RunModel(Join({title, editing, save})).news);
+  EXPECT_NE(news.find("Title: Caf\x82" + Text(63, ' ') + "@X19"), std::string::npos);
+  EXPECT_NE(news.find("@X1F\x9Cx" + Text(75, ' ') + "@X19"), std::string::npos);
 }
 
 }  // namespace
