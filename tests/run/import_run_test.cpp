@@ -385,10 +385,10 @@ TEST_F(ImportRunTest, TextLostOnTheWayInIsToldOnStandardErrorAndTheNewsIsInstall
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err,
-            "yarchrn: BBS.CFG: 1 character that code page 437 cannot show became \"?\" (line 1)\n"
-            "yarchrn: NEWS.TXT: 1 character that code page 437 cannot show became \"?\" (line 1)\n"
-            "yarchrn: NEWS.TXT: line 2 cut at 70 columns\n"
-            "yarchrn: NEWS.TXT: 2 lines after line 500 left out\n");
+            "yarchrn: bbs.cfg: 1 character that code page 437 cannot show became \"?\" (line 1)\n"
+            "yarchrn: news.txt: 1 character that code page 437 cannot show became \"?\" (line 1)\n"
+            "yarchrn: news.txt: line 2 cut at 70 columns\n"
+            "yarchrn: news.txt: 2 lines after line 500 left out\n");
   const std::string news = Read(work() / "NEWS");
   EXPECT_NE(news.find("@X7ECaf\x82 ? Bar Gazette"), std::string::npos);
   EXPECT_NE(news.find("@X1FLine one ?" + std::string(64, ' ') + "@X19\xB3"), std::string::npos);
