@@ -2,6 +2,7 @@
 #include "compose/import.h"
 
 #include "platform/names.h"
+#include "platform/terminal.h"
 #include "screen/paint.h"
 #include "screen/usage.h"
 
@@ -27,6 +28,7 @@ void ImportAsciiFile(Platform& platform, RunState& run) {
   if (!FileExists(name)) ShowUsage(platform.console);
 
   Files& files = platform.files;
+  ShowBeforeStep();
   files.OpenInput(name, kChannel);
   // A line is read before the end is tested, so a file without any line
   // stops the run with "Input past end of file" instead of giving an empty block.

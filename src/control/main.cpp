@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
   } catch (const FatalError& error) {
     explain = true;
     try {
-      status = ReportFatal(platform, error, interactive);
+      status = ReportFatal(platform, error, interactive && terminal.ShowsScreen());
     } catch (const SignalEnd& end) {
       signal = end.signal;
     } catch (const FatalError&) {
@@ -52,7 +52,9 @@ int main(int argc, char** argv) {
   // its step (the news file is never left half-written); it ends it now.
   if (signal == 0) signal = terminal.PendingSignal();
   terminal.Restore();
-  if (explain && !terminal.Active()) {
+  // A window too small for the screen showed only a note: the report goes
+  // out as it does without a terminal.
+  if (explain && !terminal.ShowsScreen()) {
     const std::string text = ScreenText(console);
     if (write(STDERR_FILENO, text.data(), text.size()) < 0) status = status ? status : 1;
   }

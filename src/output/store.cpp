@@ -9,6 +9,7 @@
 #include "output/block.h"
 #include "platform/fatal.h"
 #include "platform/names.h"
+#include "platform/terminal.h"
 #include "platform/shell.h"
 
 namespace yarchrn {
@@ -50,6 +51,7 @@ void StoreNewsBlock(Platform& platform, RunState& run, BlockVariant variant) {
 
   console.SetColours(15, 0);
   DeleteIfPresent(kNewBlock, console);
+  ShowBeforeStep();
   platform.files.OpenOutput(kNewBlock, kChannel);
   if (import) {
     WriteImportBlock(platform, run, kChannel);
