@@ -8,6 +8,8 @@
 // from fresh news and a synced page cache.
 //
 // Usage: bench_terminal_bench [directory for the -F runs]   (default: under /tmp)
+// The disk's flushes vary from run to run far more than drawing costs; on a
+// busy machine give a tmpfs directory (/dev/shm) to see the drawing's share.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -149,10 +151,11 @@ size_t Drain(int master, int quietMs) {
 namespace fs = std::filesystem;
 
 constexpr size_t kOldNewsMegabytes = 256;
-constexpr int kRounds = 5;
+constexpr int kRounds = 9;
 
 struct Run {
   double seconds = 0;
+  double cpuSeconds = 0;  // the program's user and system time
   size_t bytes = 0;  // what reached the terminal
   int status = -1;
 };
@@ -191,7 +194,10 @@ Run Install(const fs::path& dir, bool atTerminal, const std::vector<std::string>
     close(master);
   }
   int raw = 0;
-  if (waitpid(pid, &raw, 0) == pid && WIFEXITED(raw)) run.status = WEXITSTATUS(raw);
+  rusage usage{};
+  if (wait4(pid, &raw, 0, &usage) == pid && WIFEXITED(raw)) run.status = WEXITSTATUS(raw);
+  run.cpuSeconds = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
+                   usage.ru_stime.tv_usec / 1e6;
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return run;
 }
@@ -244,22 +250,35 @@ bool InstallAtATerminal(const fs::path& dir) {
               counted.bytes);
 #endif
 
-  std::vector<double> terminal, headless;
+  std::vector<double> terminal, headless, terminalCpu, headlessCpu;
   size_t bytesArrived = 0;
   for (int round = 0; round < kRounds; ++round) {
-    FreshNews(dir);
-    const Run shown = Install(dir, true);
-    FreshNews(dir);
-    const Run plain = Install(dir, false);
+    // Which goes first changes every round, so that neither always follows
+    // the other's writes.
+    Run shown, plain;
+    for (bool terminalNow : {round % 2 == 0, round % 2 != 0}) {
+      FreshNews(dir);
+      (terminalNow ? shown : plain) = Install(dir, terminalNow);
+    }
     if (shown.status != 0 || plain.status != 0) {
       std::printf("  run failed: at a terminal status %d, without one status %d\n", shown.status, plain.status);
       return false;
     }
     terminal.push_back(shown.seconds);
     headless.push_back(plain.seconds);
+    terminalCpu.push_back(shown.cpuSeconds);
+    headlessCpu.push_back(plain.cpuSeconds);
     bytesArrived = std::max(bytesArrived, shown.bytes);
   }
   const double withScreen = Median(terminal), without = Median(headless);
+  auto spread = [](const std::vector<double>& v) {
+    return std::to_string(*std::min_element(v.begin(), v.end())).substr(0, 5) + " to " +
+           std::to_string(*std::max_element(v.begin(), v.end())).substr(0, 5) + " s";
+  };
+  std::printf("  runs at a terminal %s, without one %s\n", spread(terminal).c_str(), spread(headless).c_str());
+  const double cpuWith = Median(terminalCpu), cpuWithout = Median(headlessCpu);
+  std::printf("  CPU time: at a terminal %.3f s, without one %.3f s, ratio %.4f\n", cpuWith, cpuWithout,
+              cpuWith / cpuWithout);
   std::printf("  %d rounds: at a terminal %.3f s, without one %.3f s, ratio %.4f (goal <= 1.01); "
               "at most %zu bytes reached the terminal\n",
               kRounds, withScreen, without, withScreen / without, bytesArrived);

@@ -468,7 +468,9 @@ void Terminal::Restore() {
   gLive = nullptr;
   s.out = EndingSequence(s.rows);
   s.Flush();
-  tcsetattr(gOutFd, TCSAFLUSH, &gSavedTermios);
+  // Keys typed while the run worked (the next command, say) are the
+  // shell's: they stay.
+  tcsetattr(gOutFd, TCSADRAIN, &gSavedTermios);
   for (int sig : kEndSignals) sigaction(sig, &s.oldActions[sig], nullptr);
   for (int sig : kCrashSignals) sigaction(sig, &s.oldActions[sig], nullptr);
   sigaction(SIGWINCH, &s.oldActions[SIGWINCH], nullptr);
