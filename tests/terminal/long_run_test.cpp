@@ -25,7 +25,9 @@ TEST_F(LongRun, TheStatusScreenIsShownWhileTheOldNewsIsCopied) {
   Write("NEWS", oldNews);
   PtySession session(YARCHRN_BINARY, {.args = {"-CBBS.CFG", "-FNEWS.TXT"},
                                       .env = {"LD_PRELOAD=" YARCHRN_INJECT_LIBRARY, "YARCHRN_DELAY_OP=copy_file_range",
-                                              "YARCHRN_DELAY_MS=200", "YARCHRN_FAULT_REPORT=" + Path("report")}});
+                                              "YARCHRN_DELAY_MS=200", "YARCHRN_FAULT_REPORT=" + Path("report"),
+                                              // a sanitizer build wants its runtime first
+                                              "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"}});
   ASSERT_TRUE(session.WaitForText("Creating File", 20000));
   EXPECT_EQ(Read("NEWS"), oldNews) << "seen only once the news was installed";
   EXPECT_FALSE(Exists("Nws2.Tmp")) << "seen only after the old news was copied";
