@@ -1,15 +1,30 @@
 // Terminal figures: bytes sent for a first full screen, for one changed
 // cell after a key, and CPU time used while waiting idle for a key. A child
 // process draws on a pseudo-terminal; this process counts what arrives.
+//
+// Then an -F run in front of 256 MB of old news at a terminal: the bytes and
+// the writes that reach the terminal while it works, and its time beside the
+// same run without a terminal (nothing drawn), alternating run by run, each
+// from fresh news and a synced page cache.
+//
+// Usage: bench_terminal_bench [directory for the -F runs]   (default: under /tmp)
+// The disk's flushes vary from run to run far more than drawing costs; on a
+// busy machine give a tmpfs directory (/dev/shm) to see the drawing's share.
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/terminal.h"
 
@@ -131,9 +146,149 @@ size_t Drain(int master, int quietMs) {
   return total;
 }
 
+// ---- An -F run at a terminal ------------------------------------------------
+
+namespace fs = std::filesystem;
+
+constexpr size_t kOldNewsMegabytes = 256;
+constexpr int kRounds = 9;
+
+struct Run {
+  double seconds = 0;
+  double cpuSeconds = 0;  // the program's user and system time
+  size_t bytes = 0;  // what reached the terminal
+  int status = -1;
+};
+
+// The program with -F in dir; at a pseudo-terminal of 80 x 25, or with all
+// three standard files on /dev/null. env: "NAME=value" entries added.
+Run Install(const fs::path& dir, bool atTerminal, const std::vector<std::string>& env = {}) {
+  const auto start = std::chrono::steady_clock::now();
+  int master = -1;
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  const pid_t pid = atTerminal ? forkpty(&master, nullptr, nullptr, &size) : fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(120);
+    if (!atTerminal) {
+      const int null = open("/dev/null", O_RDWR);
+      if (null < 0) _exit(120);
+      dup2(null, 0);
+      dup2(null, 1);
+      dup2(null, 2);
+    }
+    for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+    execl(YARCHRN_BINARY, YARCHRN_BINARY, "-Cbbs.cfg", "-Fnews.txt", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  Run run;
+  if (pid < 0) return run;
+  if (atTerminal) {
+    char buffer[65536];
+    for (;;) {
+      const ssize_t n = read(master, buffer, sizeof buffer);
+      if (n <= 0) break;  // EIO once the program has ended
+      run.bytes += static_cast<size_t>(n);
+    }
+    close(master);
+  }
+  int raw = 0;
+  rusage usage{};
+  if (wait4(pid, &raw, 0, &usage) == pid && WIFEXITED(raw)) run.status = WEXITSTATUS(raw);
+  run.cpuSeconds = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
+                   usage.ru_stime.tv_usec / 1e6;
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return run;
+}
+
+void FreshNews(const fs::path& dir) {
+  fs::copy_file(dir / "OLD", dir / "NEWS", fs::copy_options::overwrite_existing);
+  sync();
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+bool InstallAtATerminal(const fs::path& dir) {
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  {
+    std::ofstream config(dir / "bbs.cfg", std::ios::binary);
+    config << "Harbour Lights BBS\r\nSysop\r\n1\r\n2\r\nNEWS\r\n";
+    std::ofstream text(dir / "news.txt", std::ios::binary);
+    for (int j = 1; j <= 30; ++j) text << "News line " << j << " of the benchmark block\r\n";
+    std::ofstream old(dir / "OLD", std::ios::binary);
+    std::string line = "@X0FOld news from an earlier run of the board, kept behind the new block.\r\n";
+    std::string chunk;
+    while (chunk.size() < (1u << 20)) chunk += line;
+    for (size_t written = 0; written < (kOldNewsMegabytes << 20);) {
+      const size_t n = std::min(chunk.size(), (kOldNewsMegabytes << 20) - written);
+      old.write(chunk.data(), static_cast<std::streamsize>(n));
+      written += n;
+    }
+  }
+  std::printf("-F run in front of %zu MB of old news\n", kOldNewsMegabytes);
+
+#ifdef YARCHRN_INJECT_LIBRARY
+  // One run under the fault library, which counts the writes to the terminal.
+  FreshNews(dir);
+  const std::string report = (dir / "report").string();
+  const Run counted = Install(dir, true,
+                              {"LD_PRELOAD=" YARCHRN_INJECT_LIBRARY, "YARCHRN_FAULT_REPORT=" + report});
+  std::ifstream in(report);
+  std::string line;
+  long writes = -1;
+  long long bytes = -1;
+  while (std::getline(in, line)) {
+    if (std::sscanf(line.c_str(), "terminal writes %ld bytes %lld", &writes, &bytes) == 2) break;
+  }
+  if (counted.status != 0) std::printf("  counted run failed: status %d\n", counted.status);
+  std::printf("  at a terminal: %ld writes, %lld bytes written by the program (%zu bytes arrived)\n", writes, bytes,
+              counted.bytes);
+#endif
+
+  std::vector<double> terminal, headless, terminalCpu, headlessCpu;
+  size_t bytesArrived = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    // Which goes first changes every round, so that neither always follows
+    // the other's writes.
+    Run shown, plain;
+    for (bool terminalNow : {round % 2 == 0, round % 2 != 0}) {
+      FreshNews(dir);
+      (terminalNow ? shown : plain) = Install(dir, terminalNow);
+    }
+    if (shown.status != 0 || plain.status != 0) {
+      std::printf("  run failed: at a terminal status %d, without one status %d\n", shown.status, plain.status);
+      return false;
+    }
+    terminal.push_back(shown.seconds);
+    headless.push_back(plain.seconds);
+    terminalCpu.push_back(shown.cpuSeconds);
+    headlessCpu.push_back(plain.cpuSeconds);
+    bytesArrived = std::max(bytesArrived, shown.bytes);
+  }
+  const double withScreen = Median(terminal), without = Median(headless);
+  auto spread = [](const std::vector<double>& v) {
+    return std::to_string(*std::min_element(v.begin(), v.end())).substr(0, 5) + " to " +
+           std::to_string(*std::max_element(v.begin(), v.end())).substr(0, 5) + " s";
+  };
+  std::printf("  runs at a terminal %s, without one %s\n", spread(terminal).c_str(), spread(headless).c_str());
+  const double cpuWith = Median(terminalCpu), cpuWithout = Median(headlessCpu);
+  std::printf("  CPU time: at a terminal %.3f s, without one %.3f s, ratio %.4f\n", cpuWith, cpuWithout,
+              cpuWith / cpuWithout);
+  std::printf("  %d rounds: at a terminal %.3f s, without one %.3f s, ratio %.4f (goal <= 1.01); "
+              "at most %zu bytes reached the terminal\n",
+              kRounds, withScreen, without, withScreen / without, bytesArrived);
+  fs::remove_all(dir);
+  return true;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   setenv("TERM", "xterm-256color", 1);
   setenv("LC_ALL", "C.UTF-8", 1);
   winsize size{};
@@ -188,5 +343,14 @@ int main() {
     }
   }
   waitpid(pid, nullptr, 0);
-  return 0;
+
+  fs::path dir;
+  if (argc > 1) {
+    dir = fs::path(argv[1]) / "yarchrn-terminal-bench";
+  } else {
+    char pattern[] = "/tmp/yarchrn-terminal-bench-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return 1;
+    dir = pattern;
+  }
+  return InstallAtATerminal(dir) ? 0 : 1;
 }

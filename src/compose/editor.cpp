@@ -110,9 +110,16 @@ void EditKey(Console& console, RunState& run, GridCursor& at, int16_t key) {
     case kKeyInsert:
     case kKeyDelete:
       break;
+    case kKeyRedraw:
+      console.RequestRedraw();
+      break;
     default: {
       // The low byte: the character of an ordinary key, 0 for an extended key.
       const Text ch = LeftPart(WordToText(key), 1);
+      if (RefusedCharacter(static_cast<uint8_t>(ch[0]))) {
+        console.PrintText(CharOf(7));
+        break;
+      }
       PrintAt(console, ch, at.row, at.column, 0, 7, 0, 0);
       run.EditGrid[at.row][at.column] = static_cast<uint8_t>(ch[0]);
       StepRight(at);
@@ -125,7 +132,8 @@ void EditKey(Console& console, RunState& run, GridCursor& at, int16_t key) {
 bool MenuSaves(Platform& platform, RunState& run) {
   Console& console = platform.console;
   PrintAt(console, "(A)bort, (S)ave, (C)ontinue", 23, 10, 0, 12, 0, 0);
-  run.FieldResult = FieldInput(platform, 15, 0, 23, 40, 1, "");
+  // Esc, the key that opened the menu, closes it again.
+  run.FieldResult = FieldInput(platform, 15, 0, 23, 40, 1, "", EscInField::Answers);
   const Text answer = UpperCase(run.FieldResult);
   if (SameText(answer, "S")) return true;
   if (SameText(answer, "A")) {

@@ -5,6 +5,7 @@
 #include "platform/cp437.h"
 #include "platform/display_codes.h"
 #include "platform/names.h"
+#include "platform/terminal.h"
 #include "screen/paint.h"
 #include "screen/usage.h"
 
@@ -50,6 +51,7 @@ void ImportAsciiFile(Platform& platform, RunState& run) {
 
   Files& files = platform.files;
   const FatalStep step("while reading the text file " + ShownPath(name));
+  ShowBeforeStep();
   files.OpenInput(name, kChannel);
   const bool utf8 = files.ReadAsUtf8(kChannel);
   TextLoss& loss = run.ImportLoss;

@@ -43,7 +43,7 @@ int PrintAndEnd(const std::string& text) {
 // Standard error shows on the very terminal the screen was drawn on: the
 // report is already there to read.
 bool ErrorsShowOnTheScreen(const Terminal& terminal) {
-  if (!terminal.Active() || !isatty(STDERR_FILENO)) return false;
+  if (!terminal.ShowsScreen() || !isatty(STDERR_FILENO)) return false;
   struct stat out{}, err{};
   return fstat(STDOUT_FILENO, &out) == 0 && fstat(STDERR_FILENO, &err) == 0 && out.st_rdev == err.st_rdev;
 }
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
   } catch (const FatalError& error) {
     report = error.Report();
     try {
-      status = ReportFatal(platform, error, interactive);
+      status = ReportFatal(platform, error, interactive && terminal.ShowsScreen());
     } catch (const SignalEnd& end) {
       signal = end.signal;
     } catch (const FatalError&) {
@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
   // mail): only what a person needs, never the drawing of a status screen
   // or of the editor form.
   std::string errors;
-  if (showScreen && !terminal.Active()) errors += ScreenText(console);
+  if (showScreen && !terminal.ShowsScreen()) errors += ScreenText(console);
   if (!reason.empty()) errors += "yarchrn: " + reason + "\n";
   if (!report.empty() && !ErrorsShowOnTheScreen(terminal)) errors += "yarchrn: " + report + "\n";
   if (!errors.empty() && !WriteAll(STDERR_FILENO, errors)) status = status ? status : 1;

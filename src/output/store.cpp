@@ -10,6 +10,7 @@
 #include "platform/fatal.h"
 #include "platform/names.h"
 #include "platform/places.h"
+#include "platform/terminal.h"
 #include "platform/shell.h"
 
 namespace yarchrn {
@@ -68,6 +69,7 @@ void StoreNewsBlock(Platform& platform, RunState& run, BlockVariant variant) {
   DeleteIfPresent(kNewBlock, console);
   {
     const FatalStep step("while writing the new block to " + kNewBlock, ShownPath(kNewBlock));
+    ShowBeforeStep();
     platform.files.OpenOutput(kNewBlock, kChannel);
     if (import) {
       WriteImportBlock(platform, run, kChannel);

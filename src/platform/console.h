@@ -39,6 +39,10 @@ class Console {
   int Foreground() const { return foreground_; }
   int Background() const { return background_; }
   int BeepCount() const { return beeps_; }
+  // Asks whoever shows the model to send all of it again (Ctrl+L), as the
+  // beep is asked for: the model only counts the requests.
+  void RequestRedraw() { ++redraws_; }
+  int RedrawCount() const { return redraws_; }
   uint8_t CurrentAttribute() const;
 
   // The characters of one row, 80 bytes, code page 437.
@@ -58,6 +62,7 @@ class Console {
   int foreground_ = 7;
   int background_ = 0;
   int beeps_ = 0;
+  int redraws_ = 0;
 };
 
 }  // namespace yarchrn

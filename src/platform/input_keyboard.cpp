@@ -25,7 +25,11 @@ long long NowMs() {
 class InputKeyboard : public Keyboard {
  public:
   InputKeyboard(Terminal& terminal, int fd)
-      : terminal_(terminal), fd_(fd), tty_(isatty(fd) == 1), escapeDelay_(EscapeDelayMs()) {}
+      : terminal_(terminal),
+        fd_(fd),
+        tty_(isatty(fd) == 1),
+        escapeDelay_(EscapeDelayMs()),
+        typeAhead_(tty_ && fd == 0 ? terminal.TypeAhead() : 0) {}
 
   Text PollKey() override {
     CheckSignal();
@@ -101,7 +105,14 @@ class InputKeyboard : public Keyboard {
       return;
     }
     lastInput_ = NowMs();
-    Append(decoder_.Feed(std::string_view(buffer, static_cast<size_t>(n))));
+    std::string_view bytes(buffer, static_cast<size_t>(n));
+    if (typeAhead_ > 0) {
+      const size_t early = std::min(typeAhead_, bytes.size());
+      Append(decoder_.FeedTypeAhead(bytes.substr(0, early)));
+      typeAhead_ -= early;
+      bytes.remove_prefix(early);
+    }
+    if (!bytes.empty()) Append(decoder_.Feed(bytes));
   }
 
   void Append(std::vector<Text> keys) {
@@ -116,6 +127,7 @@ class InputKeyboard : public Keyboard {
   std::deque<Text> keys_;
   bool ended_ = false;
   long long lastInput_ = 0;
+  size_t typeAhead_;  // bytes still to read that were typed before raw mode
 };
 
 }  // namespace

@@ -87,6 +87,15 @@ std::vector<Text> KeyDecoder::Feed(std::string_view bytes) {
   return keys;
 }
 
+std::vector<Text> KeyDecoder::FeedTypeAhead(std::string_view bytes) {
+  const bool lineFeedIsEnter = lineFeedIsEnter_;
+  lineFeedIsEnter_ = true;
+  std::vector<Text> keys = Feed(bytes);
+  lineFeedIsEnter_ = lineFeedIsEnter;
+  afterCr_ = false;
+  return keys;
+}
+
 std::vector<Text> KeyDecoder::Expire() {
   std::vector<Text> keys;
   overlong_ = false;

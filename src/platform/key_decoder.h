@@ -25,6 +25,10 @@ class KeyDecoder {
 
   // Decodes the bytes after those fed before; returns the keys they complete.
   std::vector<Text> Feed(std::string_view bytes);
+  // As Feed, for bytes that the terminal's line discipline took in before
+  // raw mode began: it had made each Enter a line feed, so there a line
+  // feed is Enter.
+  std::vector<Text> FeedTypeAhead(std::string_view bytes);
   // True when bytes are held back that more input could still complete: an
   // Esc that may start a sequence, a partial sequence or character.
   bool Pending() const { return !pending_.empty(); }

@@ -20,6 +20,7 @@
 #include "platform/fatal.h"
 #include "platform/files.h"
 #include "platform/names.h"
+#include "platform/terminal.h"
 
 namespace yarchrn {
 
@@ -115,6 +116,7 @@ ssize_t ReadBlock(int fd, std::vector<char>& buffer, Outcome* outcome) {
 // (or a special file that claims to be empty) falls back to read and write.
 Outcome CopyBytes(int from, int to) {
   for (bool first = true;; first = false) {
+    ShowWhileWorking();
     const ssize_t n = copy_file_range(from, nullptr, to, nullptr, kBlock, 0);
     if (n > 0) continue;
     if (n == 0 && !first) return {};
@@ -127,6 +129,7 @@ Outcome CopyBytes(int from, int to) {
   }
   std::vector<char> buffer(kBlock);
   for (;;) {
+    ShowWhileWorking();
     Outcome outcome;
     const ssize_t n = ReadBlock(from, buffer, &outcome);
     if (n <= 0) return outcome;
@@ -139,6 +142,7 @@ Outcome JoinText(const std::vector<FileHandle>& sources, int to) {
   std::vector<char> buffer(kBlock);
   for (const FileHandle& source : sources) {
     for (;;) {
+      ShowWhileWorking();
       Outcome outcome;
       const ssize_t n = ReadBlock(source.Get(), buffer, &outcome);
       if (n < 0) return outcome;
@@ -300,6 +304,7 @@ Command Command::Delete(Text name, Text text) {
 
 CommandStatus RunCommand(const Command& command, Console& console) {
   if (TextLength(command.text) > kLongestCommand) Fatal("Illegal function call", "RunCommand");
+  ShowBeforeStep();
   CommandStatus status;
   if (command.kind == Command::Kind::Copy) {
     const Outcome outcome = CarryOutCopy(command);

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,6 +34,8 @@ int gOutFd = -1;
 termios gSavedTermios;
 char gEmergency[64];
 volatile sig_atomic_t gEmergencyLength = 0;
+// The terminal that draws now, for the drawing during work.
+Terminal* gLive = nullptr;
 
 constexpr std::array kEndSignals = {SIGTERM, SIGHUP, SIGQUIT, SIGINT};
 constexpr std::array kCrashSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
@@ -83,7 +86,32 @@ bool HasSixteenColours() {
 // PC colour order to ANSI order: bits 0 and 2 change places.
 int AnsiColour(int pc) { return (pc & 2) | ((pc & 1) << 2) | ((pc & 4) >> 2); }
 
-constexpr char kTooSmall[] = "Please make the window at least 80 x 25";
+constexpr char kTooSmall[] = "Please make the window at least 80 x 24";
+
+// 80 x 24 is the default window of most terminal emulators; it shows every
+// screen, since the program writes row 25 of the model only rarely.
+constexpr int kLeastRows = Console::kRows - 1;
+
+// Drawing while work goes on: a picture at most this often.
+constexpr long long kWorkDrawMs = 50;
+
+long long NowMs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+// A row of the model that shows something on the terminal: a written cell
+// with a glyph or a coloured background, or the visible cursor.
+bool RowSeen(const Console& console, int row) {
+  if (console.CursorVisible() && console.Row() == row) return true;
+  for (int c = 1; c <= Console::kColumns; ++c) {
+    if (!console.Written(row, c)) continue;
+    const Cell& cell = console.At(row, c);
+    if ((cell.ch != ' ' && cell.ch != 0 && cell.ch != 255) || ((cell.attr >> 4) & 7) != 0) return true;
+  }
+  return false;
+}
 
 // Where the prompt goes after the run: a fresh line below the 25 rows.
 std::string EndingSequence(int rows) {
@@ -113,6 +141,12 @@ struct Terminal::State {
 
   int rows = Console::kRows;
   int columns = Console::kColumns;
+  // At exactly 24 rows the terminal shows model rows top to top + 23: row 25
+  // stays off it while it shows nothing, and once it does the picture moves
+  // up one row, as the screen itself scrolls, so row 1 goes instead of the
+  // newest row.
+  int top = 1;
+  int terminalRows = Console::kRows;  // model rows on the terminal: 25, or 24
   bool tooSmall = false;
   bool noteShown = false;
   bool wholeScreen = true;  // the next draw clears and sends every written cell
@@ -125,9 +159,15 @@ struct Terminal::State {
   int fg = -1, bg = -1, blink = -1, bold = -1;  // -1: unknown
   int cursorVisible = -1;
   int beeps = 0;
+  int redraws = 0;
+  long long lastDraw = 0;
+  size_t typeAhead = 0;
 
   std::string out;
 
+  void Draw();
+  void Resize();
+  bool TakesMore() const;
   void ReadSize();
   void PrepareEmergency();
   void MoveTo(int r, int c);
@@ -145,7 +185,8 @@ void Terminal::State::ReadSize() {
     rows = Console::kRows;
     columns = Console::kColumns;
   }
-  tooSmall = rows < Console::kRows || columns < Console::kColumns;
+  tooSmall = rows < kLeastRows || columns < Console::kColumns;
+  terminalRows = rows < Console::kRows ? kLeastRows : Console::kRows;
   PrepareEmergency();
 }
 
@@ -210,7 +251,7 @@ void Terminal::State::SetAttribute(uint8_t attr) {
 void Terminal::State::DrawCells() {
   if (wholeScreen) {
     out += "\x1b[0m";
-    if (firstDraw) {
+    if (firstDraw && terminalRows == Console::kRows) {
       // Row 25 keeps what the terminal showed on it (the command line, say)
       // until the program writes there; the rows above it and any rows
       // below it are cleared.
@@ -224,7 +265,8 @@ void Terminal::State::DrawCells() {
     blink = bold = 0;
     for (auto& knownRow : known) knownRow.fill(false);
   }
-  for (int r = 1; r <= Console::kRows; ++r) {
+  for (int r = top; r < top + terminalRows; ++r) {
+    const int at = r - top + 1;  // the terminal's row
     for (int c = 1; c <= Console::kColumns; ++c) {
       if (!console.Written(r, c)) continue;
       const Cell& want = console.At(r, c);
@@ -232,7 +274,7 @@ void Terminal::State::DrawCells() {
       if (known[r - 1][c - 1] && have == want) continue;
       // A short gap of unchanged plain cells in the current colours is
       // cheaper to send again than to jump over.
-      if (r == row && column > 0 && c > column && c - column <= 3) {
+      if (at == row && column > 0 && c > column && c - column <= 3) {
         bool same = true;
         for (int k = column; k < c && same; ++k) {
           const Cell& gap = shown[r - 1][k - 1];
@@ -244,7 +286,7 @@ void Terminal::State::DrawCells() {
           column = c;
         }
       }
-      MoveTo(r, c);
+      MoveTo(at, c);
       SetAttribute(want.attr);
       out += glyphs[want.ch];
       have = want;
@@ -256,6 +298,78 @@ void Terminal::State::DrawCells() {
   }
   wholeScreen = false;
   firstDraw = false;
+}
+
+void Terminal::State::Draw() {
+  lastDraw = NowMs();
+  if (tooSmall) {
+    if (!noteShown) {
+      out += "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
+      out += kTooSmall;
+      noteShown = true;
+      wholeScreen = true;
+      firstDraw = false;  // the note cleared the whole terminal
+      row = column = 0;
+      fg = bg = blink = bold = -1;
+      cursorVisible = 0;
+    }
+    beeps = console.BeepCount();
+    redraws = console.RedrawCount();
+    Flush();
+    return;
+  }
+  noteShown = false;
+  if (console.RedrawCount() != redraws) {
+    redraws = console.RedrawCount();
+    wholeScreen = true;
+    firstDraw = false;
+  }
+  const int wantTop = terminalRows == Console::kRows || !RowSeen(console, Console::kRows) ? 1 : 2;
+  if (wantTop != top) {
+    top = wantTop;
+    wholeScreen = true;
+    firstDraw = false;
+  }
+  const int cursorRow = console.Row() - top + 1;
+  bool wantVisible = console.CursorVisible() && cursorRow >= 1 && cursorRow <= terminalRows;
+  if (!wantVisible && cursorVisible != 0) {
+    out += "\x1b[?25l";
+    cursorVisible = 0;
+  }
+  DrawCells();
+  if (console.BeepCount() != beeps) {
+    out += '\a';
+    beeps = console.BeepCount();
+  }
+  if (wantVisible) {
+    MoveTo(cursorRow, std::min(console.Column(), Console::kColumns));
+    if (cursorVisible != 1) {
+      out += "\x1b[?25h";
+      cursorVisible = 1;
+    }
+  }
+  Flush();
+}
+
+void Terminal::State::Resize() {
+  char buffer[64];
+  while (read(gPipe[0], buffer, sizeof buffer) > 0) {
+  }
+  if (!gResized) return;
+  gResized = 0;
+  ReadSize();
+  wholeScreen = true;
+  Draw();
+}
+
+// The terminal has sent on what it was given and has room for more: a
+// slow line (a serial console, a remote session) gets no new picture
+// before it has taken the last.
+bool Terminal::State::TakesMore() const {
+  int queued = 0;
+  if (ioctl(gOutFd, TIOCOUTQ, &queued) == 0 && queued > 0) return false;
+  pollfd p{gOutFd, POLLOUT, 0};
+  return poll(&p, 1, 0) == 1 && (p.revents & POLLOUT) != 0;
 }
 
 void Terminal::State::Flush() {
@@ -301,10 +415,24 @@ Terminal::Terminal(Console& console) : state_(std::make_unique<State>(console)) 
   raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON | IXOFF);
   raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   raw.c_cflag |= CS8;
-  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN);
+  // Ctrl+C interrupts, as everywhere on Linux, and the line discipline
+  // keeps it one even while the program works and reads no key; Ctrl+Z and
+  // Ctrl+\ are keys (which the editor refuses), not signals. Nothing typed
+  // or drawn is thrown away when it strikes.
+  raw.c_lflag |= ISIG | NOFLSH;
+  raw.c_cc[VINTR] = 3;
+  raw.c_cc[VQUIT] = _POSIX_VDISABLE;
+  raw.c_cc[VSUSP] = _POSIX_VDISABLE;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  tcsetattr(gOutFd, TCSAFLUSH, &raw);
+  // Keys typed while the program started stay in the input queue; they are
+  // the first keys read.
+  tcsetattr(gOutFd, TCSANOW, &raw);
+  int typed = 0;
+  if (isatty(STDIN_FILENO) && ioctl(STDIN_FILENO, FIONREAD, &typed) == 0 && typed > 0) {
+    s.typeAhead = static_cast<size_t>(typed);
+  }
 
   struct sigaction action {};
   sigemptyset(&action.sa_mask);
@@ -319,6 +447,7 @@ Terminal::Terminal(Console& console) : state_(std::make_unique<State>(console)) 
 
   s.out = "\x1b[?7l";  // the terminal never wraps by itself
   s.Flush();
+  gLive = this;
 }
 
 Terminal::~Terminal() { Restore(); }
@@ -328,40 +457,7 @@ bool Terminal::Active() const { return state_->active; }
 void Terminal::Draw() {
   State& s = *state_;
   if (!s.active || s.restored || s.dead) return;
-  if (s.tooSmall) {
-    if (!s.noteShown) {
-      s.out += "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
-      s.out += kTooSmall;
-      s.noteShown = true;
-      s.wholeScreen = true;
-      s.firstDraw = false;  // the note cleared the whole terminal
-      s.row = s.column = 0;
-      s.fg = s.bg = s.blink = s.bold = -1;
-      s.cursorVisible = 0;
-    }
-    s.beeps = s.console.BeepCount();
-    s.Flush();
-    return;
-  }
-  s.noteShown = false;
-  bool wantVisible = s.console.CursorVisible();
-  if (!wantVisible && s.cursorVisible != 0) {
-    s.out += "\x1b[?25l";
-    s.cursorVisible = 0;
-  }
-  s.DrawCells();
-  if (s.console.BeepCount() != s.beeps) {
-    s.out += '\a';
-    s.beeps = s.console.BeepCount();
-  }
-  if (wantVisible) {
-    s.MoveTo(s.console.Row(), std::min(s.console.Column(), Console::kColumns));
-    if (s.cursorVisible != 1) {
-      s.out += "\x1b[?25h";
-      s.cursorVisible = 1;
-    }
-  }
-  s.Flush();
+  s.Draw();
 }
 
 void Terminal::Restore() {
@@ -369,9 +465,12 @@ void Terminal::Restore() {
   if (!s.active || s.restored) return;
   Draw();
   s.restored = true;
+  gLive = nullptr;
   s.out = EndingSequence(s.rows);
   s.Flush();
-  tcsetattr(gOutFd, TCSAFLUSH, &gSavedTermios);
+  // Keys typed while the run worked (the next command, say) are the
+  // shell's: they stay.
+  tcsetattr(gOutFd, TCSADRAIN, &gSavedTermios);
   for (int sig : kEndSignals) sigaction(sig, &s.oldActions[sig], nullptr);
   for (int sig : kCrashSignals) sigaction(sig, &s.oldActions[sig], nullptr);
   sigaction(SIGWINCH, &s.oldActions[SIGWINCH], nullptr);
@@ -388,14 +487,27 @@ int Terminal::SignalFd() const { return state_->active && !state_->restored ? gP
 void Terminal::HandleResize() {
   State& s = *state_;
   if (!s.active || s.restored) return;
-  char buffer[64];
-  while (read(gPipe[0], buffer, sizeof buffer) > 0) {
-  }
-  if (!gResized) return;
-  gResized = 0;
-  s.ReadSize();
-  s.wholeScreen = true;
-  Draw();
+  s.Resize();
+}
+
+bool Terminal::ShowsScreen() const { return state_->active && !state_->tooSmall; }
+
+size_t Terminal::TypeAhead() const { return state_->typeAhead; }
+
+void ShowBeforeStep() {
+  if (gLive == nullptr) return;
+  Terminal::State* s = gLive->state_.get();
+  if (s->dead) return;
+  if (gResized) s->Resize();
+  if (s->TakesMore()) s->Draw();
+}
+
+void ShowWhileWorking() {
+  if (gLive == nullptr) return;
+  Terminal::State* s = gLive->state_.get();
+  if (s->dead || NowMs() - s->lastDraw < kWorkDrawMs) return;
+  s->lastDraw = NowMs();
+  ShowBeforeStep();
 }
 
 std::string ScreenText(const Console& console) {

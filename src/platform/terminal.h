@@ -29,6 +29,14 @@ class Terminal {
   // True when standard output is a terminal this draws on (still true after
   // Restore: it tells that the screen was shown there).
   bool Active() const;
+  // True when the terminal shows the screen: active and at least 80 x 24 at
+  // the last look. A smaller window shows only a note, so whatever ends the
+  // run must also reach the user the way it does without a terminal.
+  bool ShowsScreen() const;
+  // Bytes the terminal's line discipline had taken in before raw mode began
+  // (keys typed while the program started): there an Enter arrives as a
+  // line feed.
+  size_t TypeAhead() const;
   // Sends what changed in the model since the last draw, in one write.
   void Draw();
   // Final draw, attributes reset, cursor shown, termios back, prompt on a
@@ -42,9 +50,20 @@ class Terminal {
   void HandleResize();
 
  private:
+  friend void ShowBeforeStep();
+  friend void ShowWhileWorking();
   struct State;
   std::unique_ptr<State> state_;
 };
+
+// Long work keeps the terminal current through these two; without an active
+// terminal they do nothing. Before a step that may take long (an interpreter
+// command, reading the text file, writing the block):
+void ShowBeforeStep();
+// Now and then while work goes on (every block of a copy): draws at most
+// every 50 ms, and only when the terminal has taken the last picture, so a
+// slow line never holds the work up.
+void ShowWhileWorking();
 
 // Keys from standard input (a terminal or not) through the key decoder.
 // WaitKey draws the terminal first and blocks in poll(); end of input while

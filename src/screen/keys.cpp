@@ -14,23 +14,33 @@ int16_t GetKey(Keyboard& keyboard) {
   return TextToWord(key + CharOf(0));
 }
 
+bool RefusedCharacter(uint8_t ch) {
+  switch (ch) {
+    case 0: case 7: case 10: case 11: case 26: case 28: case 29: case 30: case 31:
+      return true;
+    default:
+      return false;
+  }
+}
+
 namespace {
 
 const Text kEnter = "\r";
 const Text kBackspace = "\b";
+const Text kEsc = "\x1b";
 
-// The next key; a character the news cannot hold beeps and gives no key.
-Text RefusingWait(Console& console, Keyboard& keyboard) {
-  Text key = keyboard.WaitKey();
-  if (key != kRefusedCharacter) return key;
-  console.PrintText(CharOf(7));
-  return Text();
+// A key that a field never takes: it would store character 0 (an extended
+// key), break the news, or move the caller's cursor (Tab).
+bool RefusedInField(const Text& key, EscInField esc) {
+  if (key.size() != 1) return true;
+  const auto ch = static_cast<uint8_t>(key[0]);
+  return RefusedCharacter(ch) || ch == kKeyTab || (ch == kKeyEsc && esc == EscInField::Refused);
 }
 
 }  // namespace
 
 Text FieldInput(Platform& platform, int foreground, int background, int row, int column, int maxLength,
-                const Text& initial) {
+                const Text& initial, EscInField esc) {
   Console& console = platform.console;
   Keyboard& keyboard = platform.keyboard;
   // fieldChars[n]: the key text accepted at position n (from 1).
@@ -58,6 +68,12 @@ Text FieldInput(Platform& platform, int foreground, int background, int row, int
     c = c + n - 1;
   }
 
+  auto redraw = [&](const Text& key) {
+    if (key != CharOf(kKeyRedraw)) return false;
+    console.RequestRedraw();
+    return true;
+  };
+
   for (;;) {
     // Next position.
     c = c + 1;
@@ -66,7 +82,13 @@ Text FieldInput(Platform& platform, int foreground, int background, int row, int
     bool erased = false;
 
     Text key;
-    while (key.empty()) key = RefusingWait(console, keyboard);
+    for (;;) {
+      key = keyboard.WaitKey();
+      if (key.empty() || redraw(key)) continue;
+      if (key == kEsc && esc == EscInField::Answers) return kEsc;
+      if (key == kEnter || key == kBackspace || !RefusedInField(key, esc)) break;
+      console.PrintText(CharOf(7));
+    }
     store(n, key);
 
     if (key == kEnter) return finish(n);  // at n = 1: nothing entered, empty
@@ -92,7 +114,8 @@ Text FieldInput(Platform& platform, int foreground, int background, int row, int
     for (;;) {
       console.MoveCursor(std::nullopt, c);
       Text next;
-      while (next.empty()) next = RefusingWait(console, keyboard);
+      while (next.empty() || redraw(next)) next = keyboard.WaitKey();
+      if (next == kEsc && esc == EscInField::Answers) return kEsc;
       if (next == kEnter) return finish(n + 1);
       if (next == kBackspace) {
         n = n - 1;

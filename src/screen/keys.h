@@ -23,13 +23,28 @@ constexpr int16_t kKeyBackspace = 8;
 constexpr int16_t kKeyEsc = 27;
 // A typed character the news cannot hold (kRefusedCharacter).
 constexpr int16_t kKeyRefused = 0;
+constexpr int16_t kKeyRedraw = 12;  // Ctrl+L
+
+// Characters that are never stored from a key: Ctrl+Z (26), where the
+// text-mode join would end the block; those the console acts on instead of
+// showing (7, 10, 11, 28 to 31), which would move or beep in the news but
+// show nothing while editing; and character 0, which callers' terminals
+// drop, so the frame shifts.
+bool RefusedCharacter(uint8_t ch);
+
+// What Esc does in a field: the title refuses it (a caller's terminal would
+// start a control sequence there); the menu takes it as its answer, which
+// ends the field at once with the Esc character as the text.
+enum class EscInField { Refused, Answers };
 
 // The KeyCode of the next key: waits for it.
 int16_t GetKey(Keyboard& keyboard);
 
 // A one-line entry field; returns the entered text, trimmed of blanks (the
 // caller stores it in FieldResult).
+// Refused keys (see RefusedCharacter, and Tab and every extended key, which
+// would store character 0) beep and take no position; Ctrl+L redraws.
 Text FieldInput(Platform& platform, int foreground, int background, int row, int column, int maxLength,
-                const Text& initial);
+                const Text& initial, EscInField esc = EscInField::Refused);
 
 }  // namespace yarchrn

@@ -149,7 +149,9 @@ TEST_F(EditNewsTest, TitleIsTypedWhiteOnBlackAndTrimmed) {
       {"empty", {kEnter}, ""},
       {"word", {"H", "i", kEnter}, "Hi"},
       {"blanks_trimmed", {" ", "H", "i", " ", kEnter}, "Hi"},
-      {"extended_key_two_chars", {"a", kF1, kEnter}, "a" + kF1},
+      // Keys that a caller's terminal would act on are refused.
+      {"extended_key_refused", {"a", kF1, "b", kEnter}, "ab"},
+      {"esc_tab_and_ctrl_z_refused", {"a", kEsc, kTab, "\x1a", "b", kEnter}, "ab"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -163,7 +165,8 @@ TEST_F(EditNewsTest, TitleIsTypedWhiteOnBlackAndTrimmed) {
     EXPECT_EQ(run->FieldResult, "s") << "the menu answer was the latest field";
   }
   EXPECT_EQ(console.At(9, 13), (Cell{'a', 0x0F}));
-  EXPECT_EQ(console.At(9, 14), (Cell{0, 0x0F}));
+  EXPECT_EQ(console.At(9, 14), (Cell{'b', 0x0F}));
+  EXPECT_EQ(console.BeepCount(), 3);
 }
 
 TEST_F(EditNewsTest, SixtyOneTitleKeysKeepSixty) {
@@ -222,8 +225,11 @@ TEST_F(EditNewsTest, KeysMoveTheCursor) {
       {"letter_in_column_78_wraps", {12, 78}, "x", {13, 3}},
       {"letter_on_row_18_column_78", {18, 78}, "x", {19, 3}},
       {"letter_in_last_cell_stays", {19, 78}, "x", {19, 78}},
-      {"extended_key_not_in_table", {12, 40}, kF1, {12, 41}},
-      {"ctrl_c_is_a_character", {12, 40}, "\x03", {12, 41}},
+      {"extended_key_not_in_table_refused", {12, 40}, kF1, {12, 40}},
+      {"ctrl_z_refused", {12, 40}, "\x1a", {12, 40}},
+      {"ctrl_l_redraws", {12, 40}, "\x0c", {12, 40}},
+      // Ctrl+C at a terminal interrupts; from redirected keys it is a heart.
+      {"character_3_is_a_glyph", {12, 40}, "\x03", {12, 41}},
       // The Tab rule.
       {"tab", {12, 3}, kTab, {12, 6}},
       {"tab_from_74", {12, 74}, kTab, {12, 77}},
@@ -333,11 +339,58 @@ TEST_F(EditNewsTest, TypingOverReplacesTheCell) {
   EXPECT_EQ(run->EditGrid[10][78], 'q');
 }
 
-TEST_F(EditNewsTest, ExtendedAndControlKeysStoreTheirLowByte) {
-  EditAndSave({kEnter}, {kF1, Ext(134), "\x03", "\x1a", "\xDB"});
-  EXPECT_EQ(run->NewsLines[1], Text("\0\0\x03\x1a\xDB", 5) + Text(69, ' '));
-  EXPECT_EQ(console.At(10, 3), (Cell{0, 0x07}));
-  EXPECT_EQ(console.At(10, 5), (Cell{3, 0x07}));
+// Each of these would break the block or the form: Ctrl+Z ends the block in
+// the text-mode join, the console's control codes move or beep instead of
+// showing, character 0 is dropped by callers' terminals.
+TEST_F(EditNewsTest, KeysThatWouldBreakTheNewsAreRefusedWithABeep) {
+  const struct {
+    const char* name;
+    Text key;
+  } refused[] = {
+      {"f1", kF1},           {"f12", Ext(134)},     {"ctrl_at", Ext(3)},   {"bell", "\x07"},
+      {"line_feed", "\x0a"}, {"vertical_tab", "\x0b"}, {"ctrl_z", "\x1a"}, {"right_28", "\x1c"},
+      {"left_29", "\x1d"},   {"up_30", "\x1e"},      {"down_31", "\x1f"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    console = Console();
+    keyboard.seen.clear();
+    run = std::make_unique<RunState>();
+    for (auto& row : run->EditGrid) row.fill(' ');
+    EditAndSave({kEnter}, {"a", c.key, "b"});
+    EXPECT_EQ(run->NewsLines[1], "ab" + Text(72, ' '));
+    EXPECT_EQ(console.BeepCount(), 1);
+    EXPECT_EQ(console.At(10, 4), (Cell{'b', 0x07}));
+  }
+}
+
+TEST_F(EditNewsTest, EveryOtherCharacterIsStored) {
+  Text glyphs;
+  for (int code = 1; code <= 255; ++code) {
+    if (!RefusedCharacter(static_cast<uint8_t>(code)) && code != 8 && code != 9 && code != 12 && code != 13 &&
+        code != 27)
+      glyphs += static_cast<char>(code);
+  }
+  ASSERT_EQ(glyphs.substr(0, 8), "\x01\x02\x03\x04\x05\x06\x0e\x0f");
+  std::vector<Text> keys;
+  for (size_t i = 0; i < glyphs.size(); ++i) {
+    keys.push_back(glyphs.substr(i, 1));
+    if (i % 74 == 73) keys.push_back(kEnter);  // each saved line holds 74
+  }
+  EditAndSave({kEnter}, keys);
+  Text saved;
+  for (int line = 1; line <= 4; ++line) saved += run->NewsLines[line];
+  EXPECT_EQ(saved.substr(0, glyphs.size()), glyphs);
+  EXPECT_EQ(console.BeepCount(), 0);
+}
+
+TEST_F(EditNewsTest, CtrlLAsksForTheWholeScreenAndStoresNothing) {
+  EditAndSave({"T", "\x0c", "i", kEnter}, {"a", "\x0c", "b"});
+  EXPECT_EQ(run->NewsTitle, "Ti");
+  EXPECT_EQ(run->NewsLines[1], "ab" + Text(72, ' '));
+  EXPECT_EQ(console.RedrawCount(), 2);
+  EXPECT_EQ(console.BeepCount(), 0);
+  EXPECT_EQ(console.At(9, 13), (Cell{'T', 0x0F})) << "the form is not cleared";
 }
 
 // ---- the menu -------------------------------------------------------------
@@ -356,7 +409,9 @@ TEST_F(EditNewsTest, MenuIsShownAndAnsweredInColumnFortyOne) {
 
 TEST_F(EditNewsTest, MenuAnswersOtherThanSaveOrAbortContinueEditing) {
   const std::vector<std::vector<Text>> answers = {
-      {kEnter}, {"c", kEnter}, {"C", kEnter}, {"x", kEnter}, {"q", "s", kEnter}, {"s", kBackspace, kEnter}};
+      {kEnter}, {"c", kEnter}, {"C", kEnter}, {"x", kEnter}, {"q", "s", kEnter}, {"s", kBackspace, kEnter},
+      // Esc closes the menu again, also after a letter.
+      {kEsc}, {"s", kEsc}};
   for (const auto& answer : answers) {
     SCOPED_TRACE(answer.front());
     console = Console();

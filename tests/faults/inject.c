@@ -7,7 +7,15 @@
  *   YARCHRN_FAULT_ERRNO   the error number it fails with (default EIO)
  *   YARCHRN_FAULT_REPORT  file that receives "count OP N" for every
  *                         operation and "fired OP N" when the fault struck,
- *                         written when the process exits normally
+ *                         written when the process exits normally, and
+ *                         "terminal writes N bytes M" for what the program
+ *                         wrote to a terminal on descriptors 0 to 2
+ *
+ * Slow disks, for tests that look at a long run while it runs: every
+ * counted call of one operation (a copy's copy_file_range, say) first waits.
+ *
+ *   YARCHRN_DELAY_OP      operation name, as for YARCHRN_FAULT_OP
+ *   YARCHRN_DELAY_MS      how long each call waits, in milliseconds
  *
  * Calls on descriptors 0 to 2 and on anything but regular files and
  * directories (terminals, pipes, /dev/null) are neither counted nor failed:
@@ -29,6 +37,7 @@
 #include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
+#include <time.h>
 #include <unistd.h>
 
 enum Operation {
@@ -59,6 +68,10 @@ static int chosen = -1;
 static long chosenAt = 0;
 static int chosenErrno = EIO;
 static long firedAt = 0;
+static int delayed = -1;
+static long delayMs = 0;
+static long terminalWrites = 0;
+static long long terminalBytes = 0;
 
 /* Through an integer: ISO C has no conversion from an object pointer to a
  * function pointer. */
@@ -73,6 +86,12 @@ __attribute__((constructor)) static void ReadChoice(void) {
   }
   if (at != NULL) chosenAt = atol(at);
   if (error != NULL) chosenErrno = atoi(error);
+  const char* slow = getenv("YARCHRN_DELAY_OP");
+  const char* ms = getenv("YARCHRN_DELAY_MS");
+  for (int i = 0; slow != NULL && i < OperationCount; ++i) {
+    if (strcmp(slow, operations[i]) == 0) delayed = i;
+  }
+  if (ms != NULL) delayMs = atol(ms);
 }
 
 __attribute__((destructor)) static void WriteReport(void) {
@@ -90,6 +109,8 @@ __attribute__((destructor)) static void WriteReport(void) {
     const int n = snprintf(line, sizeof line, "fired %s %ld\n", operations[chosen], firedAt);
     if (write_(fd, line, (size_t)n) < 0) firedAt = 0;
   }
+  const int n = snprintf(line, sizeof line, "terminal writes %ld bytes %lld\n", terminalWrites, terminalBytes);
+  if (write_(fd, line, (size_t)n) < 0) terminalWrites = 0;
   REAL("close", int (*)(int))(fd);
 }
 
@@ -121,9 +142,19 @@ static int FromProgram(const void* caller) {
 
 #define CALLER __builtin_return_address(0)
 
+static void Delay(enum Operation op) {
+  if ((int)op != delayed || delayMs <= 0) return;
+  struct timespec wait = {delayMs / 1000, (delayMs % 1000) * 1000000L};
+  while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+  }
+}
+
 /* Counts one call; true (errno set) when this is the call that must fail. */
 static int Strike(enum Operation op, const void* caller) {
   if (!FromProgram(caller)) return 0;
+  const int saved = errno;
+  Delay(op);
+  errno = saved;
   const long n = ++calls[op];
   if ((int)op != chosen || n != chosenAt) return 0;
   firedAt = n;
@@ -233,7 +264,19 @@ ssize_t readv(int fd, const struct iovec* parts, int count) {
   return REAL("readv", ssize_t(*)(int, const struct iovec*, int))(fd, parts, count);
 }
 
+/* What the program draws: writes to a terminal on the standard descriptors. */
+static void CountTerminal(int fd, size_t size, const void* caller) {
+  if (fd < 0 || fd > 2 || !FromProgram(caller)) return;
+  const int saved = errno;
+  if (isatty(fd)) {
+    ++terminalWrites;
+    terminalBytes += (long long)size;
+  }
+  errno = saved;
+}
+
 ssize_t write(int fd, const void* buffer, size_t size) {
+  CountTerminal(fd, size, CALLER);
   if (Aimed(fd) && Strike(Write, CALLER)) return -1;
   return REAL("write", ssize_t(*)(int, const void*, size_t))(fd, buffer, size);
 }

@@ -103,6 +103,17 @@ TEST(KeyDecoder, LineFeedFromATerminalIsCtrlJ) {
   }
 }
 
+// Keys typed before raw mode began went through the line discipline, which
+// made Enter a line feed; the raw bytes after them keep the terminal's rule.
+TEST(KeyDecoder, TypeAheadLineFeedIsEnter) {
+  KeyDecoder decoder(true, false);
+  EXPECT_EQ(decoder.FeedTypeAhead("Hi\nthere\x1b[A"), (std::vector<Text>{"H", "i", "\r", "t", "h", "e", "r", "e", Text{'\0', 72}}));
+  EXPECT_EQ(decoder.Feed("\n\r"), (std::vector<Text>{"\n", "\r"}));
+  // A sequence cut at the end of the type-ahead completes from the raw bytes.
+  EXPECT_EQ(decoder.FeedTypeAhead("\x1b["), std::vector<Text>{});
+  EXPECT_EQ(decoder.Feed("B\n"), (std::vector<Text>{Text{'\0', 80}, "\n"}));
+}
+
 TEST(KeyDecoder, SplitAnywhereDecodesTheSame) {
   for (const Case& c : Cases()) {
     for (size_t cut = 1; cut < c.bytes.size(); ++cut) {

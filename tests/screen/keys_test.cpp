@@ -104,10 +104,10 @@ TEST_F(FieldInputTest, KeysGiveTextAndScreen) {
       {"initial_text", {"\r"}, 60, "abc", "abc", "abc   ", 15},
       {"initial_text_then_more", {"d", "\r"}, 60, "abc", "abcd", "abcd  ", 16},
       {"initial_text_backspace", {"\b", "\r"}, 60, "abc", "ab", "ab    ", 14},
-      {"esc_is_a_character", {"\x1b", "\r"}, 60, "", "\x1b", " \x1b    ", 14},
-      {"extended_key_two_chars_one_position", {Ext(72), "\r"}, 60, "", Ext(72), Text(" \0H   ", 6), 14},
-      {"extended_key_next_overwrites_scan", {Ext(72), "x", "\r"}, 60, "", Ext(72) + "x", Text(" \0x   ", 6), 15},
-      {"extended_key_fills_max_1", {Ext(59), "y", "\r"}, 1, "", Ext(59), Text(" \0;   ", 6), 13},
+      {"glyphs_of_control_codes_kept", {"\x01", "\x06", "\x0e", "\x19", "\r"}, 60, "", "\x01\x06\x0e\x19",
+       " \x01\x06\x0e\x19 ", 17},
+      {"ctrl_l_takes_no_position", {"a", "\x0c", "b", "\r"}, 60, "", "ab", " ab   ", 15},
+      {"ctrl_l_in_a_full_field", {"a", "\x0c", "\r"}, 1, "", "a", " a    ", 13},
   };
   for (const FieldCase& c : cases) {
     console = Console();
@@ -151,20 +151,37 @@ TEST_F(FieldInputTest, BackspaceOnEmptyFieldPrintsBlankInFieldColours) {
   EXPECT_EQ(console.Column(), 13);
 }
 
-TEST_F(FieldInputTest, ControlCharactersActAndLaterPlacingKeepsTheirRow) {
-  // Code 31 moves the cursor down a row; the field goes on from there.
-  EXPECT_EQ(Run({"\x1f", "a", "\r"}, 9, 12, 60, ""), "\x1f" "a");
-  EXPECT_EQ(console.At(10, 14).ch, 'a');
-  EXPECT_EQ(console.At(9, 14).ch, ' ');
-  EXPECT_EQ(console.Row(), 10);
+// A field never takes a key that a caller's terminal would act on or drop:
+// the key beeps, takes no position and prints nothing.
+TEST_F(FieldInputTest, RefusedKeysBeepAndTakeNoPosition) {
+  const struct {
+    const char* name;
+    Text key;
+  } refused[] = {
+      {"up", Ext(72)},       {"f1", Ext(59)},        {"ctrl_at", Ext(3)}, {"bell", "\x07"},    {"tab", "\t"},
+      {"line_feed", "\n"},   {"vertical_tab", "\x0b"}, {"ctrl_z", "\x1a"}, {"esc", "\x1b"},     {"right_28", "\x1c"},
+      {"left_29", "\x1d"},   {"up_30", "\x1e"},       {"down_31", "\x1f"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    console = Console();
+    console.MoveCursor(9, 14);
+    console.PrintText("###");
+    EXPECT_EQ(Run({"a", c.key, "b", "\r"}, 9, 12, 60, ""), "ab");
+    EXPECT_EQ(Shown(9, 13, 15), "ab#");
+    EXPECT_EQ(console.Row(), 9);
+    EXPECT_EQ(console.BeepCount(), 1);
+  }
 }
 
-TEST_F(FieldInputTest, TabPrintsBlanksToTheNextStopAndIsKept) {
-  console.MoveCursor(9, 14);
-  console.PrintText("##");
-  EXPECT_EQ(Run({"\t", "\r"}, 9, 12, 60, ""), "\t");
-  EXPECT_EQ(Shown(9, 13, 16), "    ");
-  EXPECT_EQ(console.At(9, 14).attr, 0x0F);
+TEST_F(FieldInputTest, EscAsTheAnswerEndsTheFieldAtOnce) {
+  for (const std::vector<Text>& keys : {std::vector<Text>{"\x1b"}, std::vector<Text>{"s", "\x1b"}}) {
+    console = Console();
+    for (const Text& k : keys) keyboard.Push(k);
+    EXPECT_EQ(FieldInput(platform, 15, 0, 23, 40, 1, "", EscInField::Answers), "\x1b");
+    EXPECT_EQ(keyboard.Left(), 0u);
+    EXPECT_EQ(console.BeepCount(), 0);
+  }
 }
 
 }  // namespace

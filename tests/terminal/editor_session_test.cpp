@@ -160,7 +160,7 @@ TEST_F(EditorSession, TypedNewsIsSavedThroughTheMenu) {
       Typed("Hello"), {kEnter}, Typed("World"), {kBackspace, kTab}, Typed("!"),  // rows 10 and 11
       {kPageDown, kEnd}, Typed("ZY"),                                             // the last cell twice
       {kPageUp}, Typed("e"),                                                      // column 78 wraps
-      {kUp, kRight, kRight, kShiftTab, kF1}, Typed("\x03"),                       // Ctrl-C is typed
+      {kUp, kRight, kRight, kShiftTab, kF1}, Typed("\x02"),                       // F1 is refused
   });
   Send(title);
   Send(editing);
@@ -168,7 +168,7 @@ TEST_F(EditorSession, TypedNewsIsSavedThroughTheMenu) {
   ExpectScreen(Join({title, editing}));
   EXPECT_TRUE(session->CursorVisible());
   EXPECT_EQ(session->CursorRow(), 10);
-  EXPECT_EQ(session->CursorColumn(), 7);
+  EXPECT_EQ(session->CursorColumn(), 6);
 
   Send({kEsc});
   ASSERT_TRUE(session->WaitForText("(A)bort, (S)ave, (C)ontinue"));
@@ -186,7 +186,7 @@ TEST_F(EditorSession, TypedNewsIsSavedThroughTheMenu) {
   const std::string news = ReadFile(dir / "NEWS");
   EXPECT_EQ(MaskClock(news), RunModel(Join({title, editing, {kEsc}, save})).news);
   EXPECT_NE(news.find("Title: Spring news"), std::string::npos);
-  EXPECT_NE(news.find("@X1F" + Text("He\0\x03o", 5) + Text(72, ' ') + "@X19"), std::string::npos);
+  EXPECT_NE(news.find("@X1FHe\x02lo" + Text(72, ' ') + "@X19"), std::string::npos);
   EXPECT_NE(news.find("@X1FWorl   !" + Text(69, ' ') + "@X19"), std::string::npos);
   EXPECT_EQ(news.substr(news.size() - sizeof kOldNews), kOldNews + std::string("\x1a"));
   EXPECT_FALSE(fs::exists(dir / "Nws.Tmp"));

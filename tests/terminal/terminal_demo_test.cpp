@@ -76,8 +76,8 @@ TEST(TerminalDemo, KeysAsTerminalsSendThem) {
       {"\x7f", "\x08"},
       {"\x08", "\x08"},
       {"\t", "\t"},
-      {"\x03", "\x03"},  // Ctrl+C is a key, not a signal
-      {"\x1a", "\x1a"},  // and Ctrl+Z does not stop the program
+      {"\x1a", "\x1a"},  // Ctrl+Z does not stop the program
+      {"\x1c", "\x1c"},  // and Ctrl+\ does not quit it
       {"\x1b", "\x1b"},
       {"\x1b[A", Ext(72)},
       {"\x1bOB", Ext(80)},
@@ -125,6 +125,7 @@ TEST(TerminalDemo, SignalsAndCrashesLeaveASaneTerminal) {
   } cases[] = {
       {"SIGTERM", SIGTERM, "", SIGTERM}, {"SIGHUP", SIGHUP, "", SIGHUP},  {"SIGQUIT", SIGQUIT, "", SIGQUIT},
       {"SIGINT", SIGINT, "", SIGINT},    {"abort", 0, "!", SIGABRT},     {"SIGSEGV", 0, "$", SIGSEGV},
+      {"Ctrl+C", 0, "\x03", SIGINT},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -152,12 +153,12 @@ TEST(TerminalDemo, HangUpEndsTheRun) {
 
 TEST(TerminalDemo, SmallWindowShowsANoteUntilItGrows) {
   PtySession session(TERMINAL_DEMO, {.rows = 20, .columns = 60});
-  ASSERT_TRUE(session.WaitForText("Please make the window at least 80 x 25"));
+  ASSERT_TRUE(session.WaitForText("Please make the window at least 80 x 24"));
   EXPECT_EQ(session.RowText(2), "");
   EXPECT_FALSE(session.CursorVisible());
-  session.Resize(24, 100);  // wider, still too short
+  session.Resize(23, 100);  // wider, still too short
   ASSERT_TRUE(session.WaitForQuiet(100));
-  EXPECT_EQ(session.RowText(1), "Please make the window at least 80 x 25");
+  EXPECT_EQ(session.RowText(1), "Please make the window at least 80 x 24");
   session.Resize(25, 80);
   ASSERT_TRUE(session.WaitForText("Type a key:"));
   ASSERT_TRUE(session.WaitForQuiet(100));
