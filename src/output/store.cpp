@@ -41,7 +41,7 @@ void StoreNewsBlock(Platform& platform, RunState& run, BlockVariant variant) {
   console.SetColours(0, 0);
   const bool hasOldNews = FileExists(newsFile);
   if (hasOldNews) {
-    RunOrStop(Command::Copy({newsFile}, kOldNewsCopy, "copy " + newsFile + " " + kOldNewsCopy + " >nul"), console);
+    RunOrStop(Command::ScratchCopy({newsFile}, kOldNewsCopy, "copy " + newsFile + " " + kOldNewsCopy + " >nul"), console);
   } else {
     // Left by an interrupted run; it is never joined, as it would bring back
     // news that is no longer there (deleted with -D, say).
@@ -50,7 +50,7 @@ void StoreNewsBlock(Platform& platform, RunState& run, BlockVariant variant) {
 
   console.SetColours(15, 0);
   DeleteIfPresent(kNewBlock, console);
-  platform.files.OpenOutput(kNewBlock, kChannel);
+  platform.files.OpenFreshOutput(kNewBlock, kChannel);
   if (import) {
     WriteImportBlock(platform, run, kChannel);
   } else {

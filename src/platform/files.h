@@ -27,6 +27,8 @@ class Files {
 
   void OpenInput(const Text& name, long channel);
   void OpenOutput(const Text& name, long channel);
+  // A temporary of the run's own, created fresh (CreateFreshFile).
+  void OpenFreshOutput(const Text& name, long channel);
   Text ReadLine(long channel);
   int32_t ReadNumber(long channel);
   bool EndOfFile(long channel);

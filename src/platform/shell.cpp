@@ -2,13 +2,13 @@
 // only counts against the length limit and tells whether output goes to
 // ">nul". No shell is started, so no name can be read as shell syntax.
 //
-// The destination of a copy is replaced atomically: the new bytes go to a
-// temporary file beside it, reach the disk, and are renamed over it. At any
-// instant the destination holds either its old bytes or all the new ones.
+// The destination of a copy is replaced atomically (replace.h): at any
+// instant it holds either its old bytes or all the new ones.
 #include "platform/shell.h"
 
-#include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +20,7 @@
 #include "platform/fatal.h"
 #include "platform/files.h"
 #include "platform/names.h"
+#include "platform/replace.h"
 
 namespace yarchrn {
 
@@ -27,6 +28,7 @@ namespace {
 
 constexpr long kLongestCommand = 124;
 constexpr size_t kBlock = 1024 * 1024;
+constexpr size_t kWindow = 2 * 1024 * 1024;
 constexpr char kCtrlZ = 26;
 constexpr int kMostLinks = 40;
 
@@ -100,6 +102,12 @@ Outcome WriteAll(int fd, const char* data, size_t size) {
   return {};
 }
 
+// The kernel cannot copy between these files (another file system, a
+// special file, an old kernel): read and write do.
+bool KernelCannotCopy(int error) {
+  return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EBADF || error == EPERM;
+}
+
 // Reads one block; 0 at the end of the file, -1 on failure (message set).
 ssize_t ReadBlock(int fd, std::vector<char>& buffer, Outcome* outcome) {
   for (;;) {
@@ -110,18 +118,22 @@ ssize_t ReadBlock(int fd, std::vector<char>& buffer, Outcome* outcome) {
   }
 }
 
-// Byte for byte. The kernel copies where it can; a file system that cannot
-// (or a special file that claims to be empty) falls back to read and write.
+// Byte for byte, as cheaply as the file system allows: a file system that
+// shares blocks (btrfs, XFS) clones the file without moving a byte; else the
+// kernel copies; else read and write. Each falls back to the next silently.
 Outcome CopyBytes(int from, int to) {
+  if (ioctl(to, FICLONE, from) == 0) return {};
+  // A clone that failed part way may have left bytes behind.
+  struct stat info{};
+  if (fstat(to, &info) == 0 && S_ISREG(info.st_mode) && info.st_size != 0 && ftruncate(to, 0) != 0) {
+    return FailedWriting();
+  }
   for (bool first = true;; first = false) {
     const ssize_t n = copy_file_range(from, nullptr, to, nullptr, kBlock, 0);
     if (n > 0) continue;
     if (n == 0 && !first) return {};
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP &&
-        errno != EBADF && errno != EPERM) {
-      return errno == EIO ? Failed("Device I/O error") : FailedWriting();
-    }
+    if (n < 0 && !KernelCannotCopy(errno)) return errno == EIO ? Failed("Device I/O error") : FailedWriting();
     break;
   }
   std::vector<char> buffer(kBlock);
@@ -133,19 +145,47 @@ Outcome CopyBytes(int from, int to) {
   }
 }
 
-// Text mode: each source up to its first Ctrl-Z, then one Ctrl-Z.
+// Moves size bytes of from, starting at offset, to the end of what was
+// written to to; window holds the same bytes, as read a moment ago. The
+// kernel copies them while it can; where it cannot, or the source has
+// shrunk since it was read, the window's bytes are written instead.
+Outcome MoveRange(int from, off_t offset, const char* window, size_t size, int to, bool* kernelCopies) {
+  size_t moved = 0;
+  while (*kernelCopies && moved < size) {
+    off64_t at = offset + static_cast<off64_t>(moved);
+    const ssize_t n = copy_file_range(from, &at, to, nullptr, size - moved, 0);
+    if (n > 0) {
+      moved += static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0) break;
+    if (!KernelCannotCopy(errno)) return errno == EIO ? Failed("Device I/O error") : FailedWriting();
+    *kernelCopies = false;
+  }
+  return WriteAll(to, window + moved, size - moved);
+}
+
+// Text mode: each source up to its first Ctrl-Z, then one Ctrl-Z. The
+// source is scanned window by window for the mark and each window's bytes
+// before it go through the kernel, so the old news crosses into user space
+// once, for the scan, and memory stays at one window however large it is.
 Outcome JoinText(const std::vector<FileHandle>& sources, int to) {
-  std::vector<char> buffer(kBlock);
+  std::vector<char> window(kWindow);
+  bool kernelCopies = true;
   for (const FileHandle& source : sources) {
-    for (;;) {
-      Outcome outcome;
-      const ssize_t n = ReadBlock(source.Get(), buffer, &outcome);
-      if (n < 0) return outcome;
+    for (off_t offset = 0;;) {
+      const ssize_t n = pread(source.Get(), window.data(), window.size(), offset);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return Failed(ErrorMessage(errno, false));
       if (n == 0) break;
-      const void* mark = std::memchr(buffer.data(), kCtrlZ, static_cast<size_t>(n));
-      const size_t keep = mark ? static_cast<size_t>(static_cast<const char*>(mark) - buffer.data()) : static_cast<size_t>(n);
-      if (Outcome written = WriteAll(to, buffer.data(), keep); !written.Ok()) return written;
+      const void* mark = std::memchr(window.data(), kCtrlZ, static_cast<size_t>(n));
+      const size_t keep = mark ? static_cast<size_t>(static_cast<const char*>(mark) - window.data()) : static_cast<size_t>(n);
+      if (Outcome moved = MoveRange(source.Get(), offset, window.data(), keep, to, &kernelCopies); !moved.Ok()) {
+        return moved;
+      }
       if (mark) break;
+      offset += n;
     }
   }
   return WriteAll(to, &kCtrlZ, 1);
@@ -195,64 +235,25 @@ Outcome FindDestination(const Text& name, Destination* destination) {
   return {};
 }
 
-mode_t NewFileMode() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
-
-void SyncDirectory(const std::string& directory) {
-  FileHandle handle(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (handle.Get() >= 0) fsync(handle.Get());
-}
-
 Outcome Fill(const std::vector<FileHandle>& sources, int to) {
   return sources.size() == 1 ? CopyBytes(sources[0].Get(), to) : JoinText(sources, to);
 }
 
-constexpr char kTemporaryPattern[] = ".yarchrn-XXXXXX";
-
-// A run killed between making its temporary file and the rename leaves that
-// file behind, as large as the news. Storing holds the directory lock, so
-// such a file belongs to no live run; and were one still using it, its
-// rename would fail and it would stop with its news intact.
-void RemoveStaleTemporaries(const std::string& directory) {
-  DIR* dir = opendir(directory.c_str());
-  if (dir == nullptr) return;
-  const size_t prefix = std::strlen(kTemporaryPattern) - 6;  // before mkostemp's six letters
-  while (const dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name.size() != sizeof kTemporaryPattern - 1 || name.compare(0, prefix, kTemporaryPattern, prefix) != 0) continue;
-    const std::string path = directory + "/" + name;
-    struct stat info{};
-    if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) unlink(path.c_str());
-  }
-  closedir(dir);
+Outcome Replace(const std::vector<FileHandle>& sources, const ReplaceTarget& target, Durability durability) {
+  const char* failure =
+      ReplaceFile(target, durability, [&sources](int fd) { return Fill(sources, fd).failure; });
+  return failure ? Failed(failure) : Outcome{};
 }
 
-Outcome ReplaceAtomically(const std::vector<FileHandle>& sources, const Destination& destination) {
-  const std::string directory = DirectoryOf(destination.path);
-  RemoveStaleTemporaries(directory);
-  std::string temporary = directory + "/" + kTemporaryPattern;
-  FileHandle handle(mkostemp(temporary.data(), O_CLOEXEC));
-  if (handle.Get() < 0) return FailedWriting();
-  Outcome outcome = Fill(sources, handle.Get());
-  if (outcome.Ok()) {
-    if (destination.exists) {
-      // The owner is kept when we may set it (root may); the permission
-      // bits always are.
-      [[maybe_unused]] const int ignored = fchown(handle.Get(), destination.info.st_uid, destination.info.st_gid);
-    }
-    const mode_t mode = destination.exists ? destination.info.st_mode & 07777 : NewFileMode();
-    if (fchmod(handle.Get(), mode) != 0 || fsync(handle.Get()) != 0 || !handle.Close()) outcome = FailedWriting();
-  }
-  if (outcome.Ok() && rename(temporary.c_str(), destination.path.c_str()) != 0) outcome = FailedWriting();
-  if (!outcome.Ok()) {
-    unlink(temporary.c_str());
-    return outcome;
-  }
-  SyncDirectory(directory);
-  return {};
+// A temporary of the run is its own file: whatever stands under its name is
+// replaced, never followed.
+Outcome CopyToScratch(const std::vector<FileHandle>& sources, const Text& name) {
+  if (TrimBlanks(name).empty()) return Failed("Bad file name");
+  const std::optional<std::string> path = ResolveName(name);
+  if (!path) return Failed("Path not found");
+  struct stat info{};
+  const bool exists = lstat(path->c_str(), &info) == 0;
+  return Replace(sources, ReplaceTarget{*path, name, exists ? &info : nullptr}, Durability::Scratch);
 }
 
 // A device or pipe cannot be renamed over; it is written in place.
@@ -270,22 +271,30 @@ Outcome CarryOutCopy(const Command& command) {
   for (size_t i = 0; i < command.sources.size(); ++i) {
     if (Outcome opened = OpenSource(command.sources[i], &sources[i]); !opened.Ok()) return opened;
   }
+  if (command.scratch) return CopyToScratch(sources, command.destination);
   Destination destination;
   if (Outcome found = FindDestination(command.destination, &destination); !found.Ok()) return found;
   if (destination.exists && !destination.regular) return WriteInPlace(sources, destination);
-  return ReplaceAtomically(sources, destination);
+  return Replace(sources, ReplaceTarget{destination.path, command.destination, destination.exists ? &destination.info : nullptr},
+                 Durability::Durable);
 }
 
 }  // namespace
 
 Command Command::Copy(std::vector<Text> sources, Text destination, Text text) {
   const bool toNul = EndsInNul(text);
-  return Command{Kind::Copy, std::move(sources), std::move(destination), toNul, std::move(text)};
+  return Command{Kind::Copy, std::move(sources), std::move(destination), toNul, std::move(text), false};
+}
+
+Command Command::ScratchCopy(std::vector<Text> sources, Text destination, Text text) {
+  Command command = Copy(std::move(sources), std::move(destination), std::move(text));
+  command.scratch = true;
+  return command;
 }
 
 Command Command::Delete(Text name, Text text) {
   const bool toNul = EndsInNul(text);
-  return Command{Kind::Delete, {std::move(name)}, Text(), toNul, std::move(text)};
+  return Command{Kind::Delete, {std::move(name)}, Text(), toNul, std::move(text), false};
 }
 
 CommandStatus RunCommand(const Command& command, Console& console) {

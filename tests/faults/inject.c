@@ -8,6 +8,9 @@
  *   YARCHRN_FAULT_REPORT  file that receives "count OP N" for every
  *                         operation and "fired OP N" when the fault struck,
  *                         written when the process exits normally
+ *   YARCHRN_FAULT_TRACE   file that receives, as they happen, a line for
+ *                         each flush ("fsync PATH") and each rename
+ *                         ("rename FROM TO") the program makes
  *
  * Calls on descriptors 0 to 2 and on anything but regular files and
  * directories (terminals, pipes, /dev/null) are neither counted nor failed:
@@ -25,7 +28,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -47,12 +52,14 @@ enum Operation {
   Chmod,
   Link,
   Flock,
+  Clone, /* the FICLONE and FICLONERANGE ioctls */
   OperationCount
 };
 
 static const char* const operations[OperationCount] = {
     "open",   "openr",           "read",     "write",     "fsync",     "close",  "rename", "unlink",
-    "copy_file_range", "sendfile", "ftruncate", "fallocate", "fchmod", "link",   "flock"};
+    "copy_file_range", "sendfile", "ftruncate", "fallocate", "fchmod", "link",   "flock",
+    "clone"};
 
 static long calls[OperationCount];
 static int chosen = -1;
@@ -120,6 +127,32 @@ static int FromProgram(const void* caller) {
 }
 
 #define CALLER __builtin_return_address(0)
+
+/* One line of the trace, written at once so that its order is the order of
+ * the calls. Paths of descriptors come from /proc/self/fd. */
+static void Trace(const char* what, const char* first, const char* second) {
+  const char* path = getenv("YARCHRN_FAULT_TRACE");
+  if (path == NULL) return;
+  const int saved = errno;
+  const int fd = REAL("open", int (*)(const char*, int, ...))(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd >= 0) {
+    char line[8192];
+    const int n = snprintf(line, sizeof line, "%s %s%s%s\n", what, first, second ? " " : "", second ? second : "");
+    if (n > 0 && (size_t)n < sizeof line) {
+      if (REAL("write", ssize_t(*)(int, const void*, size_t))(fd, line, (size_t)n) < 0) errno = saved;
+    }
+    REAL("close", int (*)(int))(fd);
+  }
+  errno = saved;
+}
+
+static void TraceDescriptor(const char* what, int fd) {
+  char link[64], target[4096];
+  snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  const ssize_t n = readlink(link, target, sizeof target - 1);
+  target[n < 0 ? 0 : n] = 0;
+  Trace(what, n < 0 ? "?" : target, NULL);
+}
 
 /* Counts one call; true (errno set) when this is the call that must fail. */
 static int Strike(enum Operation op, const void* caller) {
@@ -251,12 +284,24 @@ ssize_t writev(int fd, const struct iovec* parts, int count) {
 }
 
 int fsync(int fd) {
+  if (FromProgram(CALLER)) TraceDescriptor("fsync", fd);
   if (AimedOrDirectory(fd) && Strike(Fsync, CALLER)) return -1;
   return REAL("fsync", int (*)(int))(fd);
 }
 int fdatasync(int fd) {
+  if (FromProgram(CALLER)) TraceDescriptor("fsync", fd);
   if (AimedOrDirectory(fd) && Strike(Fsync, CALLER)) return -1;
   return REAL("fdatasync", int (*)(int))(fd);
+}
+int syncfs(int fd) {
+  if (FromProgram(CALLER)) TraceDescriptor("fsync", fd);
+  if (AimedOrDirectory(fd) && Strike(Fsync, CALLER)) return -1;
+  return REAL("syncfs", int (*)(int))(fd);
+}
+void sync(void) {
+  if (FromProgram(CALLER)) Trace("fsync", "(everything)", NULL);
+  if (Strike(Fsync, CALLER)) return;
+  REAL("sync", void (*)(void))();
 }
 
 /* Linux frees the descriptor even when close reports an error, so the
@@ -270,14 +315,17 @@ int close(int fd) {
 }
 
 int rename(const char* from, const char* to) {
+  if (FromProgram(CALLER)) Trace("rename", from, to);
   if (Strike(Rename, CALLER)) return -1;
   return REAL("rename", int (*)(const char*, const char*))(from, to);
 }
 int renameat(int fromDir, const char* from, int toDir, const char* to) {
+  if (FromProgram(CALLER)) Trace("rename", from, to);
   if (Strike(Rename, CALLER)) return -1;
   return REAL("renameat", int (*)(int, const char*, int, const char*))(fromDir, from, toDir, to);
 }
 int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags) {
+  if (FromProgram(CALLER)) Trace("rename", from, to);
   if (Strike(Rename, CALLER)) return -1;
   return REAL("renameat2", int (*)(int, const char*, int, const char*, unsigned))(fromDir, from, toDir, to, flags);
 }
@@ -351,4 +399,15 @@ int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) 
 int flock(int fd, int operation) {
   if (AimedOrDirectory(fd) && Strike(Flock, CALLER)) return -1;
   return REAL("flock", int (*)(int, int))(fd, operation);
+}
+
+/* The clone that shares a file's blocks: aimed at the file it fills. Any
+ * other request passes untouched. */
+int ioctl(int fd, unsigned long request, ...) {
+  va_list args;
+  va_start(args, request);
+  void* argument = va_arg(args, void*);
+  va_end(args);
+  if ((request == FICLONE || request == FICLONERANGE) && Aimed(fd) && Strike(Clone, CALLER)) return -1;
+  return REAL("ioctl", int (*)(int, unsigned long, ...))(fd, request, argument);
 }
