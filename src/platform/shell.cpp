@@ -9,10 +9,15 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csetjmp>
+#include <csignal>
+#include <cstdint>
 #include <climits>
 #include <cstring>
 #include <vector>
@@ -108,6 +113,14 @@ bool KernelCannotCopy(int error) {
   return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EBADF || error == EPERM;
 }
 
+// Sets the disk writing the bytes just written to the news file, so that it
+// works while the copy goes on and the flush before the rename finds little
+// left to do. Not a flush: nothing is waited for, and a write error it meets
+// shows again in that flush.
+void StartWriteback(int fd, off64_t offset, off64_t size) {
+  if (size > 0) sync_file_range(fd, offset, size, SYNC_FILE_RANGE_WRITE);
+}
+
 // Reads one block; 0 at the end of the file, -1 on failure (message set).
 ssize_t ReadBlock(int fd, std::vector<char>& buffer, Outcome* outcome) {
   for (;;) {
@@ -121,16 +134,21 @@ ssize_t ReadBlock(int fd, std::vector<char>& buffer, Outcome* outcome) {
 // Byte for byte, as cheaply as the file system allows: a file system that
 // shares blocks (btrfs, XFS) clones the file without moving a byte; else the
 // kernel copies; else read and write. Each falls back to the next silently.
-Outcome CopyBytes(int from, int to) {
+Outcome CopyBytes(int from, int to, bool writeback) {
   if (ioctl(to, FICLONE, from) == 0) return {};
   // A clone that failed part way may have left bytes behind.
   struct stat info{};
   if (fstat(to, &info) == 0 && S_ISREG(info.st_mode) && info.st_size != 0 && ftruncate(to, 0) != 0) {
     return FailedWriting();
   }
+  off64_t written = 0;
   for (bool first = true;; first = false) {
     const ssize_t n = copy_file_range(from, nullptr, to, nullptr, kBlock, 0);
-    if (n > 0) continue;
+    if (n > 0) {
+      if (writeback) StartWriteback(to, written, n);
+      written += n;
+      continue;
+    }
     if (n == 0 && !first) return {};
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && !KernelCannotCopy(errno)) return errno == EIO ? Failed("Device I/O error") : FailedWriting();
@@ -145,50 +163,134 @@ Outcome CopyBytes(int from, int to) {
   }
 }
 
-// Moves size bytes of from, starting at offset, to the end of what was
-// written to to; window holds the same bytes, as read a moment ago. The
-// kernel copies them while it can; where it cannot, or the source has
-// shrunk since it was read, the window's bytes are written instead.
-Outcome MoveRange(int from, off_t offset, const char* window, size_t size, int to, bool* kernelCopies) {
-  size_t moved = 0;
-  while (*kernelCopies && moved < size) {
-    off64_t at = offset + static_cast<off64_t>(moved);
-    const ssize_t n = copy_file_range(from, &at, to, nullptr, size - moved, 0);
-    if (n > 0) {
-      moved += static_cast<size_t>(n);
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n == 0) break;
-    if (!KernelCannotCopy(errno)) return errno == EIO ? Failed("Device I/O error") : FailedWriting();
-    *kernelCopies = false;
+// A mapped window whose file shrank under it, or whose disk could not
+// deliver a page, raises SIGBUS while it is scanned; the scan then ends as a
+// failed read does, instead of the run.
+sigjmp_buf* scanJump = nullptr;
+void OnBusError(int) { siglongjmp(*scanJump, 1); }
+
+constexpr size_t kUnreadable = SIZE_MAX;
+
+// Where the first Ctrl-Z stands among size bytes at data: its position,
+// size when there is none, kUnreadable when the bytes could not be read.
+size_t FindMark(const char* data, size_t size) {
+  sigjmp_buf jump;
+  struct sigaction handler{}, previous{};
+  handler.sa_handler = OnBusError;
+  sigemptyset(&handler.sa_mask);
+  sigaction(SIGBUS, &handler, &previous);
+  scanJump = &jump;
+  volatile size_t found = kUnreadable;
+  if (sigsetjmp(jump, 1) == 0) {
+    const void* mark = std::memchr(data, kCtrlZ, size);
+    found = mark ? static_cast<size_t>(static_cast<const char*>(mark) - data) : size;
   }
-  return WriteAll(to, window + moved, size - moved);
+  scanJump = nullptr;
+  sigaction(SIGBUS, &previous, nullptr);
+  return found;
 }
 
-// Text mode: each source up to its first Ctrl-Z, then one Ctrl-Z. The
-// source is scanned window by window for the mark and each window's bytes
-// before it go through the kernel, so the old news crosses into user space
-// once, for the scan, and memory stays at one window however large it is.
-Outcome JoinText(const std::vector<FileHandle>& sources, int to) {
-  std::vector<char> window(kWindow);
-  bool kernelCopies = true;
-  for (const FileHandle& source : sources) {
-    for (off_t offset = 0;;) {
-      const ssize_t n = pread(source.Get(), window.data(), window.size(), offset);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return Failed(ErrorMessage(errno, false));
-      if (n == 0) break;
-      const void* mark = std::memchr(window.data(), kCtrlZ, static_cast<size_t>(n));
-      const size_t keep = mark ? static_cast<size_t>(static_cast<const char*>(mark) - window.data()) : static_cast<size_t>(n);
-      if (Outcome moved = MoveRange(source.Get(), offset, window.data(), keep, to, &kernelCopies); !moved.Ok()) {
-        return moved;
+// Text mode: each source up to its first Ctrl-Z, then one Ctrl-Z. A file is
+// looked at in windows of a few megabytes, mapped (or read, where it cannot
+// be mapped), only to find the mark; the kernel copies the bytes before it.
+// So the old news never passes through a buffer of the program's, and memory
+// stays at one window however large the news grows.
+class Join {
+ public:
+  Join(int to, bool writeback) : to_(to), writeback_(writeback) {}
+
+  Outcome Add(int from) {
+    struct stat info{};
+    if (fstat(from, &info) != 0 || !S_ISREG(info.st_mode)) return AddStream(from);
+    for (off_t offset = 0; offset < info.st_size; offset += static_cast<off_t>(kWindow)) {
+      const size_t whole = static_cast<size_t>(std::min<off_t>(static_cast<off_t>(kWindow), info.st_size - offset));
+      size_t size = whole;
+      void* mapping = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, from, offset);
+      const char* data = static_cast<const char*>(mapping);
+      if (mapping == MAP_FAILED) {
+        Outcome outcome;
+        const ssize_t n = ReadWindow(from, offset, size, &outcome);
+        if (n < 0) return outcome;
+        if (n == 0) return {};  // shrunk since it was measured: that is its end
+        size = static_cast<size_t>(n);
+        data = buffer_.data();
       }
-      if (mark) break;
-      offset += n;
+      const size_t keep = FindMark(data, size);
+      const Outcome moved = keep == kUnreadable ? Failed(ErrorMessage(EIO, false)) : Move(from, offset, data, keep);
+      if (mapping != MAP_FAILED) munmap(mapping, size);
+      if (!moved.Ok() || keep < whole) return moved;  // the mark, or the file's end as read
+    }
+    return {};
+  }
+
+  Outcome Finish() { return WriteAll(to_, &kCtrlZ, 1); }
+
+ private:
+  ssize_t ReadWindow(int from, off_t offset, size_t size, Outcome* outcome) {
+    buffer_.resize(kWindow);
+    for (;;) {
+      const ssize_t n = pread(from, buffer_.data(), size, offset);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) *outcome = Failed(ErrorMessage(errno, false));
+      return n;
     }
   }
-  return WriteAll(to, &kCtrlZ, 1);
+
+  // A device or a pipe has no windows: it is read as it comes.
+  Outcome AddStream(int from) {
+    buffer_.resize(kWindow);
+    for (;;) {
+      Outcome outcome;
+      const ssize_t n = ReadBlock(from, buffer_, &outcome);
+      if (n <= 0) return outcome;
+      const void* mark = std::memchr(buffer_.data(), kCtrlZ, static_cast<size_t>(n));
+      const size_t keep = mark ? static_cast<size_t>(static_cast<const char*>(mark) - buffer_.data()) : static_cast<size_t>(n);
+      if (Outcome written = WriteAll(to_, buffer_.data(), keep); !written.Ok()) return written;
+      Written(keep);
+      if (mark) return {};
+    }
+  }
+
+  // Moves size bytes of from, starting at offset; data holds the same bytes
+  // as they were scanned. The kernel copies them while it can; where it
+  // cannot, or the source has shrunk since, data's bytes are written.
+  Outcome Move(int from, off_t offset, const char* data, size_t size) {
+    size_t moved = 0;
+    while (kernelCopies_ && moved < size) {
+      off64_t at = offset + static_cast<off64_t>(moved);
+      const ssize_t n = copy_file_range(from, &at, to_, nullptr, size - moved, 0);
+      if (n > 0) {
+        moved += static_cast<size_t>(n);
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n == 0) break;
+      if (!KernelCannotCopy(errno)) return errno == EIO ? Failed("Device I/O error") : FailedWriting();
+      kernelCopies_ = false;
+    }
+    if (Outcome written = WriteAll(to_, data + moved, size - moved); !written.Ok()) return written;
+    Written(size);
+    return {};
+  }
+
+  void Written(size_t size) {
+    if (writeback_) StartWriteback(to_, written_, static_cast<off64_t>(size));
+    written_ += static_cast<off64_t>(size);
+  }
+
+  int to_;
+  bool writeback_;
+  bool kernelCopies_ = true;
+  off64_t written_ = 0;
+  std::vector<char> buffer_;  // only where a window cannot be mapped
+};
+
+Outcome JoinText(const std::vector<FileHandle>& sources, int to, bool writeback) {
+  Join join(to, writeback);
+  for (const FileHandle& source : sources) {
+    if (Outcome added = join.Add(source.Get()); !added.Ok()) return added;
+  }
+  return join.Finish();
 }
 
 // The file the destination name finally means: a symbolic link is followed
@@ -235,13 +337,16 @@ Outcome FindDestination(const Text& name, Destination* destination) {
   return {};
 }
 
-Outcome Fill(const std::vector<FileHandle>& sources, int to) {
-  return sources.size() == 1 ? CopyBytes(sources[0].Get(), to) : JoinText(sources, to);
+// writeback: the file is to be flushed at the end (see StartWriteback).
+Outcome Fill(const std::vector<FileHandle>& sources, int to, bool writeback) {
+  return sources.size() == 1 ? CopyBytes(sources[0].Get(), to, writeback) : JoinText(sources, to, writeback);
 }
 
 Outcome Replace(const std::vector<FileHandle>& sources, const ReplaceTarget& target, Durability durability) {
   const char* failure =
-      ReplaceFile(target, durability, [&sources](int fd) { return Fill(sources, fd).failure; });
+      ReplaceFile(target, durability, [&sources, durability](int fd) {
+        return Fill(sources, fd, durability == Durability::Durable).failure;
+      });
   return failure ? Failed(failure) : Outcome{};
 }
 
@@ -260,7 +365,7 @@ Outcome CopyToScratch(const std::vector<FileHandle>& sources, const Text& name) 
 Outcome WriteInPlace(const std::vector<FileHandle>& sources, const Destination& destination) {
   FileHandle handle(open(destination.path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
   if (handle.Get() < 0) return FailedWriting();
-  Outcome outcome = Fill(sources, handle.Get());
+  Outcome outcome = Fill(sources, handle.Get(), false);
   if (outcome.Ok() && !handle.Close()) outcome = FailedWriting();
   return outcome;
 }

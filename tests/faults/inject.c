@@ -31,6 +31,7 @@
 #include <linux/fs.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -53,13 +54,15 @@ enum Operation {
   Link,
   Flock,
   Clone, /* the FICLONE and FICLONERANGE ioctls */
+  Map,   /* mmap of a file */
+  SyncRange,
   OperationCount
 };
 
 static const char* const operations[OperationCount] = {
     "open",   "openr",           "read",     "write",     "fsync",     "close",  "rename", "unlink",
     "copy_file_range", "sendfile", "ftruncate", "fallocate", "fchmod", "link",   "flock",
-    "clone"};
+    "clone", "mmap", "sync_file_range"};
 
 static long calls[OperationCount];
 static int chosen = -1;
@@ -410,4 +413,18 @@ int ioctl(int fd, unsigned long request, ...) {
   va_end(args);
   if ((request == FICLONE || request == FICLONERANGE) && Aimed(fd) && Strike(Clone, CALLER)) return -1;
   return REAL("ioctl", int (*)(int, unsigned long, ...))(fd, request, argument);
+}
+
+void* mmap(void* address, size_t size, int protection, int flags, int fd, off_t offset) {
+  if ((flags & MAP_ANONYMOUS) == 0 && Aimed(fd) && Strike(Map, CALLER)) return MAP_FAILED;
+  return REAL("mmap", void* (*)(void*, size_t, int, int, int, off_t))(address, size, protection, flags, fd, offset);
+}
+void* mmap64(void* address, size_t size, int protection, int flags, int fd, off64_t offset) {
+  if ((flags & MAP_ANONYMOUS) == 0 && Aimed(fd) && Strike(Map, CALLER)) return MAP_FAILED;
+  return REAL("mmap64", void* (*)(void*, size_t, int, int, int, off64_t))(address, size, protection, flags, fd, offset);
+}
+
+int sync_file_range(int fd, off64_t offset, off64_t size, unsigned int flags) {
+  if (Aimed(fd) && Strike(SyncRange, CALLER)) return -1;
+  return REAL("sync_file_range", int (*)(int, off64_t, off64_t, unsigned int))(fd, offset, size, flags);
 }
