@@ -97,10 +97,12 @@ const char* FileSystemOf(const fs::path& dir) {
 // The same clean start for every timed run: the files a run writes are
 // gone, its old news is a fresh copy of the pristine file, and nothing is
 // left dirty in the page cache.
-void CleanStart(const fs::path& dir, const std::vector<std::string>& outputs, const std::string& oldNews) {
+void CleanStart(const fs::path& dir, const std::vector<std::string>& outputs, const std::vector<std::string>& inputs) {
   for (const std::string& name : outputs) fs::remove(dir / name);
-  fs::remove(dir / oldNews);
-  fs::copy_file(dir / "PRISTINE", dir / oldNews);
+  for (const std::string& name : inputs) {
+    fs::remove(dir / name);
+    fs::copy_file(dir / "PRISTINE", dir / name);
+  }
   sync();
 }
 
@@ -112,7 +114,7 @@ const std::vector<std::string> kShellOutputs = {"COPY", "OUT"};
 long FlushesPerRun(const fs::path& dir) {
 #ifdef YARCHRN_INJECT_LIBRARY
   const fs::path report = dir / "flush-report";
-  CleanStart(dir, kProgramOutputs, "NEWS");
+  CleanStart(dir, kProgramOutputs, {"NEWS"});
   fs::remove(report);
   const Sample run = Spawn(dir, {YARCHRN_BINARY, "-Cbbs.cfg", "-Fnews.txt"},
                            {std::string("LD_PRELOAD=") + YARCHRN_INJECT_LIBRARY, "YARCHRN_FAULT_REPORT=" + report.string()});
@@ -148,20 +150,24 @@ bool Bench(const fs::path& dir, size_t megabytes, int rounds) {
     const char* name;
     std::vector<std::string> words;
     const std::vector<std::string>* outputs;
-    const char* oldNews;
+    std::vector<std::string> inputs;
     std::vector<double> seconds;
     long peak = 0;
   };
+  // The last is no reference: it shows what the program pays and neither
+  // reference does, the old news file's blocks freed when the new one is
+  // renamed over it.
   std::vector<Side> sides = {
-      {"yarchrn", {YARCHRN_BINARY, "-Cbbs.cfg", "-Fnews.txt"}, &kProgramOutputs, "NEWS", {}, 0},
-      {"two copies", {"/bin/sh", "-c", "cat OLD > COPY; cat BLOCK COPY > OUT; sync OUT"}, &kShellOutputs, "OLD", {}, 0},
-      {"one copy", {"/bin/sh", "-c", "cat BLOCK OLD > OUT; sync OUT"}, &kShellOutputs, "OLD", {}, 0},
+      {"yarchrn", {YARCHRN_BINARY, "-Cbbs.cfg", "-Fnews.txt"}, &kProgramOutputs, {"NEWS"}, {}, 0},
+      {"two copies", {"/bin/sh", "-c", "cat OLD > COPY; cat BLOCK COPY > OUT; sync OUT"}, &kShellOutputs, {"OLD"}, {}, 0},
+      {"one copy", {"/bin/sh", "-c", "cat BLOCK OLD > OUT; sync OUT"}, &kShellOutputs, {"OLD"}, {}, 0},
+      {"rename over", {"/bin/mv", "-f", "COPY", "OLD"}, &kShellOutputs, {"OLD", "COPY"}, {}, 0},
   };
   for (int round = 0; round < rounds; ++round) {
     // Each round starts with another side, so none always follows the same.
     for (size_t k = 0; k < sides.size(); ++k) {
       Side& side = sides[(k + static_cast<size_t>(round)) % sides.size()];
-      CleanStart(dir, *side.outputs, side.oldNews);
+      CleanStart(dir, *side.outputs, side.inputs);
       const Sample sample = Spawn(dir, side.words);
       if (sample.status != 0) {
         std::printf("%s failed with status %d\n", side.name, sample.status);
@@ -175,6 +181,8 @@ bool Bench(const fs::path& dir, size_t megabytes, int rounds) {
   std::printf("%4zu MB, %d rounds: yarchrn %7.3f s | two copies %7.3f s, ratio %.2f (goal <= 1.00) | "
               "one copy %7.3f s, ratio %.2f (goal <= 1.25) | fsync per run %ld (goal 2) | peak RSS %ld KB (goal < 8192)\n",
               megabytes, rounds, ours, two, ours / two, one, ours / one, flushes, sides[0].peak);
+  std::printf("%4s    not in the references: renaming a file over a synced one of this size %7.3f s\n", "",
+              Median(sides[3].seconds));
   std::fflush(stdout);
   fs::remove_all(dir);
   return true;
@@ -195,7 +203,7 @@ int main(int argc, char** argv) {
     }
     const fs::path top = pattern;
     std::printf("%s (%s):\n", top.c_str(), FileSystemOf(top));
-    ok = Bench(top / "1", 1, 9) && Bench(top / "16", 16, 7) && Bench(top / "256", 256, 5) && ok;
+    ok = Bench(top / "1", 1, 15) && Bench(top / "16", 16, 11) && Bench(top / "256", 256, 9) && ok;
     fs::remove_all(top);
   }
   return ok ? 0 : 1;
