@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/fatal.h"
@@ -101,6 +103,37 @@ TEST_F(ShellTest, JoinCutsLargeOldNewsAtItsFirstCtrlZWhereverItStands) {
     EXPECT_EQ(joined.size(), expected.size());
     EXPECT_TRUE(joined == expected);  // not printed: megabytes
   }
+}
+
+// Old news cut short while it is joined (another program truncating it):
+// the mapped window under the scan loses its pages, which raises SIGBUS.
+// That is a failed read, never the end of the program: the run reports it
+// and the news file keeps its old bytes, or the join finished first.
+TEST_F(ShellTest, OldNewsTruncatedDuringTheJoinFailsAsAReadDoesOrJoinsWhatWasThere) {
+  const std::string old(48 * 1024 * 1024, 'o');
+  for (const int delayMs : {0, 2, 10, 40}) {
+    SCOPED_TRACE(delayMs);
+    Write("Nws2.Tmp", "block");
+    Write("Nws.Tmp", old);
+    Write("NEWS", "previous");
+    std::thread cutter([this, delayMs] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+      truncate(Path("Nws.Tmp").c_str(), 4096);
+    });
+    const CommandStatus status = Copy({"Nws2.Tmp", "Nws.Tmp"}, "NEWS");
+    cutter.join();
+    const std::string now = Read("NEWS");
+    if (status.ok) {
+      ASSERT_GE(now.size(), 6u);
+      EXPECT_EQ(now.substr(0, 5), "block");
+      EXPECT_EQ(now.back(), '\x1A');
+      EXPECT_EQ(now.find_first_not_of('o', 5), now.size() - 1) << "not the old news as it stood";
+    } else {
+      EXPECT_EQ(status.message, "Device I/O error");
+      EXPECT_EQ(now, "previous");
+    }
+  }
+  EXPECT_EQ(Listing(), "NEWS Nws.Tmp Nws2.Tmp ");
 }
 
 // A copy into a temporary of the run replaces whatever stands under its name
