@@ -16,7 +16,7 @@ struct Command {
   Text destination;           // Copy only
   bool toNul;                 // ">nul": the command's own messages are dropped
   Text text;                  // exactly as a DOS user would type it
-  bool scratch = false;       // Copy only: the destination is a temporary of the run (see CopyToScratch)
+  bool scratch = false;       // Copy only: the destination is a temporary of the run (ScratchCopy)
 
   static Command Copy(std::vector<Text> sources, Text destination, Text text);
   // A copy into a temporary of the run: made fresh, never through a link
