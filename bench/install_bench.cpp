@@ -1,12 +1,19 @@
-// Installing a block in front of large old news: the built program with -F
-// against the plain shell pipeline that does the same copying,
-//   cat OLD > COPY; cat BLOCK COPY > OUT; sync OUT
-// measured in the same run, and the program's peak memory.
+// Installing a 30-line block in front of 1, 16 and 256 MB of old news: the
+// built program with -F against the shell doing the same work,
+//   two copies:  cat OLD > COPY; cat BLOCK COPY > OUT; sync OUT
+//   one copy:    cat BLOCK OLD > OUT; sync OUT      (the floor)
+// run by run in turn, so that the disk's drift falls on all three alike.
+// Every timed run starts the same way: its output files removed, its old
+// news freshly copied from a pristine file, and everything synced, so that
+// no run pays for the writes of another. Prints the medians, both ratios,
+// the program's flushes per run and its peak resident memory.
 //
-// Usage: bench_install_bench [directory]   (default: a fresh one under /tmp)
+// Usage: bench_install_bench [directory...]   (default: a fresh one under /tmp)
+// Each directory is measured on its own, with its file system named.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/vfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +22,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -28,8 +36,9 @@ struct Sample {
   int status = -1;
 };
 
-// Runs a program in dir with all three standard files on /dev/null.
-Sample Spawn(const fs::path& dir, std::vector<std::string> words) {
+// Runs a program in dir with all three standard files on /dev/null; env
+// entries are added to the bench's own environment.
+Sample Spawn(const fs::path& dir, std::vector<std::string> words, const std::vector<std::string>& env = {}) {
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = fork();
   if (pid == 0) {
@@ -38,6 +47,7 @@ Sample Spawn(const fs::path& dir, std::vector<std::string> words) {
     dup2(null, 0);
     dup2(null, 1);
     dup2(null, 2);
+    for (const std::string& entry : env) putenv(const_cast<char*>(entry.c_str()));
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
@@ -70,6 +80,59 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+const char* FileSystemOf(const fs::path& dir) {
+  struct statfs info{};
+  if (statfs(dir.c_str(), &info) != 0) return "unknown";
+  switch (static_cast<unsigned long>(info.f_type)) {
+    case 0xEF53: return "ext4";
+    case 0x01021994: return "tmpfs";
+    case 0x9123683E: return "btrfs";
+    case 0x58465342: return "xfs";
+    case 0x794C7630: return "overlayfs";
+    case 0x6969: return "nfs";
+    default: return "other";
+  }
+}
+
+// The same clean start for every timed run: the files a run writes are
+// gone, its old news is a fresh copy of the pristine file, and nothing is
+// left dirty in the page cache.
+void CleanStart(const fs::path& dir, const std::vector<std::string>& outputs, const std::vector<std::string>& inputs) {
+  for (const std::string& name : outputs) fs::remove(dir / name);
+  for (const std::string& name : inputs) {
+    fs::remove(dir / name);
+    fs::copy_file(dir / "PRISTINE", dir / name);
+  }
+  sync();
+}
+
+const std::vector<std::string> kProgramOutputs = {"Nws.Tmp", "Nws2.Tmp"};
+const std::vector<std::string> kShellOutputs = {"COPY", "OUT"};
+
+// The program's flushes in one run, counted by the fault library (which
+// fails nothing when no fault is chosen); -1 when it was not built.
+long FlushesPerRun(const fs::path& dir) {
+#ifdef YARCHRN_INJECT_LIBRARY
+  const fs::path report = dir / "flush-report";
+  CleanStart(dir, kProgramOutputs, {"NEWS"});
+  fs::remove(report);
+  const Sample run = Spawn(dir, {YARCHRN_BINARY, "-Cbbs.cfg", "-Fnews.txt"},
+                           {std::string("LD_PRELOAD=") + YARCHRN_INJECT_LIBRARY, "YARCHRN_FAULT_REPORT=" + report.string()});
+  std::ifstream in(report);
+  std::string kind, op;
+  long n = 0;
+  long flushes = -1;
+  while (in >> kind >> op >> n) {
+    if (kind == "count" && op == "fsync") flushes = n;
+  }
+  fs::remove(report);
+  return run.status == 0 ? flushes : -1;
+#else
+  (void)dir;
+  return -1;
+#endif
+}
+
 bool Bench(const fs::path& dir, size_t megabytes, int rounds) {
   fs::remove_all(dir);
   fs::create_directories(dir);
@@ -79,28 +142,48 @@ bool Bench(const fs::path& dir, size_t megabytes, int rounds) {
     std::ofstream text(dir / "news.txt", std::ios::binary);
     for (int j = 1; j <= 30; ++j) text << "News line " << j << " of the benchmark block\r\n";
   }
-  WriteFile(dir / "NEWS", megabytes << 20);
-  WriteFile(dir / "OLD", megabytes << 20);
+  WriteFile(dir / "PRISTINE", megabytes << 20);
   WriteFile(dir / "BLOCK", 3300);  // about the size of a 30-line block
+  const long flushes = FlushesPerRun(dir);
 
-  std::vector<double> program, reference;
-  long programPeak = 0, referencePeak = 0;
+  struct Side {
+    const char* name;
+    std::vector<std::string> words;
+    const std::vector<std::string>* outputs;
+    std::vector<std::string> inputs;
+    std::vector<double> seconds;
+    long peak = 0;
+  };
+  // The last is no reference: it shows what the program pays and neither
+  // reference does, the old news file's blocks freed when the new one is
+  // renamed over it.
+  std::vector<Side> sides = {
+      {"yarchrn", {YARCHRN_BINARY, "-Cbbs.cfg", "-Fnews.txt"}, &kProgramOutputs, {"NEWS"}, {}, 0},
+      {"two copies", {"/bin/sh", "-c", "cat OLD > COPY; cat BLOCK COPY > OUT; sync OUT"}, &kShellOutputs, {"OLD"}, {}, 0},
+      {"one copy", {"/bin/sh", "-c", "cat BLOCK OLD > OUT; sync OUT"}, &kShellOutputs, {"OLD"}, {}, 0},
+      {"rename over", {"/bin/mv", "-f", "COPY", "OLD"}, &kShellOutputs, {"OLD", "COPY"}, {}, 0},
+  };
   for (int round = 0; round < rounds; ++round) {
-    const Sample run = Spawn(dir, {YARCHRN_BINARY, "-Cbbs.cfg", "-Fnews.txt"});
-    const Sample shell = Spawn(dir, {"/bin/sh", "-c", "cat OLD > COPY; cat BLOCK COPY > OUT; sync OUT"});
-    if (run.status != 0 || shell.status != 0) {
-      std::printf("run failed: yarchrn status %d, reference status %d\n", run.status, shell.status);
-      return false;
+    // Each round starts with another side, so none always follows the same.
+    for (size_t k = 0; k < sides.size(); ++k) {
+      Side& side = sides[(k + static_cast<size_t>(round)) % sides.size()];
+      CleanStart(dir, *side.outputs, side.inputs);
+      const Sample sample = Spawn(dir, side.words);
+      if (sample.status != 0) {
+        std::printf("%s failed with status %d\n", side.name, sample.status);
+        return false;
+      }
+      side.seconds.push_back(sample.seconds);
+      side.peak = std::max(side.peak, sample.peakKilobytes);
     }
-    program.push_back(run.seconds);
-    reference.push_back(shell.seconds);
-    programPeak = std::max(programPeak, run.peakKilobytes);
-    referencePeak = std::max(referencePeak, shell.peakKilobytes);
   }
-  const double ours = Median(program), theirs = Median(reference);
-  std::printf("%4zu MB old news, %d rounds: yarchrn %8.3f s, reference %8.3f s, ratio %.2f (goal <= 1.5); "
-              "peak memory yarchrn %ld KB (goal < 8192), reference %ld KB\n",
-              megabytes, rounds, ours, theirs, ours / theirs, programPeak, referencePeak);
+  const double ours = Median(sides[0].seconds), two = Median(sides[1].seconds), one = Median(sides[2].seconds);
+  std::printf("%4zu MB, %d rounds: yarchrn %7.3f s | two copies %7.3f s, ratio %.2f (goal <= 1.00) | "
+              "one copy %7.3f s, ratio %.2f (goal <= 1.25) | fsync per run %ld (goal 2) | peak RSS %ld KB (goal < 8192)\n",
+              megabytes, rounds, ours, two, ours / two, one, ours / one, flushes, sides[0].peak);
+  std::printf("%4s    not in the references: renaming a file over a synced one of this size %7.3f s\n", "",
+              Median(sides[3].seconds));
+  std::fflush(stdout);
   fs::remove_all(dir);
   return true;
 }
@@ -108,15 +191,20 @@ bool Bench(const fs::path& dir, size_t megabytes, int rounds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  fs::path top;
-  if (argc > 1) {
-    top = argv[1];
-  } else {
-    char pattern[] = "/tmp/yarchrn-bench-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return 1;
-    top = pattern;
+  std::vector<fs::path> places;
+  for (int i = 1; i < argc; ++i) places.emplace_back(argv[i]);
+  if (places.empty()) places.emplace_back("/tmp");
+  bool ok = true;
+  for (const fs::path& place : places) {
+    std::string pattern = (place / "yarchrn-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+      std::printf("cannot make a directory in %s\n", place.c_str());
+      return 1;
+    }
+    const fs::path top = pattern;
+    std::printf("%s (%s):\n", top.c_str(), FileSystemOf(top));
+    ok = Bench(top / "1", 1, 15) && Bench(top / "16", 16, 11) && Bench(top / "256", 256, 9) && ok;
+    fs::remove_all(top);
   }
-  const bool ok = Bench(top / "small", 1, 9) && Bench(top / "large", 256, 5);
-  fs::remove_all(top);
   return ok ? 0 : 1;
 }

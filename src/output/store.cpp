@@ -58,7 +58,7 @@ void StoreNewsBlock(Platform& platform, RunState& run, BlockVariant variant) {
   const bool hasOldNews = !run.settings.ReplaceOldNews && FileExists(newsFile);
   if (hasOldNews) {
     const FatalStep step("while saving the old news to " + kOldNewsCopy);
-    RunOrStop(Command::Copy({newsFile}, kOldNewsCopy, "copy " + newsFile + " " + kOldNewsCopy + " >nul"), console);
+    RunOrStop(Command::ScratchCopy({newsFile}, kOldNewsCopy, "copy " + newsFile + " " + kOldNewsCopy + " >nul"), console);
   } else {
     // Left by an interrupted run; it is never joined, as it would bring back
     // news that is no longer there (deleted with -D, say).
@@ -70,7 +70,7 @@ void StoreNewsBlock(Platform& platform, RunState& run, BlockVariant variant) {
   {
     const FatalStep step("while writing the new block to " + kNewBlock, ShownPath(kNewBlock));
     ShowBeforeStep();
-    platform.files.OpenOutput(kNewBlock, kChannel);
+    platform.files.OpenFreshOutput(kNewBlock, kChannel);
     if (import) {
       WriteImportBlock(platform, run, kChannel);
     } else {

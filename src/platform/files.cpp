@@ -14,6 +14,7 @@
 #include "platform/cp437.h"
 #include "platform/fatal.h"
 #include "platform/names.h"
+#include "platform/replace.h"
 
 namespace yarchrn {
 
@@ -214,6 +215,19 @@ void Files::OpenOutput(const Text& name, long channel) {
   if (fd < 0) Fatal(ErrorMessage(errno, true), "OpenOutput");
   auto opened = std::make_unique<Channel>();
   opened->fd = fd;
+  opened->output = true;
+  opened->pending.reserve(kBlock);
+  channels_[channel] = std::move(opened);
+}
+
+void Files::OpenFreshOutput(const Text& name, long channel) {
+  if (channel < 1 || channel > 255) Fatal("Bad file name or number", "OpenOutput");
+  if (channels_[channel]) Fatal("File already open", "OpenOutput");
+  if (TrimBlanks(name).empty()) Fatal("Bad file name", "OpenOutput");
+  const std::optional<std::string> path = ResolveName(name);
+  if (!path) Fatal("Path not found", "OpenOutput");
+  auto opened = std::make_unique<Channel>();
+  opened->fd = CreateFreshFile(*path, "OpenOutput");
   opened->output = true;
   opened->pending.reserve(kBlock);
   channels_[channel] = std::move(opened);

@@ -16,8 +16,12 @@ struct Command {
   Text destination;           // Copy only
   bool toNul;                 // ">nul": the command's own messages are dropped
   Text text;                  // exactly as a DOS user would type it
+  bool scratch = false;       // Copy only: the destination is a temporary of the run (ScratchCopy)
 
   static Command Copy(std::vector<Text> sources, Text destination, Text text);
+  // A copy into a temporary of the run: made fresh, never through a link
+  // left under its name, and never flushed to the disk.
+  static Command ScratchCopy(std::vector<Text> sources, Text destination, Text text);
   static Command Delete(Text name, Text text);
 };
 

@@ -16,6 +16,9 @@
  *
  *   YARCHRN_DELAY_OP      operation name, as for YARCHRN_FAULT_OP
  *   YARCHRN_DELAY_MS      how long each call waits, in milliseconds
+ *   YARCHRN_FAULT_TRACE   file that receives, as they happen, a line for
+ *                         each flush ("fsync PATH") and each rename
+ *                         ("rename FROM TO") the program makes
  *
  * Calls on descriptors 0 to 2 and on anything but regular files and
  * directories (terminals, pipes, /dev/null) are neither counted nor failed:
@@ -33,7 +36,10 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -56,12 +62,16 @@ enum Operation {
   Chmod,
   Link,
   Flock,
+  Clone, /* the FICLONE and FICLONERANGE ioctls */
+  Map,   /* mmap of a file */
+  SyncRange,
   OperationCount
 };
 
 static const char* const operations[OperationCount] = {
     "open",   "openr",           "read",     "write",     "fsync",     "close",  "rename", "unlink",
-    "copy_file_range", "sendfile", "ftruncate", "fallocate", "fchmod", "link",   "flock"};
+    "copy_file_range", "sendfile", "ftruncate", "fallocate", "fchmod", "link",   "flock",
+    "clone", "mmap", "sync_file_range"};
 
 static long calls[OperationCount];
 static int chosen = -1;
@@ -147,6 +157,32 @@ static void Delay(enum Operation op) {
   struct timespec wait = {delayMs / 1000, (delayMs % 1000) * 1000000L};
   while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
   }
+}
+
+/* One line of the trace, written at once so that its order is the order of
+ * the calls. Paths of descriptors come from /proc/self/fd. */
+static void Trace(const char* what, const char* first, const char* second) {
+  const char* path = getenv("YARCHRN_FAULT_TRACE");
+  if (path == NULL) return;
+  const int saved = errno;
+  const int fd = REAL("open", int (*)(const char*, int, ...))(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd >= 0) {
+    char line[8192];
+    const int n = snprintf(line, sizeof line, "%s %s%s%s\n", what, first, second ? " " : "", second ? second : "");
+    if (n > 0 && (size_t)n < sizeof line) {
+      if (REAL("write", ssize_t(*)(int, const void*, size_t))(fd, line, (size_t)n) < 0) errno = saved;
+    }
+    REAL("close", int (*)(int))(fd);
+  }
+  errno = saved;
+}
+
+static void TraceDescriptor(const char* what, int fd) {
+  char link[64], target[4096];
+  snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  const ssize_t n = readlink(link, target, sizeof target - 1);
+  target[n < 0 ? 0 : n] = 0;
+  Trace(what, n < 0 ? "?" : target, NULL);
 }
 
 /* Counts one call; true (errno set) when this is the call that must fail. */
@@ -294,12 +330,24 @@ ssize_t writev(int fd, const struct iovec* parts, int count) {
 }
 
 int fsync(int fd) {
+  if (FromProgram(CALLER)) TraceDescriptor("fsync", fd);
   if (AimedOrDirectory(fd) && Strike(Fsync, CALLER)) return -1;
   return REAL("fsync", int (*)(int))(fd);
 }
 int fdatasync(int fd) {
+  if (FromProgram(CALLER)) TraceDescriptor("fsync", fd);
   if (AimedOrDirectory(fd) && Strike(Fsync, CALLER)) return -1;
   return REAL("fdatasync", int (*)(int))(fd);
+}
+int syncfs(int fd) {
+  if (FromProgram(CALLER)) TraceDescriptor("fsync", fd);
+  if (AimedOrDirectory(fd) && Strike(Fsync, CALLER)) return -1;
+  return REAL("syncfs", int (*)(int))(fd);
+}
+void sync(void) {
+  if (FromProgram(CALLER)) Trace("fsync", "(everything)", NULL);
+  if (Strike(Fsync, CALLER)) return;
+  REAL("sync", void (*)(void))();
 }
 
 /* Linux frees the descriptor even when close reports an error, so the
@@ -313,14 +361,17 @@ int close(int fd) {
 }
 
 int rename(const char* from, const char* to) {
+  if (FromProgram(CALLER)) Trace("rename", from, to);
   if (Strike(Rename, CALLER)) return -1;
   return REAL("rename", int (*)(const char*, const char*))(from, to);
 }
 int renameat(int fromDir, const char* from, int toDir, const char* to) {
+  if (FromProgram(CALLER)) Trace("rename", from, to);
   if (Strike(Rename, CALLER)) return -1;
   return REAL("renameat", int (*)(int, const char*, int, const char*))(fromDir, from, toDir, to);
 }
 int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags) {
+  if (FromProgram(CALLER)) Trace("rename", from, to);
   if (Strike(Rename, CALLER)) return -1;
   return REAL("renameat2", int (*)(int, const char*, int, const char*, unsigned))(fromDir, from, toDir, to, flags);
 }
@@ -394,4 +445,29 @@ int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) 
 int flock(int fd, int operation) {
   if (AimedOrDirectory(fd) && Strike(Flock, CALLER)) return -1;
   return REAL("flock", int (*)(int, int))(fd, operation);
+}
+
+/* The clone that shares a file's blocks: aimed at the file it fills. Any
+ * other request passes untouched. */
+int ioctl(int fd, unsigned long request, ...) {
+  va_list args;
+  va_start(args, request);
+  void* argument = va_arg(args, void*);
+  va_end(args);
+  if ((request == FICLONE || request == FICLONERANGE) && Aimed(fd) && Strike(Clone, CALLER)) return -1;
+  return REAL("ioctl", int (*)(int, unsigned long, ...))(fd, request, argument);
+}
+
+void* mmap(void* address, size_t size, int protection, int flags, int fd, off_t offset) {
+  if ((flags & MAP_ANONYMOUS) == 0 && Aimed(fd) && Strike(Map, CALLER)) return MAP_FAILED;
+  return REAL("mmap", void* (*)(void*, size_t, int, int, int, off_t))(address, size, protection, flags, fd, offset);
+}
+void* mmap64(void* address, size_t size, int protection, int flags, int fd, off64_t offset) {
+  if ((flags & MAP_ANONYMOUS) == 0 && Aimed(fd) && Strike(Map, CALLER)) return MAP_FAILED;
+  return REAL("mmap64", void* (*)(void*, size_t, int, int, int, off64_t))(address, size, protection, flags, fd, offset);
+}
+
+int sync_file_range(int fd, off64_t offset, off64_t size, unsigned int flags) {
+  if (Aimed(fd) && Strike(SyncRange, CALLER)) return -1;
+  return REAL("sync_file_range", int (*)(int, off64_t, off64_t, unsigned int))(fd, offset, size, flags);
 }

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/fatal.h"
@@ -63,6 +65,113 @@ TEST_F(ShellTest, JoinTakesEachSourceUpToItsCtrlZThenAddsOne) {
     EXPECT_EQ(Read("Nws2.Tmp"), c.first);  // the sources are left alone
   }
   EXPECT_EQ(Listing(), "NEWS Nws.Tmp Nws2.Tmp ");
+}
+
+// The join looks for the mark in windows of a few megabytes and lets the
+// kernel copy the bytes before it: a mark on either side of a window's edge,
+// at the very start or the last byte of a large file, or none, must cut the
+// old news exactly where reading it whole would.
+TEST_F(ShellTest, JoinCutsLargeOldNewsAtItsFirstCtrlZWhereverItStands) {
+  constexpr size_t kLarge = 7 * 1024 * 1024 + 333;
+  constexpr size_t kMiB = 1024 * 1024;
+  struct Case {
+    const char* where;
+    std::vector<size_t> marks;  // positions of Ctrl-Z in the old news
+  };
+  const std::vector<Case> cases = {
+      {"none", {}},
+      {"first byte", {0}},
+      {"last byte", {kLarge - 1}},
+      {"middle", {kLarge / 2, kLarge / 2 + 10}},
+      {"last byte of a window", {2 * kMiB - 1}},
+      {"first byte of the next window", {2 * kMiB}},
+      {"later window, earlier marks after it", {4 * kMiB + 17, 6 * kMiB}},
+  };
+  std::string old(kLarge, 'o');
+  for (size_t i = 0; i < old.size(); i += 79) old[i] = static_cast<char>('A' + i % 26);
+  const std::string block = "@X0FNew block" + std::string(5000, 'n');
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    std::string bytes = old;
+    for (const size_t at : c.marks) bytes[at] = '\x1A';
+    Write("Nws2.Tmp", block);
+    Write("Nws.Tmp", bytes);
+    const CommandStatus status = Copy({"Nws2.Tmp", "Nws.Tmp"}, "NEWS");
+    EXPECT_TRUE(status.ok) << status.message;
+    const std::string expected = block + bytes.substr(0, bytes.find('\x1A')) + "\x1A";
+    const std::string joined = Read("NEWS");
+    EXPECT_EQ(joined.size(), expected.size());
+    EXPECT_TRUE(joined == expected);  // not printed: megabytes
+  }
+}
+
+// Old news cut short while it is joined (another program truncating it):
+// the mapped window under the scan loses its pages, which raises SIGBUS.
+// That is a failed read, never the end of the program: the run reports it
+// and the news file keeps its old bytes, or the join finished first.
+TEST_F(ShellTest, OldNewsTruncatedDuringTheJoinFailsAsAReadDoesOrJoinsWhatWasThere) {
+  const std::string old(48 * 1024 * 1024, 'o');
+  for (const int delayMs : {0, 2, 10, 40}) {
+    SCOPED_TRACE(delayMs);
+    Write("Nws2.Tmp", "block");
+    Write("Nws.Tmp", old);
+    Write("NEWS", "previous");
+    std::thread cutter([this, delayMs] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+      truncate(Path("Nws.Tmp").c_str(), 4096);
+    });
+    const CommandStatus status = Copy({"Nws2.Tmp", "Nws.Tmp"}, "NEWS");
+    cutter.join();
+    const std::string now = Read("NEWS");
+    if (status.ok) {
+      ASSERT_GE(now.size(), 6u);
+      EXPECT_EQ(now.substr(0, 5), "block");
+      EXPECT_EQ(now.back(), '\x1A');
+      EXPECT_EQ(now.find_first_not_of('o', 5), now.size() - 1) << "not the old news as it stood";
+    } else {
+      EXPECT_EQ(status.message, "Device I/O error");
+      EXPECT_EQ(now, "previous");
+    }
+  }
+  EXPECT_EQ(Listing(), "NEWS Nws.Tmp Nws2.Tmp ");
+}
+
+// A copy into a temporary of the run replaces whatever stands under its name
+// and never writes through it: a link left there, to a file or to nowhere,
+// is gone afterwards and its target is as it was.
+TEST_F(ShellTest, AScratchCopyReplacesALinkUnderItsNameWithoutFollowingIt) {
+  // What the planted link points at: a file, nothing, the test's own output.
+  for (const char* target : {"victim/dotfile", "victim/missing", "/proc/self/fd/1"}) {
+    SCOPED_TRACE(target);
+    Clear();
+    std::filesystem::create_directory(Path("victim"));
+    Write("victim/dotfile", "secret");
+    Write("NEWS", "old\x1Anews");
+    std::filesystem::create_symlink(target, Path("Nws.Tmp"));
+    const CommandStatus status =
+        RunCommand(Command::ScratchCopy({"NEWS"}, "Nws.Tmp", "copy NEWS Nws.Tmp >nul"), console_);
+    EXPECT_TRUE(status.ok) << status.message;
+    EXPECT_FALSE(std::filesystem::is_symlink(Path("Nws.Tmp")));
+    EXPECT_EQ(Read("Nws.Tmp"), "old\x1Anews");
+    EXPECT_EQ(Read("victim/dotfile"), "secret");
+    EXPECT_FALSE(std::filesystem::exists(Path("victim/missing")));
+    EXPECT_EQ(Listing(), "NEWS Nws.Tmp victim ");
+  }
+}
+
+TEST_F(ShellTest, AScratchCopyOntoADirectoryIsFatalAndNamesIt) {
+  Write("NEWS", "old");
+  std::filesystem::create_directories(Path("Nws.Tmp/inside"));
+  try {
+    RunCommand(Command::ScratchCopy({"NEWS"}, "Nws.Tmp", "copy NEWS Nws.Tmp >nul"), console_);
+    FAIL() << "a directory was copied over";
+  } catch (const FatalError& error) {
+    EXPECT_EQ(error.Message(), "Path/File access error");
+    EXPECT_NE(error.File().find("/Nws.Tmp is a directory"), std::string::npos) << error.File();
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(Path("Nws.Tmp/inside")));
+  EXPECT_EQ(Read("NEWS"), "old");
+  EXPECT_EQ(Listing(), "NEWS Nws.Tmp ");
 }
 
 TEST_F(ShellTest, ReplacementKeepsPermissionsAndLeavesNoTemporaryFile) {

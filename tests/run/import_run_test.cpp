@@ -345,8 +345,8 @@ TEST_F(ImportRunTest, AFailedStepKeepsTheOldNews) {
     const ProgramResult result = RunImport();
     EXPECT_EQ(result.status, 255);
     // One line: the condition, the file in the way, the step; never the status screen.
-    EXPECT_EQ(result.err, "yarchrn: Path/File access error: " + (fs::canonical(work()) / c.directory).string() + ", " +
-                              c.step + "\n");
+    EXPECT_EQ(result.err, "yarchrn: Path/File access error: " + (fs::canonical(work()) / c.directory).string() +
+                              " is a directory, " + c.step + "\n");
     EXPECT_EQ(Read(work() / "NEWS"), kOldNews);
     EXPECT_EQ(fs::is_regular_file(work() / "Nws.Tmp"), c.copyKept);
     if (c.copyKept) {

@@ -1,0 +1,186 @@
+// What an install forces to the disk, and what it writes through. Only the
+// news file has to survive a power loss: its new bytes are flushed before
+// the rename that installs them and its directory after, and nothing else
+// is flushed. The temporaries are the run's own files: a link planted under
+// either name steers no byte anywhere.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "harness.h"
+
+namespace yarchrn::faults {
+namespace {
+
+struct TraceLine {
+  std::string what;  // "fsync" or "rename"
+  fs::path first;    // the file flushed, or the rename's source
+  fs::path second;   // the rename's destination
+};
+
+std::vector<TraceLine> ReadTrace(const fs::path& path) {
+  std::vector<TraceLine> lines;
+  std::ifstream in(path);
+  for (std::string text; std::getline(in, text);) {
+    std::istringstream words(text);
+    TraceLine line;
+    std::string first, second;
+    words >> line.what >> first >> second;
+    line.first = first;
+    line.second = second;
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// The same place however it was spelt ("/tmp/x/./y", a link in the path).
+bool SamePlace(const fs::path& a, const fs::path& b) {
+  std::error_code error;
+  return fs::weakly_canonical(a, error) == fs::weakly_canonical(b, error);
+}
+
+class TemporariesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!ClockCanBePinned()) GTEST_SKIP() << "faketime is not installed: the block bytes cannot be pinned";
+    root_ = FreshDir("temporaries");
+    work_ = root_ / "work";
+    newsDir_ = root_ / "news";
+    victim_ = root_ / "victim";
+    news_ = newsDir_ / "NEWS";
+    for (const fs::path& dir : {work_, newsDir_, victim_}) fs::create_directories(dir);
+    WriteBytes(work_ / "bbs.cfg", ConfigText("Temporary Board", news_.string()));
+    std::string ascii;
+    for (int i = 1; i <= 30; ++i) ascii += "A line of the new block, number " + std::to_string(i) + "\r\n";
+    WriteBytes(work_ / "news.txt", ascii);
+    for (int i = 0; oldNews_.size() < 3 * 1024 * 1024; ++i) {
+      oldNews_ += "@X0E Old news, line " + std::to_string(i) + ", kept behind the block.\r\n";
+    }
+    const Outcome outcome = Start({});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    block_ = ReadBytes(news_);
+    fs::remove(news_);
+  }
+  void TearDown() override {
+    if (!root_.empty()) fs::remove_all(root_);
+  }
+
+  Outcome Start(std::vector<std::string> more, std::vector<std::pair<std::string, std::string>> env = {}) {
+    Launch launch;
+    launch.dir = work_;
+    launch.args = {"-Cbbs.cfg", "-Fnews.txt", "-T12"};
+    launch.args.insert(launch.args.end(), more.begin(), more.end());
+    launch.env = std::move(env);
+    launch.inject = !launch.env.empty();  // the trace comes from the fault library
+    return RunProgram(launch);
+  }
+
+  fs::path root_, work_, newsDir_, victim_, news_;
+  std::string block_, oldNews_;
+};
+
+TEST_F(TemporariesTest, OnlyTheNewsFileAndThenItsDirectoryAreFlushedAroundTheRename) {
+  struct Case {
+    const char* name;
+    bool oldNews;
+    std::vector<std::string> more;
+  };
+  const Case cases[] = {
+      {"old news", true, {}},
+      {"no old news", false, {}},
+      {"old news deleted first", true, {"-D"}},
+  };
+  const fs::path trace = root_ / "trace";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(news_);
+    if (c.oldNews) WriteBytes(news_, oldNews_);
+    fs::remove(trace);
+    const Outcome outcome = Start(c.more, {{"YARCHRN_FAULT_TRACE", trace.string()}});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const bool joined = c.oldNews && c.more.empty();
+    EXPECT_TRUE(FileHolds(news_, joined ? Joined(block_, oldNews_) : block_));
+
+    std::vector<TraceLine> flushes, installs;
+    size_t flushAt[2] = {0, 0}, installAt = 0;
+    const std::vector<TraceLine> lines = ReadTrace(trace);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const TraceLine& line = lines[i];
+      if (line.what == "fsync") {
+        if (flushes.size() < 2) flushAt[flushes.size()] = i;
+        flushes.push_back(line);
+      } else if (line.what == "rename" && SamePlace(line.second, news_)) {
+        installAt = i;
+        installs.push_back(line);
+      } else {
+        // Any other rename puts a fresh copy of the old news under its name.
+        EXPECT_EQ(line.what, "rename");
+        EXPECT_EQ(line.second.filename(), "Nws.Tmp");
+      }
+    }
+    ASSERT_EQ(flushes.size(), 2u) << "flushed more or fewer than the news file and its directory";
+    ASSERT_EQ(installs.size(), 1u);
+    // The new content, in the news file's own directory, under the name it
+    // had before the rename; then the rename; then the directory.
+    EXPECT_TRUE(SamePlace(flushes[0].first.parent_path(), newsDir_)) << flushes[0].first;
+    EXPECT_TRUE(SamePlace(flushes[0].first, installs[0].first)) << flushes[0].first << " vs " << installs[0].first;
+    EXPECT_TRUE(SamePlace(flushes[1].first, newsDir_)) << flushes[1].first;
+    EXPECT_LT(flushAt[0], installAt);
+    EXPECT_LT(installAt, flushAt[1]);
+    EXPECT_EQ(Entries(work_), (std::vector<std::string>{"bbs.cfg", "news.txt"}));
+  }
+}
+
+// A link under a temporary's name, to a file that exists and to one that
+// does not: the run installs as if nothing stood there, the link's target is
+// untouched, no file appears where a dangling link points, and the links
+// are gone with the temporaries.
+TEST_F(TemporariesTest, LinksPlantedUnderTheTemporaryNamesAreNeverFollowed) {
+  struct Case {
+    const char* name;
+    const char* oldCopyTarget;  // what "Nws.Tmp" points at, in victim
+    const char* blockTarget;    // what "Nws2.Tmp" points at
+  };
+  const Case cases[] = {
+      {"copy to a file, block to nowhere", "dotfile", "missing"},
+      {"copy to nowhere, block to a file", "missing", "dotfile"},
+      {"both to the same file", "dotfile", "dotfile"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(news_, oldNews_);
+    WriteBytes(victim_ / "dotfile", "export SECRET=1\n");
+    fs::create_symlink(victim_ / c.oldCopyTarget, work_ / "Nws.Tmp");
+    fs::create_symlink(victim_ / c.blockTarget, work_ / "Nws2.Tmp");
+    const Outcome outcome = Start({});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_TRUE(FileHolds(news_, Joined(block_, oldNews_))) << "the news was not installed";
+    EXPECT_TRUE(ReadBytes(victim_ / "dotfile") == "export SECRET=1\n") << "the link's target was written";
+    EXPECT_EQ(Entries(victim_), (std::vector<std::string>{"dotfile"}));
+    EXPECT_EQ(Entries(work_), (std::vector<std::string>{"bbs.cfg", "news.txt"}));
+    EXPECT_EQ(Entries(newsDir_), (std::vector<std::string>{"NEWS"}));
+  }
+}
+
+// A directory under a temporary's name cannot be removed unasked: the run
+// stops, its report names the temporary, and the news is untouched.
+TEST_F(TemporariesTest, ADirectoryUnderATemporaryNameIsAFatalReportThatNamesIt) {
+  for (const char* name : {"Nws.Tmp", "Nws2.Tmp"}) {
+    SCOPED_TRACE(name);
+    for (const std::string& entry : Entries(work_)) {
+      if (entry != "bbs.cfg" && entry != "news.txt") fs::remove_all(work_ / entry);
+    }
+    WriteBytes(news_, oldNews_);
+    fs::create_directories(work_ / name / "inside");
+    const Outcome outcome = Start({});
+    EXPECT_EQ(outcome.status, 255);
+    EXPECT_NE(outcome.err.find("Path/File access error"), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find(name), std::string::npos) << outcome.err;
+    EXPECT_TRUE(FileHolds(news_, oldNews_));
+    EXPECT_EQ(Entries(work_ / name), (std::vector<std::string>{"inside"}));
+  }
+}
+
+}  // namespace
+}  // namespace yarchrn::faults
