@@ -1,18 +1,23 @@
 // yarchrn-view: shows a PCBoard display file (the news file above all) as
 // the board shows it to a caller on an 80-column colour terminal. When
 // standard output is not a terminal, the screen rows go out as text with
-// ANSI colours, for a pager.
+// ANSI colours, for a pager; with --html, as a web page.
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 
+#include "platform/clock.h"
 #include "platform/terminal.h"
-#include "view/console_surface.h"
-#include "view/news_viewer.h"
-#include "view/text_surface.h"
 #include "platform/text_source.h"
+#include "view/console_surface.h"
+#include "view/html_surface.h"
+#include "view/news_viewer.h"
+#include "view/terminal_waits.h"
+#include "view/text_surface.h"
+#include "view/view_options.h"
 
 using namespace yarchrn;
 
@@ -33,10 +38,25 @@ bool ShowFile(TextSource& source, NewsViewer& viewer, Between between) {
 // Standard output went away (a pager that quit with SIGPIPE ignored).
 struct OutputGone {};
 
-int ShowAsText(TextSource& source) {
+int ShowAsText(TextSource& source, const ViewSettings& settings) {
   std::ios::sync_with_stdio(false);
   TextSurface surface(std::cout);
-  NewsViewer viewer(surface);
+  NewsViewer viewer(surface, settings);
+  try {
+    ShowFile(source, viewer, [] {
+      if (!std::cout) throw OutputGone{};
+    });
+  } catch (const OutputGone&) {
+    return 1;
+  }
+  std::cout.flush();
+  return std::cout ? 0 : 1;
+}
+
+int ShowAsHtml(TextSource& source, const ViewSettings& settings, const std::string& name) {
+  std::ios::sync_with_stdio(false);
+  HtmlSurface surface(std::cout, name);
+  NewsViewer viewer(surface, settings);
   try {
     ShowFile(source, viewer, [] {
       if (!std::cout) throw OutputGone{};
@@ -49,19 +69,20 @@ int ShowAsText(TextSource& source) {
   return std::cout ? 0 : 1;
 }
 
-int ShowOnTerminal(TextSource& source, const char* name) {
+int ShowOnTerminal(TextSource& source, const ViewSettings& settings, const char* name) {
   Console console;
   Terminal terminal(console);
   std::unique_ptr<Keyboard> keyboard = MakeInputKeyboard(terminal);
-  ConsoleSurface surface(console, *keyboard);
-  NewsViewer viewer(surface);
+  TerminalWaits waits(terminal);
+  ConsoleSurface surface(console, *keyboard, &waits);
+  NewsViewer viewer(surface, settings);
   int status = 0;
   int signal = 0;
   try {
     const bool toTheEnd = ShowFile(source, viewer, [&] {
       if (terminal.PendingSignal() != 0) throw SignalEnd{terminal.PendingSignal()};
     });
-    if (toTheEnd) surface.AwaitEnd();
+    if (toTheEnd) surface.AwaitEnd(viewer.Screen());
   } catch (const SignalEnd& end) {
     signal = end.signal;
   } catch (const TextSourceError& error) {
@@ -80,15 +101,22 @@ int ShowOnTerminal(TextSource& source, const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fputs("usage: yarchrn-view FILE\n", stderr);
+  const auto parsed = ParseViewOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (const std::string* problem = std::get_if<std::string>(&parsed)) {
+    std::fprintf(stderr, "yarchrn-view: %s\n%s", problem->c_str(), kViewUsage);
     return 1;
   }
-  const char* name = argv[1];
+  const ViewOptions& options = std::get<ViewOptions>(parsed);
+  SystemClock clock;
+  SampleCaller caller(clock);
+  for (const auto& [macro, value] : options.values) caller.Set(macro, TypedText(value));
+  const ViewSettings settings{.caller = options.raw ? nullptr : &caller, .pageLength = options.pageLength};
+  const char* name = options.file.c_str();
   try {
     TextSource source(name);
-    if (!isatty(STDOUT_FILENO)) return ShowAsText(source);
-    return ShowOnTerminal(source, name);
+    if (options.html) return ShowAsHtml(source, settings, options.file);
+    if (!isatty(STDOUT_FILENO)) return ShowAsText(source, settings);
+    return ShowOnTerminal(source, settings, name);
   } catch (const TextSourceError& error) {
     std::fprintf(stderr, "yarchrn-view: cannot %s %s: %s\n", error.action.c_str(), name, error.reason.c_str());
     return 1;

@@ -3,6 +3,8 @@
 // with the attributes reset.
 #include "view/text_surface.h"
 
+#include <string>
+
 #include "platform/cp437.h"
 #include "platform/terminal.h"
 
@@ -16,34 +18,17 @@ bool Shows(const Cell& cell) { return cell.ch != ' ' || (cell.attr & 0x70) != 0;
 
 }  // namespace
 
-void TextSurface::Put(int column, uint8_t glyph) {
-  row_[column - 1] = Cell{glyph, attribute_};
-  written_ = true;
-}
-
-void TextSurface::LineFeed() { WriteRow(); }
-
-void TextSurface::Clear() {
-  if (written_) WriteRow();
-}
-
-void TextSurface::Finish() {
-  if (written_) WriteRow();
-}
-
-void TextSurface::WriteRow() {
-  size_t end = row_.size();
-  while (end > 0 && !Shows(row_[end - 1])) --end;
+void TextSurface::Row(const ScreenRow& row) {
+  size_t end = row.size();
+  while (end > 0 && !Shows(row[end - 1])) --end;
   std::string line;
   for (size_t at = 0; at < end; ++at) {
-    if (at == 0 || row_[at].attr != row_[at - 1].attr) line += AttributeSgr(row_[at].attr);
-    line += Cp437ToUtf8(row_[at].ch);
+    if (at == 0 || row[at].attr != row[at - 1].attr) line += AttributeSgr(row[at].attr);
+    line += Cp437ToUtf8(row[at].ch);
   }
   if (end > 0) line += kResetSgr;
   line += '\n';
   out_ << line;
-  row_.fill(Cell{});
-  written_ = false;
 }
 
 }  // namespace yarchrn
