@@ -94,7 +94,8 @@ void CallerScreen::Emit(int rows) {
 }
 
 void CallerScreen::Flush() {
-  if (sink_) Emit(UsedRows());
+  if (!sink_) return;
+  Emit(UsedRows());
   for (ScreenRow& line : rows_) line.fill(Blank());
   written_.fill(false);
   deepest_ = row_;

@@ -103,7 +103,8 @@ int ShowOnTerminal(TextSource& source, const ViewSettings& settings, const char*
 int main(int argc, char** argv) {
   const auto parsed = ParseViewOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (const std::string* problem = std::get_if<std::string>(&parsed)) {
-    std::fprintf(stderr, "yarchrn-view: %s\n%s", problem->c_str(), kViewUsage);
+    if (argc > 1) std::fprintf(stderr, "yarchrn-view: %s\n", problem->c_str());
+    std::fputs(kViewUsage, stderr);
     return 1;
   }
   const ViewOptions& options = std::get<ViewOptions>(parsed);

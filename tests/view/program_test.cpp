@@ -9,6 +9,7 @@
 
 #include "support/run_program.h"
 #include "support/temp_dir.h"
+#include "view/view_options.h"
 
 namespace yarchrn {
 namespace {
@@ -50,8 +51,17 @@ TEST_F(ViewProgram, BadInputIsRefusedWithAMessageAndStatusOne) {
     std::string message;
   };
   std::vector<BadCase> cases = {
-      {{}, "usage: yarchrn-view FILE\n"},
-      {{"NEWS", "NEWS"}, "usage: yarchrn-view FILE\n"},
+      {{}, kViewUsage},
+      {{"NEWS", "NEWS"}, std::string("yarchrn-view: only one file at a time\n") + kViewUsage},
+      {{"--page-length", "x", "NEWS"},
+       std::string("yarchrn-view: --page-length needs a number of rows from 0 to 9999, not \"x\"\n") + kViewUsage},
+      {{"--set", "USER", "NEWS"},
+       std::string("yarchrn-view: --set needs MACRO=VALUE with a macro name of letters and digits, not \"USER\"\n") +
+           kViewUsage},
+      {{"--set", "pos=3", "NEWS"},
+       std::string("yarchrn-view: --set: @POS@ is an action macro and has no value\n") + kViewUsage},
+      {{"--colour", "NEWS"}, std::string("yarchrn-view: unknown option --colour\n") + kViewUsage},
+      {{"NEWS", "--board"}, std::string("yarchrn-view: option --board needs a value\n") + kViewUsage},
       {{"MISSING"}, "yarchrn-view: cannot open MISSING: No such file or directory\n"},
       {{"news.d"}, "yarchrn-view: cannot open news.d: Is a directory\n"},
       {{"nowhere/NEWS"}, "yarchrn-view: cannot open nowhere/NEWS: No such file or directory\n"},

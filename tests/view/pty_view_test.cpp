@@ -42,7 +42,7 @@ Console ModelAt(const std::string& bytes, int wait) {
   try {
     if (viewer.Feed(bytes)) {
       viewer.Finish();
-      surface.AwaitEnd();
+      surface.AwaitEnd(viewer.Screen());
     }
   } catch (const Waiting&) {
   }
