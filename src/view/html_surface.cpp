@@ -19,9 +19,8 @@ constexpr const char* kPalette[16] = {
 std::string Style() {
   std::string style =
       "body{margin:0;padding:8px;background:#333333}\n"
-      ".p{width:80ch;margin:0 0 16px 0;background:#000000;font:20px/24px \"DejaVu Sans Mono\",monospace;"
-      "white-space:pre}\n"
-      ".r{height:24px;overflow:hidden}\n"
+      ".p{width:80ch;margin:0 0 16px 0;background:#000000;font:20px/24px \"DejaVu Sans Mono\",monospace}\n"
+      ".r{height:24px;overflow:hidden;white-space:pre}\n"
       ".r span{display:inline-block;height:24px;vertical-align:top;overflow:hidden}\n"
       ".k{animation:k 1s steps(1,end) infinite}\n"
       "@keyframes k{50%{color:transparent}}\n"
