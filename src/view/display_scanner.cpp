@@ -1,5 +1,6 @@
 #include "view/display_scanner.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -7,9 +8,9 @@ namespace yarchrn {
 
 namespace {
 
-// "@" + a name + ":" + three digits + "C" + "@": longer is never a macro.
-constexpr size_t kLongestName = 20;
-constexpr size_t kLongestCode = 1 + kLongestName + 1 + 3 + 1 + 1;
+// A macro's name is at most this long; with ":999C" and the two "@"s, no
+// more is ever held back.
+constexpr int kLongestName = 20;
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -27,36 +28,6 @@ bool BeginsColour(std::string_view held) {
     if (HexValue(held[at]) < 0) return false;
   }
   return true;
-}
-
-// "@NAME", "@NAME:", "@NAME:12", "@NAME:12C", each possibly closed by "@".
-struct MacroForm {
-  std::string_view name;
-  std::optional<int> number;
-  char justify = 0;  // 'C', 'R' or none
-  bool closed = false;
-};
-
-std::optional<MacroForm> ReadForm(std::string_view held) {
-  MacroForm form;
-  size_t at = 1;
-  while (at < held.size() && NameChar(held[at])) ++at;
-  form.name = held.substr(1, at - 1);
-  if (form.name.size() > kLongestName) return std::nullopt;
-  if (at < held.size() && held[at] == ':') {
-    ++at;
-    const size_t digits = at;
-    while (at < held.size() && Digit(held[at]) && at - digits < 3) ++at;
-    if (at > digits) form.number = std::stoi(std::string(held.substr(digits, at - digits)));
-    if (at < held.size() && at > digits && (held[at] == 'C' || held[at] == 'R')) form.justify = held[at++];
-    if (at < held.size() && held[at] == '@' && !form.number) return std::nullopt;
-  }
-  if (at < held.size() && held[at] == '@' && at > 1) {
-    form.closed = true;
-    ++at;
-  }
-  if (at != held.size()) return std::nullopt;
-  return form;
 }
 
 struct ActionName {
@@ -103,13 +74,83 @@ DisplayToken ByteToken(uint8_t byte) {
 
 }  // namespace
 
+DisplayScanner::Form DisplayScanner::Step(Form form, char c) {
+  switch (form.state) {
+    case FormState::Name:
+      if (NameChar(c) && form.nameLength < kLongestName) {
+        ++form.nameLength;
+        return form;
+      }
+      if ((c == ':' || c == '@') && form.nameLength > 0) {
+        form.state = c == ':' ? FormState::Colon : FormState::Closed;
+        return form;
+      }
+      break;
+    case FormState::Colon:
+      if (Digit(c)) {
+        form.state = FormState::Digits;
+        form.digits = 1;
+        form.number = c - '0';
+        return form;
+      }
+      break;
+    case FormState::Digits:
+      if (Digit(c) && form.digits < 3) {
+        ++form.digits;
+        form.number = form.number * 10 + (c - '0');
+        return form;
+      }
+      if (c == 'C' || c == 'R') {
+        form.state = FormState::Justified;
+        form.justify = c;
+        return form;
+      }
+      if (c == '@') {
+        form.state = FormState::Closed;
+        return form;
+      }
+      break;
+    case FormState::Justified:
+      if (c == '@') {
+        form.state = FormState::Closed;
+        return form;
+      }
+      break;
+    default:
+      break;
+  }
+  form.state = FormState::Broken;
+  return form;
+}
+
+// The form of what is held, read again from its start once the first byte
+// has gone through as text.
+DisplayScanner::Form DisplayScanner::Replay() const {
+  Form form;
+  for (size_t at = 1; at < held_.size(); ++at) form = Step(form, held_[at]);
+  return form;
+}
+
 void DisplayScanner::Feed(std::string_view bytes, std::vector<DisplayToken>& tokens) {
-  for (char byte : bytes) {
-    if (held_.empty() && byte != '@') {
-      tokens.push_back(ByteToken(static_cast<uint8_t>(byte)));
+  size_t at = 0;
+  while (at < bytes.size()) {
+    if (held_.empty()) {
+      // Text up to the next "@" goes through in one piece.
+      const size_t next = std::min(bytes.find('@', at), bytes.size());
+      if (next > at) {
+        DisplayToken text;
+        text.kind = DisplayToken::Kind::Text;
+        text.run = bytes.substr(at, next - at);
+        tokens.push_back(std::move(text));
+      }
+      if ((at = next) == bytes.size()) return;
+      held_ = '@';
+      form_ = Form{};
+      ++at;
       continue;
     }
-    held_ += byte;
+    held_ += bytes[at];
+    form_ = Step(form_, bytes[at++]);
     Resolve(tokens);
   }
 }
@@ -127,46 +168,47 @@ void DisplayScanner::Resolve(std::vector<DisplayToken>& tokens) {
     if (held_[0] != '@') {
       tokens.push_back(ByteToken(static_cast<uint8_t>(held_[0])));
       held_.erase(0, 1);
+      form_ = Replay();
       continue;
     }
     if (held_.size() == 4 && BeginsColour(held_)) {
-      const int attribute = HexValue(held_[2]) * 16 + HexValue(held_[3]);
-      DisplayToken colour = ByteToken(static_cast<uint8_t>(attribute));
+      DisplayToken colour = ByteToken(static_cast<uint8_t>(HexValue(held_[2]) * 16 + HexValue(held_[3])));
       colour.kind = DisplayToken::Kind::Colour;
       tokens.push_back(std::move(colour));
       held_.clear();
       return;
     }
-    const std::optional<MacroForm> form = held_.size() <= kLongestCode ? ReadForm(held_) : std::nullopt;
-    if (form && form->closed && Complete(tokens)) {
+    if (form_.state == FormState::Closed && Complete(tokens)) {
       held_.clear();
       return;
     }
-    if ((form && !form->closed) || BeginsColour(held_)) return;
+    if ((form_.state != FormState::Closed && form_.state != FormState::Broken) || BeginsColour(held_)) return;
     tokens.push_back(ByteToken('@'));
     held_.erase(0, 1);
+    form_ = Replay();
   }
 }
 
 bool DisplayScanner::Complete(std::vector<DisplayToken>& tokens) const {
-  const std::optional<MacroForm> form = ReadForm(held_);
+  const std::string_view name = std::string_view(held_).substr(1, static_cast<size_t>(form_.nameLength));
+  const bool numbered = form_.digits > 0;
   for (const ActionName& known : kActions) {
-    if (known.name != form->name) continue;
+    if (known.name != name) continue;
     if (!caller_ && !known.raw) return false;
-    if (known.number != form->number.has_value() || form->justify != 0) return false;
+    if (known.number != numbered || form_.justify != 0) return false;
     DisplayToken token = ByteToken(0);
     token.kind = DisplayToken::Kind::Action;
     token.action = known.action;
-    token.number = form->number.value_or(0);
+    token.number = form_.number;
     tokens.push_back(std::move(token));
     return true;
   }
   if (!caller_) return false;
-  std::optional<Text> value = caller_->Find(form->name);
-  if (!value || (form->number && *form->number == 0)) return false;
+  std::optional<Text> value = caller_->Find(name);
+  if (!value || (numbered && form_.number == 0)) return false;
   DisplayToken token = ByteToken(0);
   token.kind = DisplayToken::Kind::Value;
-  token.text = form->number ? InField(std::move(*value), *form->number, form->justify) : std::move(*value);
+  token.text = numbered ? InField(std::move(*value), form_.number, form_.justify) : std::move(*value);
   tokens.push_back(std::move(token));
   return true;
 }

@@ -20,8 +20,10 @@ namespace yarchrn {
 enum class Action { Clear, More, Pause, Wait, ClearToEnd, Position, Beep, Delay, PagingOff, PagingOn, AutoMore, QuitOff, QuitOn, HangUp };
 
 struct DisplayToken {
-  enum class Kind { Byte, Colour, Action, Value };
+  enum class Kind { Byte, Text, Colour, Action, Value };
   Kind kind = Kind::Byte;
+  // Text: a run of bytes without "@", inside the bytes just fed.
+  std::string_view run;
   uint8_t value = 0;  // the byte, or the colour attribute
   Action action = Action::Clear;
   int number = 0;     // "@POS:nn@" and "@DELAY:nn@"
@@ -35,17 +37,31 @@ class DisplayScanner {
   // every macro is shown as written.
   explicit DisplayScanner(const SampleCaller* caller) : caller_(caller) {}
 
-  // Appends the tokens the bytes complete.
+  // Appends the tokens the bytes complete. Text tokens point into `bytes`:
+  // take them before the bytes go.
   void Feed(std::string_view bytes, std::vector<DisplayToken>& tokens);
   // The file has ended: what is held back is ordinary text.
   void Finish(std::vector<DisplayToken>& tokens);
 
  private:
+  // How far a held "@" has come in the form "@NAME", "@NAME:12", "@NAME:12C",
+  // each closed by "@".
+  enum class FormState { Name, Colon, Digits, Justified, Closed, Broken };
+  struct Form {
+    FormState state = FormState::Name;
+    int nameLength = 0;
+    int digits = 0;
+    int number = 0;
+    char justify = 0;
+  };
+  static Form Step(Form form, char c);
+  Form Replay() const;
   void Resolve(std::vector<DisplayToken>& tokens);
   bool Complete(std::vector<DisplayToken>& tokens) const;
 
   const SampleCaller* caller_;
   std::string held_;  // starts with '@' whenever it is not empty
+  Form form_;         // of what follows the held '@'
 };
 
 }  // namespace yarchrn

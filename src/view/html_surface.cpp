@@ -5,6 +5,8 @@
 // for reduced motion.
 #include "view/html_surface.h"
 
+#include <array>
+
 #include "platform/cp437.h"
 
 namespace yarchrn {
@@ -58,6 +60,23 @@ void AppendEscaped(std::string& out, uint8_t glyph) {
   }
 }
 
+struct Tables {
+  std::array<std::string, 256> glyphs;  // as character data
+  std::array<std::string, 256> opens;   // a run's span up to its width
+  Tables() {
+    for (int code = 0; code < 256; ++code) {
+      AppendEscaped(glyphs[code], static_cast<uint8_t>(code));
+      opens[code] = "<span class=\"f" + std::to_string(code & 0x0F) + " b" + std::to_string((code >> 4) & 0x07) +
+                    (code & 0x80 ? " k" : "") + "\" style=\"width:";
+    }
+  }
+};
+
+const Tables& Table() {
+  static const Tables tables;
+  return tables;
+}
+
 }  // namespace
 
 std::string HtmlEscaped(const std::string& utf8) {
@@ -80,7 +99,9 @@ HtmlSurface::HtmlSurface(std::ostream& out, const std::string& title) : out_(out
 }
 
 void HtmlSurface::Row(const ScreenRow& row) {
-  std::string line;
+  const Tables& table = Table();
+  std::string& line = line_;
+  line.clear();
   if (!pageOpen_) {
     line += "<div class=\"p\">\n";
     pageOpen_ = true;
@@ -92,10 +113,10 @@ void HtmlSurface::Row(const ScreenRow& row) {
     const uint8_t attribute = row[at].attr;
     size_t runEnd = at;
     while (runEnd < end && row[runEnd].attr == attribute) ++runEnd;
-    line += "<span class=\"f" + std::to_string(attribute & 0x0F) + " b" + std::to_string((attribute >> 4) & 0x07);
-    if (attribute & 0x80) line += " k";
-    line += "\" style=\"width:" + std::to_string(runEnd - at) + "ch\">";
-    for (; at < runEnd; ++at) AppendEscaped(line, row[at].ch);
+    line += table.opens[attribute];
+    line += std::to_string(runEnd - at);
+    line += "ch\">";
+    for (; at < runEnd; ++at) line += table.glyphs[row[at].ch];
     line += "</span>";
   }
   line += "</div>\n";

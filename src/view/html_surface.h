@@ -24,6 +24,7 @@ class HtmlSurface : public ViewSurface, public RowSink {
 
  private:
   std::ostream& out_;
+  std::string line_;  // kept between rows, so its buffer is made once
   bool pageOpen_ = false;
 };
 

@@ -12,7 +12,8 @@ NewsViewer::NewsViewer(ViewSurface& surface, const ViewSettings& settings)
       settings_(settings),
       scanner_(settings.caller),
       screen_(surface.Rows()),
-      terminal_(screen_, [this] { surface_.Beep(); }) {}
+      terminal_(screen_, [this] { surface_.Beep(); }),
+      pages_(!surface.Rows() && settings.pageLength > 0) {}
 
 bool NewsViewer::Feed(std::string_view bytes) {
   if (ended_) return false;
@@ -41,10 +42,15 @@ bool NewsViewer::Show() {
   return goOn;
 }
 
-bool NewsViewer::PageFull() {
-  if (surface_.Rows() || settings_.pageLength <= 0 || !paging_) return true;
-  if (screen_.LineFeeds() - pageStart_ < settings_.pageLength) return true;
-  return Pause({.prompt = PauseRequest::Prompt::More, .seconds = autoMore_ ? kPauseSeconds : 0});
+bool NewsViewer::Send(uint8_t byte) {
+  if (pages_ && paging_ && screen_.LineFeeds() - pageStart_ >= settings_.pageLength &&
+      !Pause({.prompt = PauseRequest::Prompt::More, .seconds = autoMore_ ? kPauseSeconds : 0})) {
+    return false;
+  }
+  const long long clears = screen_.Clears();
+  terminal_.Byte(byte);
+  if (screen_.Clears() != clears) StartPage();  // a form feed, or "ESC [2J"
+  return true;
 }
 
 bool NewsViewer::Pause(PauseRequest request) {
@@ -57,20 +63,19 @@ bool NewsViewer::Pause(PauseRequest request) {
 
 bool NewsViewer::Act(const DisplayToken& token) {
   switch (token.kind) {
-    case DisplayToken::Kind::Byte: {
-      if (!PageFull()) return false;
-      const long long clears = screen_.Clears();
-      terminal_.Byte(token.value);
-      if (screen_.Clears() != clears) StartPage();  // a form feed, or "ESC [2J"
+    case DisplayToken::Kind::Byte:
+      return Send(token.value);
+    case DisplayToken::Kind::Text:
+      for (char byte : token.run) {
+        if (!Send(static_cast<uint8_t>(byte))) return false;
+      }
       return true;
-    }
     case DisplayToken::Kind::Colour:
       terminal_.SetAttribute(token.value);
       return true;
     case DisplayToken::Kind::Value:
       for (char byte : token.text) {
-        if (!PageFull()) return false;
-        terminal_.Byte(static_cast<uint8_t>(byte));
+        if (!Send(static_cast<uint8_t>(byte))) return false;
       }
       return true;
     case DisplayToken::Kind::Action:

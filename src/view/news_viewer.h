@@ -37,8 +37,9 @@ class NewsViewer {
   bool Show();
   bool Act(const DisplayToken& token);
   bool Pause(PauseRequest request);
-  // Before the next byte reaches the screen: the pause of a full page.
-  bool PageFull();
+  // The next byte to the caller's terminal, after the pause of a full page
+  // when one is due; false when the viewer is to end there.
+  bool Send(uint8_t byte);
   void StartPage() { pageStart_ = screen_.LineFeeds(); }
 
   ViewSurface& surface_;
@@ -47,6 +48,7 @@ class NewsViewer {
   CallerScreen screen_;
   CallerTerminal terminal_;
   std::vector<DisplayToken> tokens_;
+  bool pages_;  // a terminal with a page length
   long long pageStart_ = 0;
   bool paging_ = true;    // "@POFF@" / "@PON@"
   bool autoMore_ = false; // "@AUTOMORE@"

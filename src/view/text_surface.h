@@ -4,6 +4,7 @@
 // for.
 #pragma once
 #include <ostream>
+#include <string>
 
 #include "view/view_surface.h"
 
@@ -18,6 +19,7 @@ class TextSurface : public ViewSurface, public RowSink {
 
  private:
   std::ostream& out_;
+  std::string line_;  // kept between rows, so its buffer is made once
 };
 
 }  // namespace yarchrn
