@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "platform/clock.h"
+#include "platform/cp437.h"
 #include "platform/terminal.h"
 #include "platform/text_source.h"
 #include "view/console_surface.h"
@@ -115,7 +116,9 @@ int main(int argc, char** argv) {
   const char* name = options.file.c_str();
   try {
     TextSource source(name);
-    if (options.html) return ShowAsHtml(source, settings, options.file);
+    // The page's title is the file's name, shown as the viewer shows any
+    // name: UTF-8 as it is, other bytes as code page 437.
+    if (options.html) return ShowAsHtml(source, settings, TextToUtf8(TypedText(options.file)));
     if (!isatty(STDOUT_FILENO)) return ShowAsText(source, settings);
     return ShowOnTerminal(source, settings, name);
   } catch (const TextSourceError& error) {

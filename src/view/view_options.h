@@ -6,13 +6,15 @@
 #include <variant>
 #include <vector>
 
+#include "view/news_viewer.h"
+
 namespace yarchrn {
 
 struct ViewOptions {
   std::string file;
   bool html = false;
   bool raw = false;
-  int pageLength = 23;
+  int pageLength = kDefaultPageLength;
   // Macro values in the order given, UTF-8 as typed: --board, --user and
   // --set all land here.
   std::vector<std::pair<std::string, std::string>> values;

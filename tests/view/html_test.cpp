@@ -101,6 +101,15 @@ TEST_F(HtmlPage, RowsAreRunsOfOneColourInTheirWidthAndPausesAndClearsStartPages)
   ExpectValid(page);
 }
 
+TEST_F(HtmlPage, TheTitleIsTheFilesNameAsText) {
+  const std::string name = "<i>N\x89ws<i> & \xC3\xA9t\xC3\xA9";  // not all UTF-8
+  Write(name, "x");
+  const ProgramResult result = RunProgram(YARCHRN_VIEW_BINARY, {"--html", name}, {.directory = dir_});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.out.find("<title>&lt;i&gt;Nëws&lt;i&gt; &amp; été</title>"), std::string::npos);
+  ExpectValid(result.out);
+}
+
 TEST_F(HtmlPage, AnEmptyFileIsAnEmptyPage) {
   Write("NEWS", "");
   const ProgramResult result = Html({});
