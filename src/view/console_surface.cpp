@@ -62,20 +62,20 @@ Text ConsoleSurface::Prompt(const Text& prompt, int seconds) {
   console_.SetColours(kPromptForeground, 0);
   console_.MoveCursor(kPromptRow, 1);
   console_.PrintText(prompt);
-  Text key;
-  try {
-    key = seconds > 0 && waits_ ? waits_->KeyWithin(keyboard_, seconds * 1000) : keyboard_.WaitKey();
-  } catch (const FatalError&) {
+  const auto erase = [&] {
     console_.SetColours(7, 0);
     console_.MoveCursor(kPromptRow, 1);
     console_.PrintText(Blanks(TextLength(prompt)));
     console_.SetColours(foreground, background);
+  };
+  Text key;
+  try {
+    key = seconds > 0 && waits_ ? waits_->KeyWithin(keyboard_, seconds * 1000) : keyboard_.WaitKey();
+  } catch (const FatalError&) {
+    erase();
     throw;
   }
-  console_.SetColours(7, 0);
-  console_.MoveCursor(kPromptRow, 1);
-  console_.PrintText(Blanks(TextLength(prompt)));
-  console_.SetColours(foreground, background);
+  erase();
   return key;
 }
 

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 
 #include "platform/clock.h"
@@ -144,6 +145,27 @@ TEST_F(ViewOnTerminal, MacrosAnsiAndPagingShowAsTheModelDoes) {
   EXPECT_NE(session.Output().find("the end 12-24-26"), std::string::npos);
   session.Send("x");
   ASSERT_TRUE(session.WaitForExit());
+}
+
+// The timed waits on a real terminal: a delay shows the screen so far for
+// its time, and a key ends a timed pause at once.
+TEST_F(ViewOnTerminal, ADelayHoldsTheScreenAndAKeyEndsATimedPause) {
+  Write("TIMED", "before@DELAY:8@ during@PAUSE@ after");
+  const auto start = std::chrono::steady_clock::now();
+  pty::PtySession session(YARCHRN_VIEW_BINARY, {.args = {"TIMED"}, .cwd = dir_.string(), .rows = 30});
+  ASSERT_TRUE(session.WaitForText("before"));
+  ASSERT_TRUE(session.WaitForText(kMorePrompt));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(800));
+  EXPECT_EQ(session.RowText(1), "before during");
+  session.Send("\r");
+  ASSERT_TRUE(session.WaitForText(kEndPrompt, 3000));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+  EXPECT_EQ(session.RowText(1), "before during after");
+  session.Send("x");
+  const auto status = session.WaitForExit();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  EXPECT_TRUE(pty::SameTermios(session.CurrentTermios(), session.InitialTermios()));
 }
 
 }  // namespace
