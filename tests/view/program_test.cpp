@@ -34,6 +34,17 @@ TEST_F(ViewProgram, WritesTheScreenRowsAsUtf8WithSgrUpToTheFirstCtrlZ) {
             "\x1B[0;37;40m" + std::string(78, 'x') + "\x1B[0;93;41myz\x1B[0m\n");
 }
 
+TEST_F(ViewProgram, PipedMacrosAndAnsiBecomeTheRowsACallerSees) {
+  Write("NEWS", "History Of @BOARDNAME:12C@@POS:20@|\r\n\x1B[1;33m@USER@\x1B[0m on @DATE@ @NOSUCH@\r\n@MORE@\x1B[A*");
+  const ProgramResult result =
+      Run({"--board", "Yarrowick", "--user=Zo\xC3\xAB", "--set", "date=12-24-26", "--page-length", "1", "NEWS"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out,
+            "\x1B[0;37;40mHistory Of  Yarrowick  |\x1B[0m\n"
+            "\x1B[0;37;40m*\x1B[0;93;40mo\xC3\xAB\x1B[0;37;40m on 12-24-26 @NOSUCH@\x1B[0m\n");
+}
+
 TEST_F(ViewProgram, ALowerCaseNameFindsTheFileAsDosWould) {
   Write("NEWS", "hi");
   const ProgramResult result = Run({"news"});

@@ -147,6 +147,23 @@ TEST_F(ViewOnTerminal, MacrosAnsiAndPagingShowAsTheModelDoes) {
   ASSERT_TRUE(session.WaitForExit());
 }
 
+// With "@POFF@" a long file runs to its end without a pause.
+TEST_F(ViewOnTerminal, PagingOffRunsALongFileToItsEnd) {
+  std::string news = "@POFF@";
+  for (int line = 1; line <= 88; ++line) news += "row " + std::to_string(line) + "\r\n";
+  Write("LONG", news);
+  FixedClock clock("03-14-2026", "09:30:15");
+  SampleCaller caller(clock);
+  pty::PtySession session(YARCHRN_VIEW_BINARY, {.args = {"LONG"}, .cwd = dir_.string(), .rows = 30});
+  ASSERT_TRUE(session.WaitForText(kEndPrompt));
+  ASSERT_TRUE(session.WaitForQuiet());
+  EXPECT_EQ(session.Output().find(kMorePrompt), std::string::npos);
+  EXPECT_EQ(pty::ScreenDifferences(session, ModelAt(news, 0, {.caller = &caller})), "");
+  EXPECT_EQ(session.RowText(23), "row 88");
+  session.Send("x");
+  ASSERT_TRUE(session.WaitForExit());
+}
+
 // The timed waits on a real terminal: a delay shows the screen so far for
 // its time, and a key ends a timed pause at once.
 TEST_F(ViewOnTerminal, ADelayHoldsTheScreenAndAKeyEndsATimedPause) {
