@@ -1,4 +1,5 @@
-// The layout is a grid of character cells: each row is a fixed height, each
+// The layout is a grid of character cells: each row is a fixed height (the
+// font's own, so that line drawing joins from row to row), each
 // run of one colour a box exactly as many character widths wide as it has
 // cells, so a glyph that the font lacks can never push the colours out of
 // their columns. Blink is a CSS animation, held still for visitors who ask
@@ -21,9 +22,9 @@ constexpr const char* kPalette[16] = {
 std::string Style() {
   std::string style =
       "body{margin:0;padding:8px;background:#333333}\n"
-      ".p{width:80ch;margin:0 0 16px 0;background:#000000;font:20px/24px \"DejaVu Sans Mono\",monospace}\n"
-      ".r{height:24px;overflow:hidden;white-space:pre}\n"
-      ".r span{display:inline-block;height:24px;vertical-align:top;overflow:hidden}\n"
+      ".p{width:80ch;margin:0 0 16px 0;background:#000000;font:20px/23px \"DejaVu Sans Mono\",monospace}\n"
+      ".r{height:23px;overflow:hidden;white-space:pre}\n"
+      ".r span{display:inline-block;height:23px;vertical-align:top;overflow:hidden}\n"
       ".k{animation:k 1s steps(1,end) infinite}\n"
       "@keyframes k{50%{color:transparent}}\n"
       "@media (prefers-reduced-motion:reduce){.k{animation:none}}\n";

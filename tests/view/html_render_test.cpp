@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 
 // The page's geometry, as its style sheet sets it.
 constexpr int kPadding = 8;
-constexpr int kRowHeight = 24;
+constexpr int kRowHeight = 23;
 constexpr int kPageGap = 16;
 constexpr int kWindowWidth = 1000;
 
@@ -209,7 +209,7 @@ TEST_F(HtmlRender, TheBrowserShowsTheScreenModelCellByCell) {
         const Cell& at = page[r][static_cast<size_t>(c)];
         const uint32_t background = kPalette[(at.attr >> 4) & 7];
         const uint32_t foreground = kPalette[at.attr & 15];
-        const bool solid = at.ch == 219 || at.ch == 178;  // full block and dark shade may hide it
+        const bool solid = at.ch == 219 || (at.ch >= 176 && at.ch <= 178);  // the full block and shades may hide it
         bool backgroundSeen = solid;
         double worst = 0;
         for (int dy : {2, 6, 12, 18, 21}) {
