@@ -112,42 +112,4 @@ std::string ExpandTabs(std::string_view text) {
   return out;
 }
 
-void DisplayCodeReader::Feed(std::string_view bytes, std::vector<DisplayItem>& items) {
-  for (char byte : bytes) {
-    if (held_.empty() && byte != '@') {
-      items.push_back({DisplayItem::Kind::Byte, static_cast<uint8_t>(byte)});
-      continue;
-    }
-    held_ += byte;
-    Resolve(items);
-  }
-}
-
-void DisplayCodeReader::Finish(std::vector<DisplayItem>& items) {
-  for (char byte : held_) items.push_back({DisplayItem::Kind::Byte, static_cast<uint8_t>(byte)});
-  held_.clear();
-}
-
-// Emits a complete code, waits while the held bytes can still become one,
-// and otherwise lets the first byte through as text and looks again at the
-// rest, which may hold the start of another code.
-void DisplayCodeReader::Resolve(std::vector<DisplayItem>& items) {
-  while (!held_.empty()) {
-    if (held_[0] != '@') {
-      items.push_back({DisplayItem::Kind::Byte, static_cast<uint8_t>(held_[0])});
-      held_.erase(0, 1);
-      continue;
-    }
-    const DisplayCodeMatch match = MatchDisplayCode(held_);
-    if (match.state == DisplayCodeMatch::State::Whole) {
-      items.push_back(match.item);
-      held_.erase(0, match.length);
-      continue;
-    }
-    if (match.state == DisplayCodeMatch::State::Partial) return;
-    items.push_back({DisplayItem::Kind::Byte, '@'});
-    held_.erase(0, 1);
-  }
-}
-
 }  // namespace yarchrn

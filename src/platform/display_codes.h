@@ -44,21 +44,4 @@ std::string LeftVisible(std::string_view text, long width);
 // Tabs become blanks up to the next multiple of 8 visible columns.
 std::string ExpandTabs(std::string_view text);
 
-// Splits the bytes of a display file into display codes and the bytes a
-// caller's terminal receives. Streaming: a code split across two reads is
-// found as if it came in one, and at most a few bytes of a possible code are
-// held back.
-class DisplayCodeReader {
- public:
-  // Appends the items the bytes complete.
-  void Feed(std::string_view bytes, std::vector<DisplayItem>& items);
-  // The file has ended: what is held back is ordinary text.
-  void Finish(std::vector<DisplayItem>& items);
-
- private:
-  void Resolve(std::vector<DisplayItem>& items);
-
-  std::string held_;  // starts with '@' whenever it is not empty
-};
-
 }  // namespace yarchrn

@@ -1,6 +1,11 @@
 // CR and LF act separately, as on any terminal a caller dials in with: CR
 // returns to column 1, LF moves down and keeps the column, so a file written
 // with bare LF line ends shows as the staircase the caller would see.
+//
+// Escape sequences follow the ECMA-48 shapes so that a sequence the terminal
+// does not know is still recognised to its end and swallowed: ESC and one
+// byte, CSI with parameters and intermediates up to its final byte, and the
+// control strings (OSC, DCS, APC, PM, SOS) up to their terminator.
 #include "view/caller_terminal.h"
 
 #include <algorithm>
@@ -8,12 +13,69 @@
 namespace yarchrn {
 
 namespace {
-constexpr int kColumns = 80;
-constexpr int kTabWidth = 8;
+
+constexpr uint8_t kEscape = 27;
+constexpr int kLargestParameter = 9999;
+
+// ANSI colour order is not PC order: bits 0 and 2 swap (ANSI 1 red is PC 4).
+int PcColour(int ansi) { return ((ansi & 1) << 2) | (ansi & 2) | ((ansi & 4) >> 2); }
+
 }  // namespace
 
+void CallerTerminal::SetAttribute(uint8_t attribute) {
+  reversed_ = false;
+  screen_.SetAttribute(attribute);
+}
+
 void CallerTerminal::Byte(uint8_t byte) {
+  switch (state_) {
+    case State::Ground:
+      if (byte == kEscape) {
+        state_ = State::Escape;
+      } else if (byte < 32) {
+        Control(byte);
+      } else {
+        screen_.Glyph(byte);
+      }
+      return;
+    case State::Escape:
+      EscapeByte(byte);
+      return;
+    case State::Csi:
+      CsiByte(byte);
+      return;
+    case State::String:
+      // BEL ends an OSC as xterm takes it; CAN and SUB cancel.
+      if (byte == 7 || byte == 24 || byte == 26) state_ = State::Ground;
+      if (byte == kEscape) state_ = State::StringEscape;
+      return;
+    case State::StringEscape:
+      state_ = byte == '\\' ? State::Ground : byte == kEscape ? State::StringEscape : State::String;
+      return;
+  }
+}
+
+void CallerTerminal::Control(uint8_t byte) {
   switch (byte) {
+    case 7:
+      beep_();
+      return;
+    case 8:
+      screen_.Backspace();
+      return;
+    case 9:
+      screen_.Tab();
+      return;
+    case 10:
+    case 11:
+      screen_.LineFeed();
+      return;
+    case 12:
+      screen_.Clear();
+      return;
+    case 13:
+      screen_.CarriageReturn();
+      return;
     // NUL and the cursor keys' codes 28 to 31 do nothing on a terminal.
     case 0:
     case 28:
@@ -21,44 +83,174 @@ void CallerTerminal::Byte(uint8_t byte) {
     case 30:
     case 31:
       return;
-    case 7:
-      surface_.Beep();
+    default:
+      screen_.Glyph(byte);
+  }
+}
+
+void CallerTerminal::EscapeByte(uint8_t byte) {
+  state_ = State::Ground;
+  switch (byte) {
+    case '[':
+      state_ = State::Csi;
+      parameters_.fill(-1);
+      parameterCount_ = 0;
+      privateSequence_ = false;
       return;
-    // A cursor move ends a pending wrap: the cursor counts as in column 80.
-    case 8:
-      column_ = std::max(1, std::min(column_, kColumns) - 1);
+    case ']':
+    case 'P':
+    case '_':
+    case '^':
+    case 'X':
+      state_ = State::String;
       return;
-    case 9:
-      column_ = std::min(kColumns, (std::min(column_, kColumns) - 1) / kTabWidth * kTabWidth + kTabWidth + 1);
+    case '7':
+      screen_.SaveCursor();
       return;
-    case 10:
-    case 11:
-      surface_.LineFeed();
-      column_ = std::min(column_, kColumns);
+    case '8':
+      screen_.RestoreCursor();
       return;
-    case 12:
-      Clear();
+    case 24:
+    case 26:
       return;
-    case 13:
-      column_ = 1;
+    case kEscape:
+      state_ = State::Escape;
       return;
     default:
-      Glyph(byte);
+      if (byte < 0x20) {
+        Control(byte);
+        state_ = State::Escape;
+        return;
+      }
+      // An intermediate byte waits for the final one; anything else ends
+      // the two-byte sequence.
+      if (byte >= 0x20 && byte <= 0x2F) state_ = State::Escape;
+      return;
   }
 }
 
-void CallerTerminal::Clear() {
-  surface_.Clear();
-  column_ = 1;
+void CallerTerminal::CsiByte(uint8_t byte) {
+  if (byte >= '0' && byte <= '9') {
+    if (parameterCount_ == 0) parameterCount_ = 1;
+    int& value = parameters_[parameterCount_ - 1];
+    value = std::min(kLargestParameter, std::max(value, 0) * 10 + (byte - '0'));
+    return;
+  }
+  if (byte == ';' || byte == ':') {
+    if (parameterCount_ == 0) parameterCount_ = 1;
+    if (parameterCount_ < kMaxParameters) ++parameterCount_;
+    return;
+  }
+  if ((byte >= 0x3C && byte <= 0x3F) || (byte >= 0x20 && byte <= 0x2F)) {
+    privateSequence_ = true;
+    return;
+  }
+  if (byte == 24 || byte == 26) {
+    state_ = State::Ground;
+    return;
+  }
+  if (byte == kEscape) {
+    state_ = State::Escape;
+    return;
+  }
+  // Controls inside a sequence act as they stand, as on a VT100.
+  if (byte < 0x20) {
+    Control(byte);
+    return;
+  }
+  state_ = State::Ground;
+  if (byte >= 0x40 && byte <= 0x7E && !privateSequence_) Sequence(byte);
 }
 
-void CallerTerminal::Glyph(uint8_t glyph) {
-  if (column_ > kColumns) {
-    surface_.LineFeed();
-    column_ = 1;
+int CallerTerminal::Parameter(int at, int absent) const {
+  if (at >= parameterCount_ || parameters_[at] < 0) return absent;
+  return parameters_[at];
+}
+
+void CallerTerminal::Sequence(uint8_t final) {
+  const int count = std::max(1, Parameter(0, 1));
+  switch (final) {
+    case 'A':
+      screen_.MoveBy(-count, 0);
+      return;
+    case 'B':
+      screen_.MoveBy(count, 0);
+      return;
+    case 'C':
+      screen_.MoveBy(0, count);
+      return;
+    case 'D':
+      screen_.MoveBy(0, -count);
+      return;
+    case 'H':
+    case 'f':
+      screen_.MoveTo(std::max(1, Parameter(0, 1)), std::max(1, Parameter(1, 1)));
+      return;
+    case 'J':
+      screen_.EraseInDisplay(Parameter(0, 0));
+      return;
+    case 'K':
+      screen_.EraseInLine(Parameter(0, 0));
+      return;
+    case 's':
+      screen_.SaveCursor();
+      return;
+    case 'u':
+      screen_.RestoreCursor();
+      return;
+    case 'm':
+      SelectGraphics();
+      return;
+    default:
+      return;
   }
-  surface_.Put(column_, glyph);
-  ++column_;
+}
+
+// The attributes start from the present attribute byte, which "@X" may
+// have set, so the two kinds of colour code mix as a board's files mix them.
+void CallerTerminal::SelectGraphics() {
+  const uint8_t attribute = screen_.Attribute();
+  int foreground = attribute & 0x07;
+  int background = (attribute >> 4) & 0x07;
+  bool bright = (attribute & 0x08) != 0;
+  bool blink = (attribute & 0x80) != 0;
+  bool reversed = reversed_;
+  const int count = std::max(1, parameterCount_);
+  for (int at = 0; at < count; ++at) {
+    const int value = Parameter(at, 0);
+    if (value == 0) {
+      foreground = 7;
+      background = 0;
+      bright = blink = false;
+      if (reversed) reversed = false;
+    } else if (value == 1) {
+      bright = true;
+    } else if (value == 5 || value == 6) {
+      blink = true;
+    } else if (value == 22) {
+      bright = false;
+    } else if (value == 25) {
+      blink = false;
+    } else if ((value == 7 && !reversed) || (value == 27 && reversed)) {
+      std::swap(foreground, background);
+      reversed = !reversed;
+    } else if (value >= 30 && value <= 37) {
+      (reversed ? background : foreground) = PcColour(value - 30);
+    } else if (value == 39) {
+      (reversed ? background : foreground) = 7;
+    } else if (value >= 40 && value <= 47) {
+      (reversed ? foreground : background) = PcColour(value - 40);
+    } else if (value == 49) {
+      (reversed ? foreground : background) = 0;
+    } else if (value >= 90 && value <= 97) {
+      (reversed ? background : foreground) = PcColour(value - 90);
+      bright = true;
+    } else if (value >= 100 && value <= 107) {
+      (reversed ? foreground : background) = PcColour(value - 100);
+    }
+  }
+  reversed_ = reversed;
+  screen_.SetAttribute(static_cast<uint8_t>(foreground | (bright ? 0x08 : 0) | (background << 4) | (blink ? 0x80 : 0)));
 }
 
 }  // namespace yarchrn

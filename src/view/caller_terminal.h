@@ -1,30 +1,44 @@
-// A caller's 80-column terminal: how it moves its cursor for the bytes the
-// board sends. Rows wrap after column 80 by themselves, with the wrap
-// deferred to the next glyph as on a VT100, so an 80-column row followed by
-// CR LF takes one screen row, not two.
+// A caller's ANSI-BBS terminal: what it does with the bytes the board sends.
+// Controls act (CR, LF, backspace, tab, form feed, bell); escape sequences
+// act as the terminal acts on them (colours and attributes, cursor moves and
+// positions, erase in display and line, save and restore cursor) and any
+// other sequence is swallowed whole; every other byte is a code page 437
+// glyph.
 #pragma once
+#include <array>
 #include <cstdint>
+#include <functional>
 
-#include "view/view_surface.h"
+#include "view/caller_screen.h"
 
 namespace yarchrn {
 
 class CallerTerminal {
  public:
-  explicit CallerTerminal(ViewSurface& surface) : surface_(surface) {}
+  // `beep` is called for the bell.
+  CallerTerminal(CallerScreen& screen, std::function<void()> beep) : screen_(screen), beep_(std::move(beep)) {}
 
-  // One byte as the terminal receives it: CR, LF and the other controls act,
-  // everything else is a code page 437 glyph.
   void Byte(uint8_t byte);
-  void SetAttribute(uint8_t attribute) { surface_.SetAttribute(attribute); }
-  void Clear();
-  bool Pause() { return surface_.Pause(); }
+  // "@X": the attribute byte itself, which also ends a reverse video.
+  void SetAttribute(uint8_t attribute);
 
  private:
-  void Glyph(uint8_t glyph);
+  enum class State { Ground, Escape, Csi, String, StringEscape };
+  void Control(uint8_t byte);
+  void EscapeByte(uint8_t byte);
+  void CsiByte(uint8_t byte);
+  void Sequence(uint8_t final);
+  void SelectGraphics();
+  int Parameter(int at, int absent) const;
 
-  ViewSurface& surface_;
-  int column_ = 1;  // 81 while a wrap is pending
+  CallerScreen& screen_;
+  std::function<void()> beep_;
+  State state_ = State::Ground;
+  static constexpr int kMaxParameters = 16;
+  std::array<int, kMaxParameters> parameters_{};
+  int parameterCount_ = 0;
+  bool privateSequence_ = false;  // a "?", "<", "=" or ">" marker, or an intermediate byte
+  bool reversed_ = false;
 };
 
 }  // namespace yarchrn

@@ -5,62 +5,77 @@
 namespace yarchrn {
 
 namespace {
-constexpr int kLastTextRow = 24;
 constexpr int kPromptRow = 25;
 constexpr int kPromptForeground = 14;  // yellow on black, apart from the text
 }  // namespace
 
-void ConsoleSurface::SetAttribute(uint8_t attribute) {
-  const int blink = attribute & 0x80 ? 16 : 0;
-  console_.SetColours((attribute & 0x0F) + blink, (attribute >> 4) & 0x07);
-}
-
-void ConsoleSurface::Put(int column, uint8_t glyph) {
-  console_.MoveCursor(row_, column);
-  console_.PrintText(Text(1, static_cast<char>(glyph)));
-}
-
-// The console's own new line scrolls rows 1 to 24 from row 24, filling the
-// new row in the current colours as a colour terminal does.
-void ConsoleSurface::LineFeed() {
-  if (row_ < kLastTextRow) {
-    ++row_;
-    return;
+void ConsoleSurface::ShowScreen(const CallerScreen& screen) {
+  const int foreground = console_.Foreground();
+  const int background = console_.Background();
+  for (int row = 1; row <= CallerScreen::kRows; ++row) {
+    if (!screen.Touched(row)) continue;
+    for (int column = 1; column <= CallerScreen::kColumns; ++column) {
+      const Cell& cell = screen.At(row, column);
+      console_.SetColours((cell.attr & 0x0F) + (cell.attr & 0x80 ? 16 : 0), (cell.attr >> 4) & 0x07);
+      console_.MoveCursor(row, column);
+      console_.PrintText(Text(1, static_cast<char>(cell.ch)));
+    }
   }
-  console_.MoveCursor(kLastTextRow, 1);
-  console_.NewLine();
-}
-
-void ConsoleSurface::Clear() {
-  console_.ClearScreen();
-  row_ = 1;
+  console_.SetColours(foreground, background);
 }
 
 void ConsoleSurface::Beep() { console_.PrintText("\a"); }
 
-bool ConsoleSurface::Pause() {
-  const Text key = Prompt(kMorePrompt);
-  return !(key.empty() || key == "Q" || key == "q" || key == "\x1B" || key == "\x03");
+bool ConsoleSurface::Pause(const CallerScreen& screen, const PauseRequest& request) {
+  ShowScreen(screen);
+  const bool wait = request.prompt == PauseRequest::Prompt::Wait;
+  const Text prompt = wait ? kWaitPrompt : request.quit ? kMorePrompt : kMoreOnlyPrompt;
+  bool ended = false;
+  Text key;
+  try {
+    key = Prompt(prompt, request.seconds);
+  } catch (const FatalError&) {
+    // No more keys will come: the viewer ends as if the caller quit.
+    ended = true;
+  }
+  if (ended) return false;
+  if (!request.quit) return true;
+  return !(key == "Q" || key == "q" || key == "\x1B" || key == "\x03");
 }
 
-void ConsoleSurface::AwaitEnd() { Prompt(kEndPrompt); }
+void ConsoleSurface::Delay(const CallerScreen& screen, int tenths) {
+  ShowScreen(screen);
+  if (waits_) waits_->Sleep(tenths * 100);
+}
 
-Text ConsoleSurface::Prompt(const Text& prompt) {
+void ConsoleSurface::AwaitEnd(const CallerScreen& screen) {
+  ShowScreen(screen);
+  try {
+    Prompt(kEndPrompt);
+  } catch (const FatalError&) {
+  }
+}
+
+Text ConsoleSurface::Prompt(const Text& prompt, int seconds) {
   const int foreground = console_.Foreground();
   const int background = console_.Background();
   console_.SetColours(kPromptForeground, 0);
   console_.MoveCursor(kPromptRow, 1);
   console_.PrintText(prompt);
+  const auto erase = [&] {
+    console_.SetColours(7, 0);
+    console_.MoveCursor(kPromptRow, 1);
+    console_.PrintText(Blanks(TextLength(prompt)));
+    console_.SetColours(foreground, background);
+  };
   Text key;
   try {
-    key = keyboard_.WaitKey();
+    key = seconds > 0 && waits_ ? waits_->KeyWithin(keyboard_, seconds * 1000) : keyboard_.WaitKey();
   } catch (const FatalError&) {
-    // No more keys will come: the viewer ends as if the caller quit.
+    erase();
+    throw;
   }
-  console_.SetColours(7, 0);
-  console_.MoveCursor(kPromptRow, 1);
-  console_.PrintText(Blanks(TextLength(prompt)));
-  console_.SetColours(foreground, background);
+  erase();
   return key;
 }
 

@@ -2,37 +2,128 @@
 
 namespace yarchrn {
 
+namespace {
+// "@PAUSE@", and every pause after "@AUTOMORE@", goes on by itself.
+constexpr int kPauseSeconds = 10;
+}  // namespace
+
+NewsViewer::NewsViewer(ViewSurface& surface, const ViewSettings& settings)
+    : surface_(surface),
+      settings_(settings),
+      scanner_(settings.caller),
+      screen_(surface.Rows()),
+      terminal_(screen_, [this] { surface_.Beep(); }),
+      pages_(!surface.Rows() && settings.pageLength > 0) {}
+
 bool NewsViewer::Feed(std::string_view bytes) {
-  reader_.Feed(bytes, items_);
+  if (ended_) return false;
+  scanner_.Feed(bytes, tokens_);
   return Show();
 }
 
 void NewsViewer::Finish() {
-  reader_.Finish(items_);
-  Show();
+  if (!ended_) {
+    scanner_.Finish(tokens_);
+    Show();
+  }
+  if (!ended_) screen_.Flush();
 }
 
 bool NewsViewer::Show() {
   bool goOn = true;
-  for (const DisplayItem& item : items_) {
-    switch (item.kind) {
-      case DisplayItem::Kind::Byte:
-        terminal_.Byte(item.value);
-        break;
-      case DisplayItem::Kind::Colour:
-        terminal_.SetAttribute(item.value);
-        break;
-      case DisplayItem::Kind::ClearScreen:
-        terminal_.Clear();
-        break;
-      case DisplayItem::Kind::More:
-        goOn = terminal_.Pause();
-        break;
-    }
-    if (!goOn) break;
+  for (const DisplayToken& token : tokens_) {
+    if (!(goOn = Act(token))) break;
   }
-  items_.clear();
+  tokens_.clear();
+  if (!goOn) {
+    ended_ = true;
+    screen_.Flush();
+  }
   return goOn;
+}
+
+bool NewsViewer::Send(uint8_t byte) {
+  if (pages_ && paging_ && screen_.LineFeeds() - pageStart_ >= settings_.pageLength &&
+      !Pause({.prompt = PauseRequest::Prompt::More, .seconds = autoMore_ ? kPauseSeconds : 0})) {
+    return false;
+  }
+  const long long clears = screen_.Clears();
+  terminal_.Byte(byte);
+  if (screen_.Clears() != clears) StartPage();  // a form feed, or "ESC [2J"
+  return true;
+}
+
+bool NewsViewer::Pause(PauseRequest request) {
+  request.quit = quit_ && request.prompt == PauseRequest::Prompt::More;
+  screen_.BreakPage();
+  const bool goOn = surface_.Pause(screen_, request);
+  StartPage();
+  return goOn;
+}
+
+bool NewsViewer::Act(const DisplayToken& token) {
+  switch (token.kind) {
+    case DisplayToken::Kind::Byte:
+      return Send(token.value);
+    case DisplayToken::Kind::Text:
+      for (char byte : token.run) {
+        if (!Send(static_cast<uint8_t>(byte))) return false;
+      }
+      return true;
+    case DisplayToken::Kind::Colour:
+      terminal_.SetAttribute(token.value);
+      return true;
+    case DisplayToken::Kind::Value:
+      for (char byte : token.text) {
+        if (!Send(static_cast<uint8_t>(byte))) return false;
+      }
+      return true;
+    case DisplayToken::Kind::Action:
+      break;
+  }
+  switch (token.action) {
+    case Action::Clear:
+      screen_.Clear();
+      StartPage();
+      return true;
+    case Action::More:
+      return Pause({.prompt = PauseRequest::Prompt::More, .seconds = autoMore_ ? kPauseSeconds : 0});
+    case Action::Pause:
+      return Pause({.prompt = PauseRequest::Prompt::More, .seconds = kPauseSeconds});
+    case Action::Wait:
+      return Pause({.prompt = PauseRequest::Prompt::Wait});
+    case Action::ClearToEnd:
+      screen_.EraseInLine(0);
+      return true;
+    case Action::Position:
+      screen_.AdvanceTo(token.number);
+      return true;
+    case Action::Beep:
+      surface_.Beep();
+      return true;
+    case Action::Delay:
+      surface_.Delay(screen_, token.number);
+      return true;
+    case Action::PagingOff:
+      paging_ = false;
+      return true;
+    case Action::PagingOn:
+      paging_ = true;
+      StartPage();
+      return true;
+    case Action::AutoMore:
+      autoMore_ = true;
+      return true;
+    case Action::QuitOff:
+      quit_ = false;
+      return true;
+    case Action::QuitOn:
+      quit_ = true;
+      return true;
+    case Action::HangUp:
+      return false;
+  }
+  return true;
 }
 
 }  // namespace yarchrn

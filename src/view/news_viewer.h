@@ -4,28 +4,56 @@
 #include <string_view>
 #include <vector>
 
+#include "view/caller_screen.h"
 #include "view/caller_terminal.h"
-#include "platform/display_codes.h"
+#include "view/display_scanner.h"
+#include "view/view_surface.h"
 
 namespace yarchrn {
 
+// A caller's page length: a pause once this many rows have gone by.
+inline constexpr int kDefaultPageLength = 23;
+
+struct ViewSettings {
+  // The values of the information macros; none shows every macro as
+  // written.
+  const SampleCaller* caller = nullptr;
+  // Rows between the pauses on a terminal; 0 for none.
+  int pageLength = kDefaultPageLength;
+};
+
 class NewsViewer {
  public:
-  explicit NewsViewer(ViewSurface& surface) : terminal_(surface) {}
+  explicit NewsViewer(ViewSurface& surface, const ViewSettings& settings = {});
 
-  // Shows the next bytes of the file; false when the viewer is to end (quit
-  // at a pause), true to go on.
+  // Shows the next bytes of the file; false when the display has ended (a
+  // quit at a pause, or "@HANGUP@"), true to go on.
   bool Feed(std::string_view bytes);
-  // The file has ended; the text held back as a possible display code is
-  // shown.
+  // The file has ended; the text held back as a possible code is shown.
   void Finish();
+  const CallerScreen& Screen() const { return screen_; }
 
  private:
   bool Show();
+  bool Act(const DisplayToken& token);
+  bool Pause(PauseRequest request);
+  // The next byte to the caller's terminal, after the pause of a full page
+  // when one is due; false when the viewer is to end there.
+  bool Send(uint8_t byte);
+  void StartPage() { pageStart_ = screen_.LineFeeds(); }
 
-  DisplayCodeReader reader_;
+  ViewSurface& surface_;
+  ViewSettings settings_;
+  DisplayScanner scanner_;
+  CallerScreen screen_;
   CallerTerminal terminal_;
-  std::vector<DisplayItem> items_;
+  std::vector<DisplayToken> tokens_;
+  bool pages_;  // a terminal with a page length
+  long long pageStart_ = 0;
+  bool paging_ = true;    // "@POFF@" / "@PON@"
+  bool autoMore_ = false; // "@AUTOMORE@"
+  bool quit_ = true;      // "@QOFF@" / "@QON@"
+  bool ended_ = false;
 };
 
 }  // namespace yarchrn

@@ -3,6 +3,9 @@
 // with the attributes reset.
 #include "view/text_surface.h"
 
+#include <array>
+#include <string>
+
 #include "platform/cp437.h"
 #include "platform/terminal.h"
 
@@ -14,36 +17,37 @@ namespace {
 // of a row made of such cells is left off.
 bool Shows(const Cell& cell) { return cell.ch != ' ' || (cell.attr & 0x70) != 0; }
 
+struct Tables {
+  std::array<std::string, 256> glyphs;
+  std::array<std::string, 256> colours;
+  Tables() {
+    for (int code = 0; code < 256; ++code) {
+      glyphs[code] = Cp437ToUtf8(static_cast<uint8_t>(code));
+      colours[code] = AttributeSgr(static_cast<uint8_t>(code));
+    }
+  }
+};
+
+const Tables& Table() {
+  static const Tables tables;
+  return tables;
+}
+
 }  // namespace
 
-void TextSurface::Put(int column, uint8_t glyph) {
-  row_[column - 1] = Cell{glyph, attribute_};
-  written_ = true;
-}
-
-void TextSurface::LineFeed() { WriteRow(); }
-
-void TextSurface::Clear() {
-  if (written_) WriteRow();
-}
-
-void TextSurface::Finish() {
-  if (written_) WriteRow();
-}
-
-void TextSurface::WriteRow() {
-  size_t end = row_.size();
-  while (end > 0 && !Shows(row_[end - 1])) --end;
-  std::string line;
+void TextSurface::Row(const ScreenRow& row) {
+  size_t end = row.size();
+  while (end > 0 && !Shows(row[end - 1])) --end;
+  const Tables& table = Table();
+  line_.clear();
+  std::string& line = line_;
   for (size_t at = 0; at < end; ++at) {
-    if (at == 0 || row_[at].attr != row_[at - 1].attr) line += AttributeSgr(row_[at].attr);
-    line += Cp437ToUtf8(row_[at].ch);
+    if (at == 0 || row[at].attr != row[at - 1].attr) line += table.colours[row[at].attr];
+    line += table.glyphs[row[at].ch];
   }
   if (end > 0) line += kResetSgr;
   line += '\n';
   out_ << line;
-  row_.fill(Cell{});
-  written_ = false;
 }
 
 }  // namespace yarchrn

@@ -1,24 +1,28 @@
-// Where the caller's terminal puts what it shows: the console model on a
-// real terminal, or lines of text when standard output is not a terminal.
+// Where the caller's screen goes: a real terminal, which pages, waits and
+// beeps as a caller's would; or rows of text or a web page, which take the
+// whole display as one long page and never wait.
 #pragma once
-#include <cstdint>
+#include "view/caller_screen.h"
 
 namespace yarchrn {
+
+struct PauseRequest {
+  enum class Prompt { More, Wait };
+  Prompt prompt = Prompt::More;
+  bool quit = true;  // Q and Esc may end the display here
+  int seconds = 0;   // goes on by itself after this long; 0: waits for a key
+};
 
 class ViewSurface {
  public:
   virtual ~ViewSurface() = default;
-  // Colour attribute of the cells written from now on (PC attribute byte).
-  virtual void SetAttribute(uint8_t attribute) = 0;
-  // A glyph into a column (1 to 80) of the cursor's row.
-  virtual void Put(int column, uint8_t glyph) = 0;
-  // The cursor's row moves down one; at the bottom the text rows scroll.
-  virtual void LineFeed() = 0;
-  // A clear screen; the cursor's row is the top one.
-  virtual void Clear() = 0;
-  virtual void Beep() = 0;
-  // "@MORE@": false when the viewer is to end here.
-  virtual bool Pause() = 0;
+  // Where the rows go when this is not a terminal; none on a terminal.
+  virtual RowSink* Rows() { return nullptr; }
+  virtual void Beep() {}
+  // A pause with the screen as it stands: false when the viewer is to end.
+  virtual bool Pause(const CallerScreen& /*screen*/, const PauseRequest& /*request*/) { return true; }
+  // "@DELAY:nn@": the screen as it stands for nn tenths of a second.
+  virtual void Delay(const CallerScreen& /*screen*/, int /*tenths*/) {}
 };
 
 }  // namespace yarchrn

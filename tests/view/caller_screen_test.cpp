@@ -29,7 +29,7 @@ TEST(CallerScreen, BytesLandWhereACallersTerminalPutsThem) {
       {"BackspaceStepsLeft", "ab\bX\b\b\bY", {"YX"}},
       {"BackspaceFromAPendingWrap", Repeat('a', 80) + "\bX", {Repeat('a', 78) + "Xa"}},
       {"NulAndCursorCodesDoNothing", std::string("a\0b\x1C\x1D\x1E\x1F", 7) + "c", {"abc"}},
-      {"OtherControlsAreGlyphs", "\x01\x02\x1B\x7F", {"\x01\x02\x1B\x7F"}},
+      {"OtherControlsAreGlyphs", "\x01\x02\x18\x1A\x7F", {"\x01\x02\x18\x1A\x7F"}},
       {"VerticalTabMovesDown", "ab\x0B" "c", {"ab", "  c"}},
       {"FormFeedClears", "ab\r\ncd\x0C" "e", {"e"}},
   };
@@ -47,7 +47,7 @@ TEST(CallerScreen, TextScrollsInRowsOneToTwentyFourAndRowTwentyFiveStaysFree) {
   std::string bytes;
   for (int line = 1; line <= 30; ++line) bytes += "line " + std::to_string(line) + "\r\n";
   bytes += "@X1Flast";
-  Shown shown;
+  Shown shown({}, {.pageLength = 0});
   Show(shown, bytes);
   for (int row = 1; row <= 23; ++row) EXPECT_EQ(Trimmed(shown.console, row), "line " + std::to_string(row + 7));
   EXPECT_EQ(Trimmed(shown.console, 24), "last");
@@ -57,7 +57,7 @@ TEST(CallerScreen, TextScrollsInRowsOneToTwentyFourAndRowTwentyFiveStaysFree) {
 TEST(CallerScreen, ANewRowScrolledInTakesTheCurrentColours) {
   std::string bytes;
   for (int line = 1; line <= 24; ++line) bytes += "x\r\n";
-  Shown shown;
+  Shown shown({}, {.pageLength = 0});
   Show(shown, bytes.substr(0, bytes.size() - 2) + "@X1F\r\n");
   for (int column = 1; column <= 80; ++column) ASSERT_EQ(shown.console.At(24, column).attr, 0x1F) << column;
   EXPECT_EQ(shown.console.At(23, 1).attr, 0x07);

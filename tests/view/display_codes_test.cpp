@@ -64,19 +64,26 @@ TEST(DisplayCodes, ACodeSplitAcrossReadsActsTheSame) {
   }
 }
 
-TEST(DisplayCodes, TheReaderHoldsBackOnlyWhatCanStillBecomeACode) {
-  DisplayCodeReader reader;
-  std::vector<DisplayItem> items;
-  reader.Feed("a@MO", items);
-  ASSERT_EQ(items.size(), 1u);
-  reader.Feed("RE@", items);
-  ASSERT_EQ(items.size(), 2u);
-  EXPECT_EQ(items[1], (DisplayItem{DisplayItem::Kind::More}));
-  reader.Feed("@X", items);
-  reader.Finish(items);
-  ASSERT_EQ(items.size(), 4u);
-  EXPECT_EQ(items[2], (DisplayItem{DisplayItem::Kind::Byte, '@'}));
-  EXPECT_EQ(items[3], (DisplayItem{DisplayItem::Kind::Byte, 'X'}));
+// A reader holds bytes back only while they can still become a code.
+TEST(DisplayCodes, TheRecogniserTellsAWholeCodeFromABeginning) {
+  using State = DisplayCodeMatch::State;
+  const struct {
+    const char* bytes;
+    State state;
+    size_t length;
+  } cases[] = {
+      {"@MO", State::Partial, 0}, {"@MORE@b", State::Whole, 6}, {"@X", State::Partial, 0},
+      {"@X1", State::Partial, 0}, {"@X1f", State::Whole, 4},    {"@Xg", State::None, 0},
+      {"@CLS", State::Partial, 0}, {"@CLS@", State::Whole, 5},  {"@USER@", State::None, 0},
+      {"a@X1F", State::None, 0},
+  };
+  for (const auto& c : cases) {
+    const DisplayCodeMatch match = MatchDisplayCode(c.bytes);
+    EXPECT_EQ(match.state, c.state) << c.bytes;
+    if (c.state == State::Whole) {
+      EXPECT_EQ(match.length, c.length) << c.bytes;
+    }
+  }
 }
 
 }  // namespace

@@ -51,9 +51,7 @@ TEST(Pause, InputThatHasEndedEndsTheViewer) {
 
 TEST(Pause, TheEndOfTheFileWaitsForOneKey) {
   Shown shown({"x", "y"});
-  Show(shown, "text");
-  ConsoleSurface surface(shown.console, shown.keyboard);
-  surface.AwaitEnd();
+  Show(shown, "text", 0, true);
   ASSERT_EQ(shown.keyboard.screens.size(), 1u);
   EXPECT_EQ(PromptRow(shown.keyboard.screens[0]), Padded(kEndPrompt));
   EXPECT_EQ(Trimmed(shown.console, 25), "");

@@ -9,6 +9,7 @@
 
 #include "support/run_program.h"
 #include "support/temp_dir.h"
+#include "view/view_options.h"
 
 namespace yarchrn {
 namespace {
@@ -33,6 +34,17 @@ TEST_F(ViewProgram, WritesTheScreenRowsAsUtf8WithSgrUpToTheFirstCtrlZ) {
             "\x1B[0;37;40m" + std::string(78, 'x') + "\x1B[0;93;41myz\x1B[0m\n");
 }
 
+TEST_F(ViewProgram, PipedMacrosAndAnsiBecomeTheRowsACallerSees) {
+  Write("NEWS", "History Of @BOARDNAME:12C@@POS:20@|\r\n\x1B[1;33m@USER@\x1B[0m on @DATE@ @NOSUCH@\r\n@MORE@\x1B[A*");
+  const ProgramResult result =
+      Run({"--board", "Yarrowick", "--user=Zo\xC3\xAB", "--set", "date=12-24-26", "--page-length", "1", "NEWS"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out,
+            "\x1B[0;37;40mHistory Of  Yarrowick  |\x1B[0m\n"
+            "\x1B[0;37;40m*\x1B[0;93;40mo\xC3\xAB\x1B[0;37;40m on 12-24-26 @NOSUCH@\x1B[0m\n");
+}
+
 TEST_F(ViewProgram, ALowerCaseNameFindsTheFileAsDosWould) {
   Write("NEWS", "hi");
   const ProgramResult result = Run({"news"});
@@ -50,8 +62,17 @@ TEST_F(ViewProgram, BadInputIsRefusedWithAMessageAndStatusOne) {
     std::string message;
   };
   std::vector<BadCase> cases = {
-      {{}, "usage: yarchrn-view FILE\n"},
-      {{"NEWS", "NEWS"}, "usage: yarchrn-view FILE\n"},
+      {{}, kViewUsage},
+      {{"NEWS", "NEWS"}, std::string("yarchrn-view: only one file at a time\n") + kViewUsage},
+      {{"--page-length", "x", "NEWS"},
+       std::string("yarchrn-view: --page-length needs a number of rows from 0 to 9999, not \"x\"\n") + kViewUsage},
+      {{"--set", "USER", "NEWS"},
+       std::string("yarchrn-view: --set needs MACRO=VALUE with a macro name of letters and digits, not \"USER\"\n") +
+           kViewUsage},
+      {{"--set", "pos=3", "NEWS"},
+       std::string("yarchrn-view: --set: @POS@ is an action macro and has no value\n") + kViewUsage},
+      {{"--colour", "NEWS"}, std::string("yarchrn-view: unknown option --colour\n") + kViewUsage},
+      {{"NEWS", "--board"}, std::string("yarchrn-view: option --board needs a value\n") + kViewUsage},
       {{"MISSING"}, "yarchrn-view: cannot open MISSING: No such file or directory\n"},
       {{"news.d"}, "yarchrn-view: cannot open news.d: Is a directory\n"},
       {{"nowhere/NEWS"}, "yarchrn-view: cannot open nowhere/NEWS: No such file or directory\n"},
@@ -69,7 +90,7 @@ TEST_F(ViewProgram, BadInputIsRefusedWithAMessageAndStatusOne) {
 TEST_F(ViewProgram, HelpAndVersionGoToStandardOutput) {
   const ProgramResult help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("usage: yarchrn-view FILE\n", 0), 0u) << help.out;
+  EXPECT_EQ(help.out.rfind(kViewUsage, 0), 0u) << help.out;
   EXPECT_EQ(help.err, "");
   const ProgramResult version = Run({"--version"});
   EXPECT_EQ(version.status, 0);

@@ -5,8 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 
+#include "platform/clock.h"
 #include "pty_session.h"
 #include "screen_match.h"
 #include "support/temp_dir.h"
@@ -34,15 +36,15 @@ class StoppingKeyboard : public Keyboard {
 
 // The console model at the viewer's wait number `wait` (from 0); past the
 // file's pauses, the end prompt.
-Console ModelAt(const std::string& bytes, int wait) {
+Console ModelAt(const std::string& bytes, int wait, const ViewSettings& settings = {}) {
   Console console;
   StoppingKeyboard keyboard(wait);
   ConsoleSurface surface(console, keyboard);
-  NewsViewer viewer(surface);
+  NewsViewer viewer(surface, settings);
   try {
     if (viewer.Feed(bytes)) {
       viewer.Finish();
-      surface.AwaitEnd();
+      surface.AwaitEnd(viewer.Screen());
     }
   } catch (const Waiting&) {
   }
@@ -104,6 +106,83 @@ TEST_F(ViewOnTerminal, ASignalRestoresTheTerminalAndEndsTheViewerByThatSignal) {
     EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == signal) << signal;
     EXPECT_TRUE(pty::SameTermios(session.CurrentTermios(), session.InitialTermios())) << signal;
   }
+}
+
+// A sysop's old screen: macros, ANSI sequences among "@X" codes, and more
+// rows than one page, at each of the viewer's waits.
+TEST_F(ViewOnTerminal, MacrosAnsiAndPagingShowAsTheModelDoes) {
+  std::string news =
+      "@CLS@\x1B[1;33mHistory Of @BOARDNAME:40@@POS:75@\xB3\r\n"
+      "@X1FHello @USER@, from @CITY:20R@\x1B[K\r\n"
+      "\x1B[6;10H\x1B[0;31;47mred on grey\x1B[s\x1B[1;1H@X0E*\x1B[u!\x1B[?25l\x1B]0;title\x07\r\n";
+  for (int line = 1; line <= 30; ++line) news += "@X0" + std::string(1, "123456789ABCDEF"[line % 15]) + "line " +
+                                              std::to_string(line) + "@CLREOL@\r\n";
+  news += "@MORE@@X07the end @DATE@";
+  Write("OLDNEWS", news);
+  FixedClock clock("03-14-2026", "09:30:15");
+  SampleCaller caller(clock);
+  caller.Set("BOARDNAME", "Yarrowick BBS");
+  caller.Set("USER", "ZO\x89 ADAMS");
+  caller.Set("DATE", "12-24-26");
+  const ViewSettings settings{.caller = &caller};
+  pty::PtySession session(YARCHRN_VIEW_BINARY,
+                          {.args = {"--board", "Yarrowick BBS", "--user", "ZO\xC3\xAB ADAMS", "--set", "date=12-24-26",
+                                    "OLDNEWS"},
+                           .env = {"LC_ALL=C.UTF-8"},
+                           .cwd = dir_.string(),
+                           .rows = 30});
+  for (int wait = 0; wait < 2; ++wait) {
+    ASSERT_TRUE(session.WaitForText(kMorePrompt)) << wait;
+    ASSERT_TRUE(session.WaitForQuiet());
+    EXPECT_EQ(pty::ScreenDifferences(session, ModelAt(news, wait, settings)), "") << "wait " << wait;
+    const size_t shown = session.Output().size();
+    session.Send("\r");
+    ASSERT_TRUE(session.WaitFor([&] { return session.Output().size() > shown; }));
+  }
+  ASSERT_TRUE(session.WaitForText(kEndPrompt));
+  ASSERT_TRUE(session.WaitForQuiet());
+  EXPECT_EQ(pty::ScreenDifferences(session, ModelAt(news, 2, settings)), "");
+  EXPECT_NE(session.Output().find("the end 12-24-26"), std::string::npos);
+  session.Send("x");
+  ASSERT_TRUE(session.WaitForExit());
+}
+
+// With "@POFF@" a long file runs to its end without a pause.
+TEST_F(ViewOnTerminal, PagingOffRunsALongFileToItsEnd) {
+  std::string news = "@POFF@";
+  for (int line = 1; line <= 88; ++line) news += "row " + std::to_string(line) + "\r\n";
+  Write("LONG", news);
+  FixedClock clock("03-14-2026", "09:30:15");
+  SampleCaller caller(clock);
+  pty::PtySession session(YARCHRN_VIEW_BINARY, {.args = {"LONG"}, .cwd = dir_.string(), .rows = 30});
+  ASSERT_TRUE(session.WaitForText(kEndPrompt));
+  ASSERT_TRUE(session.WaitForQuiet());
+  EXPECT_EQ(session.Output().find(kMorePrompt), std::string::npos);
+  EXPECT_EQ(pty::ScreenDifferences(session, ModelAt(news, 0, {.caller = &caller})), "");
+  EXPECT_EQ(session.RowText(23), "row 88");
+  session.Send("x");
+  ASSERT_TRUE(session.WaitForExit());
+}
+
+// The timed waits on a real terminal: a delay shows the screen so far for
+// its time, and a key ends a timed pause at once.
+TEST_F(ViewOnTerminal, ADelayHoldsTheScreenAndAKeyEndsATimedPause) {
+  Write("TIMED", "before@DELAY:8@ during@PAUSE@ after");
+  const auto start = std::chrono::steady_clock::now();
+  pty::PtySession session(YARCHRN_VIEW_BINARY, {.args = {"TIMED"}, .cwd = dir_.string(), .rows = 30});
+  ASSERT_TRUE(session.WaitForText("before"));
+  ASSERT_TRUE(session.WaitForText(kMorePrompt));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(800));
+  EXPECT_EQ(session.RowText(1), "before during");
+  session.Send("\r");
+  ASSERT_TRUE(session.WaitForText(kEndPrompt, 3000));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+  EXPECT_EQ(session.RowText(1), "before during after");
+  session.Send("x");
+  const auto status = session.WaitForExit();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  EXPECT_TRUE(pty::SameTermios(session.CurrentTermios(), session.InitialTermios()));
 }
 
 }  // namespace

@@ -16,7 +16,6 @@ std::string AsText(const std::string& bytes) {
   NewsViewer viewer(surface);
   EXPECT_TRUE(viewer.Feed(bytes));
   viewer.Finish();
-  surface.Finish();
   return out.str();
 }
 

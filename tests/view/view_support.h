@@ -43,23 +43,45 @@ inline std::string Trimmed(const Console& console, int row) {
   return text;
 }
 
+// Timed waits that take no time: a key for a timed pause comes from the
+// keyboard, where an empty key stands for the time running out; each wait's
+// length is noted.
+class NotingWaits : public Waits {
+ public:
+  Text KeyWithin(Keyboard& keyboard, int milliseconds) override {
+    keyWaits.push_back(milliseconds);
+    return keyboard.WaitKey();
+  }
+  void Sleep(int milliseconds) override { sleeps.push_back(milliseconds); }
+
+  std::vector<int> keyWaits;
+  std::vector<int> sleeps;
+};
+
 struct Shown {
-  explicit Shown(std::deque<Text> keys = {}) : keyboard(console, std::move(keys)) {}
+  explicit Shown(std::deque<Text> keys = {}, ViewSettings viewSettings = {})
+      : keyboard(console, std::move(keys)), settings(viewSettings) {}
   Console console;
   WatchingKeyboard keyboard;
+  NotingWaits waits;
+  ViewSettings settings;
   bool toTheEnd = false;
 };
 
-// Feeds the bytes in pieces of the given size (0: all at once).
-inline void Show(Shown& shown, const std::string& bytes, size_t piece = 0) {
-  ConsoleSurface surface(shown.console, shown.keyboard);
-  NewsViewer viewer(surface);
+// Feeds the bytes in pieces of the given size (0: all at once); the console
+// then shows the screen as the terminal's last draw would, and with
+// `awaitEnd` the end prompt has had its key.
+inline void Show(Shown& shown, const std::string& bytes, size_t piece = 0, bool awaitEnd = false) {
+  ConsoleSurface surface(shown.console, shown.keyboard, &shown.waits);
+  NewsViewer viewer(surface, shown.settings);
   const size_t step = piece == 0 ? std::max<size_t>(bytes.size(), 1) : piece;
   shown.toTheEnd = true;
   for (size_t at = 0; at < bytes.size() && shown.toTheEnd; at += step) {
     shown.toTheEnd = viewer.Feed(std::string_view(bytes).substr(at, step));
   }
   if (shown.toTheEnd) viewer.Finish();
+  surface.ShowScreen(viewer.Screen());
+  if (shown.toTheEnd && awaitEnd) surface.AwaitEnd(viewer.Screen());
 }
 
 }  // namespace yarchrn::testing

@@ -1,0 +1,121 @@
+// Showing a large display file without a terminal: yarchrn-view piped and
+// with --html against a reference doing the same reading and code page 437
+// to UTF-8 work, iconv -f CP437 -t UTF-8, alternating run by run, each into
+// a fresh output file after the page cache has been synced; medians, their
+// ratio and the peak memory of each. A second viewer (an earlier build, say)
+// may be named to run beside them.
+//
+// Usage: bench_view_bench [other-yarchrn-view]
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Sample {
+  double seconds = 0;
+  long peakKilobytes = 0;
+  int status = -1;
+};
+
+// Runs a program with standard output into a fresh file.
+Sample Spawn(std::vector<std::string> words, const fs::path& out) {
+  fs::remove(out);
+  sync();
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = open("/dev/null", O_RDWR);
+    const int file = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (null < 0 || file < 0) _exit(120);
+    dup2(null, 0);
+    dup2(file, 1);
+    dup2(null, 2);
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  Sample sample;
+  int raw = 0;
+  rusage usage{};
+  if (pid > 0 && wait4(pid, &raw, 0, &usage) == pid && WIFEXITED(raw)) sample.status = WEXITSTATUS(raw);
+  sample.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  sample.peakKilobytes = usage.ru_maxrss;
+  return sample;
+}
+
+// News as boards keep it: framed colour rows of 80 columns without line
+// ends, pauses, macros and the odd ANSI sequence.
+void WriteNews(const fs::path& path, size_t size) {
+  std::string block = "@CLS@@X1F\xDA" + std::string(78, '\xC4') + "\xBF";
+  for (int row = 1; row <= 21; ++row) {
+    std::string text = "News for @FIRST@ on @BOARDNAME:20@, row " + std::to_string(row);
+    block += "@X1E\xB3@X1F " + text + std::string(70 - text.size(), ' ') + "@POS:80@@X1E\xB3";
+  }
+  block += "\x1B[1;33;44m\xC0" + std::string(78, '\xC4') + "\xD9\x1B[0m\r\n@MORE@";
+  std::ofstream out(path, std::ios::binary);
+  for (size_t written = 0; written < size; written += block.size()) out << block;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+struct Contender {
+  const char* name;
+  std::vector<std::string> words;
+  std::vector<double> seconds;
+  long peak = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  char pattern[] = "/tmp/yarchrn-view-bench-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) return 1;
+  const fs::path dir = pattern;
+  const std::string news = (dir / "NEWS").string();
+  WriteNews(news, size_t{234} << 20);
+  std::vector<Contender> contenders = {
+      {"yarchrn-view, piped", {YARCHRN_VIEW_BINARY, news}, {}},
+      {"yarchrn-view --html", {YARCHRN_VIEW_BINARY, "--html", news}, {}},
+      {"reference iconv", {"iconv", "-f", "CP437", "-t", "UTF-8", news}, {}},
+  };
+  if (argc > 1) contenders.push_back({"other viewer, piped", {argv[1], news}, {}});
+  constexpr int kRounds = 5;
+  for (int round = 0; round < kRounds; ++round) {
+    for (Contender& contender : contenders) {
+      const Sample sample = Spawn(contender.words, dir / "out");
+      if (sample.status != 0) {
+        std::printf("%s failed with status %d\n", contender.name, sample.status);
+        fs::remove_all(dir);
+        return 1;
+      }
+      contender.seconds.push_back(sample.seconds);
+      contender.peak = std::max(contender.peak, sample.peakKilobytes);
+    }
+  }
+  const double reference = Median(contenders[2].seconds);
+  for (const Contender& contender : contenders) {
+    const double median = Median(contender.seconds);
+    std::printf("234 MB display file, %d rounds: %-22s %7.3f s (%6.1f MB/s), ratio to iconv %.2f, peak memory %ld KB\n",
+                kRounds, contender.name, median, 234 / median, median / reference, contender.peak);
+  }
+  fs::remove_all(dir);
+  return 0;
+}

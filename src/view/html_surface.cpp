@@ -1,0 +1,138 @@
+// The layout is a grid of character cells: each row is a fixed height (the
+// font's own, so that line drawing joins from row to row), each
+// run of one colour a box exactly as many character widths wide as it has
+// cells, so a glyph that the font lacks can never push the colours out of
+// their columns. Blink is a CSS animation, held still for visitors who ask
+// for reduced motion.
+#include "view/html_surface.h"
+
+#include <array>
+
+#include "platform/cp437.h"
+
+namespace yarchrn {
+
+namespace {
+
+constexpr const char* kPalette[16] = {
+    "#000000", "#0000aa", "#00aa00", "#00aaaa", "#aa0000", "#aa00aa", "#aa5500", "#aaaaaa",
+    "#555555", "#5555ff", "#55ff55", "#55ffff", "#ff5555", "#ff55ff", "#ffff55", "#ffffff",
+};
+
+std::string Style() {
+  std::string style =
+      "body{margin:0;padding:8px;background:#333333}\n"
+      ".p{width:80ch;margin:0 0 16px 0;background:#000000;font:20px/23px \"DejaVu Sans Mono\",monospace}\n"
+      ".r{height:23px;overflow:hidden;white-space:pre}\n"
+      ".r span{display:inline-block;height:23px;vertical-align:top;overflow:hidden}\n"
+      ".k{animation:k 1s steps(1,end) infinite}\n"
+      "@keyframes k{50%{color:transparent}}\n"
+      "@media (prefers-reduced-motion:reduce){.k{animation:none}}\n";
+  for (int colour = 0; colour < 16; ++colour) {
+    style += ".f" + std::to_string(colour) + "{color:" + kPalette[colour] + "}";
+    if (colour < 8) style += ".b" + std::to_string(colour) + "{background:" + kPalette[colour] + "}";
+    style += '\n';
+  }
+  return style;
+}
+
+// A blank on black shows nothing, whatever its foreground or blink.
+bool Shows(const Cell& cell) { return cell.ch != ' ' || (cell.attr & 0x70) != 0; }
+
+void AppendEscaped(std::string& out, uint8_t glyph) {
+  switch (glyph) {
+    case '&':
+      out += "&amp;";
+      return;
+    case '<':
+      out += "&lt;";
+      return;
+    case '>':
+      out += "&gt;";
+      return;
+    case '"':
+      out += "&quot;";
+      return;
+    case '\'':
+      out += "&#39;";
+      return;
+    default:
+      out += Cp437ToUtf8(glyph);
+  }
+}
+
+struct Tables {
+  std::array<std::string, 256> glyphs;  // as character data
+  std::array<std::string, 256> opens;   // a run's span up to its width
+  Tables() {
+    for (int code = 0; code < 256; ++code) {
+      AppendEscaped(glyphs[code], static_cast<uint8_t>(code));
+      opens[code] = "<span class=\"f" + std::to_string(code & 0x0F) + " b" + std::to_string((code >> 4) & 0x07) +
+                    (code & 0x80 ? " k" : "") + "\" style=\"width:";
+    }
+  }
+};
+
+const Tables& Table() {
+  static const Tables tables;
+  return tables;
+}
+
+}  // namespace
+
+std::string HtmlEscaped(const std::string& utf8) {
+  std::string out;
+  for (char c : utf8) {
+    if (c == '&' || c == '<' || c == '>' || c == '"' || c == '\'') {
+      AppendEscaped(out, static_cast<uint8_t>(c));
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+HtmlSurface::HtmlSurface(std::ostream& out, const std::string& title) : out_(out) {
+  out_ << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n"
+       << "<meta name=\"viewport\" content=\"width=device-width\"/>\n<title>" << HtmlEscaped(title)
+       << "</title>\n<style>\n"
+       << Style() << "</style>\n</head>\n<body>\n";
+}
+
+void HtmlSurface::Row(const ScreenRow& row) {
+  const Tables& table = Table();
+  std::string& line = line_;
+  line.clear();
+  if (!pageOpen_) {
+    line += "<div class=\"p\">\n";
+    pageOpen_ = true;
+  }
+  size_t end = row.size();
+  while (end > 0 && !Shows(row[end - 1])) --end;
+  line += "<div class=\"r\">";
+  for (size_t at = 0; at < end;) {
+    const uint8_t attribute = row[at].attr;
+    size_t runEnd = at;
+    while (runEnd < end && row[runEnd].attr == attribute) ++runEnd;
+    line += table.opens[attribute];
+    line += std::to_string(runEnd - at);
+    line += "ch\">";
+    for (; at < runEnd; ++at) line += table.glyphs[row[at].ch];
+    line += "</span>";
+  }
+  line += "</div>\n";
+  out_ << line;
+}
+
+void HtmlSurface::PageBreak() {
+  if (!pageOpen_) return;
+  out_ << "</div>\n";
+  pageOpen_ = false;
+}
+
+void HtmlSurface::Finish() {
+  PageBreak();
+  out_ << "</body>\n</html>\n";
+}
+
+}  // namespace yarchrn

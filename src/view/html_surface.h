@@ -1,0 +1,34 @@
+// The caller's screen as one self-contained web page: the 80-column rows in
+// their colours, blink included, code page 437 glyphs as Unicode text that
+// a visitor can select and copy, and a new page at each pause and clear
+// screen. No scripts and nothing fetched; every character of the display is
+// text, never markup. Written as the rows come, so the page streams.
+#pragma once
+#include <ostream>
+#include <string>
+
+#include "view/view_surface.h"
+
+namespace yarchrn {
+
+class HtmlSurface : public ViewSurface, public RowSink {
+ public:
+  // The title is UTF-8 text.
+  HtmlSurface(std::ostream& out, const std::string& title);
+
+  RowSink* Rows() override { return this; }
+  void Row(const ScreenRow& row) override;
+  void PageBreak() override;
+  // Closes the page.
+  void Finish();
+
+ private:
+  std::ostream& out_;
+  std::string line_;  // kept between rows, so its buffer is made once
+  bool pageOpen_ = false;
+};
+
+// Text as HTML character data: "&", "<", ">" and both quotes as references.
+std::string HtmlEscaped(const std::string& utf8);
+
+}  // namespace yarchrn

@@ -1,0 +1,137 @@
+// The board's "@" macros as a caller sees them: information macros filled
+// in from the sample caller in their field widths, action macros acting,
+// and every other "@" text left as it stands.
+#include <gtest/gtest.h>
+
+#include "platform/clock.h"
+#include "view/display_scanner.h"
+#include "view_support.h"
+
+namespace yarchrn::testing {
+namespace {
+
+struct MacroCase {
+  const char* name;
+  std::string bytes;
+  std::vector<std::string> rows;  // rows 1, 2, ... trimmed; the rest blank
+};
+
+class Macros : public ::testing::Test {
+ protected:
+  Macros() : caller_(clock_) {
+    caller_.Set("BOARDNAME", "Yarrowick BBS");
+    caller_.Set("USER", "JANE Q PUBLIC");
+    caller_.Set("CITY", "PORTLAND, OR");
+  }
+
+  void ExpectRows(const MacroCase& c, const SampleCaller* caller, size_t piece = 0) {
+    Shown shown({}, {.caller = caller});
+    Show(shown, c.bytes, piece);
+    for (int row = 1; row <= Console::kRows; ++row) {
+      const size_t at = static_cast<size_t>(row - 1);
+      EXPECT_EQ(Trimmed(shown.console, row), at < c.rows.size() ? c.rows[at] : "")
+          << c.name << " row " << row << " in pieces of " << piece;
+    }
+  }
+
+  FixedClock clock_{"03-14-2026", "09:30:15"};
+  SampleCaller caller_;
+};
+
+TEST_F(Macros, InformationMacrosTakeTheSampleCallersValuesInTheirFieldWidths) {
+  const std::vector<MacroCase> cases = {
+      {"BoardAndPosition", "History Of @BOARDNAME:40@@POS:75@\xB3",
+       {"History Of Yarrowick BBS" + std::string(51 - 24 + 23, ' ') + "\xB3"}},
+      {"UserFirstCity", "@USER@ / @FIRST@ / @CITY@", {"JANE Q PUBLIC / Jane / PORTLAND, OR"}},
+      {"DateAndTimeAsTheBoardWritesThem", "@DATE@ @TIME@ @SYSDATE@ @SYSTIME@", {"03-14-26 09:30 03-14-26 09:30"}},
+      {"LeftInItsField", "[@FIRST:8@]", {"[Jane    ]"}},
+      {"RightInItsField", "[@FIRST:8R@]", {"[    Jane]"}},
+      {"CentredInItsField", "[@FIRST:7C@]", {"[ Jane  ]"}},
+      {"CutToItsField", "[@USER:6@][@USER:4R@][@USER:3C@]", {"[JANE Q][JANE][JAN]"}},
+      {"WiderThanTheRowWraps", "@FIRST:84R@x", {"", "Janex"}},
+      {"UnknownMacroStaysText", "@NOSUCH@ @NOSUCH:5@", {"@NOSUCH@ @NOSUCH:5@"}},
+      {"LowerCaseStaysText", "@user@", {"@user@"}},
+      {"ZeroWidthStaysText", "@USER:0@", {"@USER:0@"}},
+      {"FourDigitsStayText", "@USER:1000@", {"@USER:1000@"}},
+      {"OtherJustificationStaysText", "@USER:5L@", {"@USER:5L@"}},
+      {"ColonWithoutWidthStaysText", "@USER:@", {"@USER:@"}},
+      {"ActionsTakeNoWidth", "@CLREOL:5@@BEEP:2C@", {"@CLREOL:5@@BEEP:2C@"}},
+      {"PositionNeedsItsNumber", "@POS@", {"@POS@"}},
+      {"AMacroTakesItsClosingAt", "@FIRST@X1F@FIRST@", {"JaneX1FJane"}},
+      {"AtBeforeAMacro", "a@@FIRST@@", {"a@Jane@"}},
+      {"ColourBeforeAMacro", "@X1F@FIRST@", {"Jane"}},
+      {"ALongNameStaysText", "@ABCDEFGHIJKLMNOPQRSTUVWXYZ@FIRST@", {"@ABCDEFGHIJKLMNOPQRSTUVWXYZJane"}},
+      {"MacroCutShortByTheEnd", "ab@USER:12", {"ab@USER:12"}},
+  };
+  for (const MacroCase& c : cases) {
+    for (size_t piece : {0, 1, 3}) ExpectRows(c, &caller_, piece);
+  }
+}
+
+TEST_F(Macros, ActionMacrosActOnTheScreen) {
+  const std::vector<MacroCase> cases = {
+      {"PositionAdvancesWithBlanks", "ab@POS:10@c", {"ab       c"}},
+      {"PositionNeverGoesBack", "abcdef@POS:3@g", {"abcdefg"}},
+      {"PositionPastTheRowStopsAtEighty", "a@POS:95@b", {"a" + std::string(78, ' ') + "b"}},
+      {"ClearToTheEndOfTheRow", "abcdef\b\b\b\b@CLREOL@x", {"abx"}},
+      {"PositionWritesBlanksAsTheBoardSendsThem", "abcdef\r@POS:3@x", {"  xdef"}},
+      {"ClearScreen", "gone\r\n@CLS@here", {"here"}},
+      {"PagingAndQuitSwitchesShowNothing", "a@POFF@@PON@@QOFF@@QON@@AUTOMORE@b", {"ab"}},
+      {"BeepShowsNothing", "a@BEEP@b", {"ab"}},
+      {"DelayShowsNothing", "a@DELAY:5@b", {"ab"}},
+  };
+  for (const MacroCase& c : cases) {
+    for (size_t piece : {0, 1}) ExpectRows(c, &caller_, piece);
+  }
+}
+
+TEST_F(Macros, ClearToTheEndAndPositionFillInTheCurrentColours) {
+  Shown shown({}, {.caller = &caller_});
+  Show(shown, "@X1Fab@POS:5@c@X4E@CLREOL@");
+  const std::vector<uint8_t> expected = {0x1F, 0x1F, 0x1F, 0x1F, 0x1F, 0x4E, 0x4E};
+  for (size_t column = 1; column <= expected.size(); ++column) {
+    EXPECT_EQ(shown.console.At(1, static_cast<int>(column)).attr, expected[column - 1]) << column;
+  }
+  EXPECT_EQ(shown.console.At(1, 80).attr, 0x4E);
+}
+
+TEST_F(Macros, BeepRingsAndDelayWaitsItsTenthsOfASecond) {
+  Shown shown({}, {.caller = &caller_});
+  Show(shown, "a@BEEP@@DELAY:15@b@DELAY:1@");
+  EXPECT_EQ(shown.console.BeepCount(), 1);
+  EXPECT_EQ(shown.waits.sleeps, (std::vector<int>{1500, 100}));
+}
+
+TEST_F(Macros, HangUpEndsTheDisplayThere) {
+  Shown shown({}, {.caller = &caller_});
+  Show(shown, "before@HANGUP@after");
+  EXPECT_FALSE(shown.toTheEnd);
+  EXPECT_EQ(Trimmed(shown.console, 1), "before");
+  EXPECT_TRUE(shown.keyboard.screens.empty());
+}
+
+TEST_F(Macros, RawShowsMacrosAsWrittenButColoursClearAndMoreStillAct) {
+  Shown shown({"\r"}, {.caller = nullptr});
+  Show(shown, "@X1Fx@CLS@@USER@ @POS:9@@BEEP@@HANGUP@@MORE@!");
+  EXPECT_EQ(Trimmed(shown.console, 1), "@USER@ @POS:9@@BEEP@@HANGUP@!");
+  EXPECT_EQ(shown.console.At(1, 1).attr, 0x1F);
+  EXPECT_EQ(shown.keyboard.screens.size(), 1u);
+  EXPECT_EQ(shown.console.BeepCount(), 0);
+}
+
+TEST_F(Macros, ValuesComeFromTheCommandLineInUtf8AndBecomeCodePage437) {
+  EXPECT_EQ(TypedText("Zo\xC3\xAB \xE2\x94\x82 caf\xC3\xA9"), "Zo\x89 \xB3 caf\x82");
+  EXPECT_EQ(TypedText("\xE2\x82\xAC 5"), "? 5");    // the euro sign is not in code page 437
+  EXPECT_EQ(TypedText("\x89 lone"), "\x89 lone");  // not UTF-8: taken as code page 437
+  caller_.Set("USER", TypedText("Zo\xC3\xAB ADAMS"));
+  caller_.Set("MOTD", "Hello");  // a name the board does not know becomes a macro of its own
+  ExpectRows({"Set", "@FIRST@ @USER@ @MOTD@", {"Zo\x89 Zo\x89 ADAMS Hello"}}, &caller_);
+}
+
+TEST_F(Macros, AValueIsSentAsTheBoardSendsTextWithNoCodesInIt) {
+  caller_.Set("USER", "@X4F@CLS@");
+  ExpectRows({"CodesInAValueAreText", "x@USER@", {"x@X4F@CLS@"}}, &caller_);
+}
+
+}  // namespace
+}  // namespace yarchrn::testing
