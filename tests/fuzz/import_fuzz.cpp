@@ -1,5 +1,5 @@
 // ImportAsciiFile over arbitrary bytes, then the import block written from
-// what it read: at least one line and at most 500, none over 70 characters,
+// what it read: at least one line and at most 500, none over 70 visible columns,
 // the rest of NewsLines empty; or "Input past end of file" for a file with
 // no line. The block writer then takes whatever the lines hold.
 //
@@ -7,6 +7,7 @@
 #include "compose/import.h"
 #include "fuzz_target.h"
 #include "output/block.h"
+#include "platform/display_codes.h"
 #include "platform/fatal.h"
 #include "scratch_file.h"
 
@@ -34,7 +35,7 @@ YARCHRN_FUZZ_TARGET(import) {
   YARCHRN_FUZZ_CHECK(run.ImportCount >= 1 && run.ImportCount <= yarchrn::kMaxNewsLines);
   for (int i = 1; i <= yarchrn::kMaxNewsLines; ++i) {
     const yarchrn::Text& line = run.NewsLines[static_cast<size_t>(i)];
-    YARCHRN_FUZZ_CHECK(line.size() <= 70);
+    YARCHRN_FUZZ_CHECK(yarchrn::VisibleWidth(line) <= 70);
     YARCHRN_FUZZ_CHECK(i <= run.ImportCount || line.empty());
     YARCHRN_FUZZ_CHECK(line.find('\0') == yarchrn::Text::npos && line.find('\x1a') == yarchrn::Text::npos);
   }
