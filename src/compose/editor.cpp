@@ -2,6 +2,7 @@
 
 #include "platform/fatal.h"
 #include "platform/text.h"
+#include "screen/field_input.h"
 #include "screen/keys.h"
 #include "screen/paint.h"
 #include "screen/usage.h"

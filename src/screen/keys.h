@@ -1,8 +1,8 @@
-// GetKey and FieldInput.
+// GetKey and the key codes it returns.
 #pragma once
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "platform/keyboard.h"
 
 namespace yarchrn {
 
@@ -32,19 +32,7 @@ constexpr int16_t kKeyRedraw = 12;  // Ctrl+L
 // drop, so the frame shifts.
 bool RefusedCharacter(uint8_t ch);
 
-// What Esc does in a field: the title refuses it (a caller's terminal would
-// start a control sequence there); the menu takes it as its answer, which
-// ends the field at once with the Esc character as the text.
-enum class EscInField { Refused, Answers };
-
 // The KeyCode of the next key: waits for it.
 int16_t GetKey(Keyboard& keyboard);
-
-// A one-line entry field; returns the entered text, trimmed of blanks (the
-// caller stores it in FieldResult).
-// Refused keys (see RefusedCharacter, and Tab and every extended key, which
-// would store character 0) beep and take no position; Ctrl+L redraws.
-Text FieldInput(Platform& platform, int foreground, int background, int row, int column, int maxLength,
-                const Text& initial, EscInField esc = EscInField::Refused);
 
 }  // namespace yarchrn
