@@ -9,9 +9,9 @@ namespace yarchrn {
 
 namespace {
 
-const Text kEnter = "\r";
-const Text kBackspace = "\b";
-const Text kEsc = "\x1b";
+const Text kEnter = CharOf(kKeyEnter);
+const Text kBackspace = CharOf(kKeyBackspace);
+const Text kEsc = CharOf(kKeyEsc);
 
 // A key that a field never takes: it would store character 0 (an extended
 // key), break the news, or move the caller's cursor (Tab).

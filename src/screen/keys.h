@@ -1,22 +1,27 @@
-// GetKey and the key codes it returns.
+// GetKey and the KeyCodes it returns: the character of an ordinary key, or
+// an extended key's scan code times 256.
 #pragma once
 #include <cstdint>
 
 #include "platform/keyboard.h"
+#include "platform/scan_codes.h"
 
 namespace yarchrn {
 
-constexpr int16_t kKeyUp = 0x4800;
-constexpr int16_t kKeyDown = 0x5000;
-constexpr int16_t kKeyLeft = 0x4B00;
-constexpr int16_t kKeyRight = 0x4D00;
-constexpr int16_t kKeyHome = 0x4700;
-constexpr int16_t kKeyEnd = 0x4F00;
-constexpr int16_t kKeyPageUp = 0x4900;
-constexpr int16_t kKeyPageDown = 0x5100;
-constexpr int16_t kKeyInsert = 0x5200;
-constexpr int16_t kKeyDelete = 0x5300;
-constexpr int16_t kKeyShiftTab = 0x0F00;
+// The KeyCode of an extended key: its scan code in the high byte, 0 in the low.
+constexpr int16_t ExtendedKeyCode(ScanCode code) { return static_cast<int16_t>(code << 8); }
+
+constexpr int16_t kKeyUp = ExtendedKeyCode(kUp);
+constexpr int16_t kKeyDown = ExtendedKeyCode(kDown);
+constexpr int16_t kKeyLeft = ExtendedKeyCode(kLeft);
+constexpr int16_t kKeyRight = ExtendedKeyCode(kRight);
+constexpr int16_t kKeyHome = ExtendedKeyCode(kHome);
+constexpr int16_t kKeyEnd = ExtendedKeyCode(kEnd);
+constexpr int16_t kKeyPageUp = ExtendedKeyCode(kPageUp);
+constexpr int16_t kKeyPageDown = ExtendedKeyCode(kPageDown);
+constexpr int16_t kKeyInsert = ExtendedKeyCode(kInsert);
+constexpr int16_t kKeyDelete = ExtendedKeyCode(kDelete);
+constexpr int16_t kKeyShiftTab = ExtendedKeyCode(kShiftTab);
 constexpr int16_t kKeyEnter = 13;
 constexpr int16_t kKeyTab = 9;
 constexpr int16_t kKeyBackspace = 8;

@@ -5,11 +5,10 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/scan_codes.h"
 
 namespace yarchrn {
 namespace {
-
-Text Ext(int scanCode) { return Text(1, '\0') + static_cast<char>(scanCode); }
 
 class FieldInputTest : public ::testing::Test {
  protected:
@@ -109,9 +108,10 @@ TEST_F(FieldInputTest, RefusedKeysBeepAndTakeNoPosition) {
     const char* name;
     Text key;
   } refused[] = {
-      {"up", Ext(72)},       {"f1", Ext(59)},        {"ctrl_at", Ext(3)}, {"bell", "\x07"},    {"tab", "\t"},
-      {"line_feed", "\n"},   {"vertical_tab", "\x0b"}, {"ctrl_z", "\x1a"}, {"esc", "\x1b"},     {"right_28", "\x1c"},
-      {"left_29", "\x1d"},   {"up_30", "\x1e"},       {"down_31", "\x1f"},
+      {"up", ExtendedKey(kUp)}, {"f1", ExtendedKey(kF1)}, {"ctrl_at", ExtendedKey(kCtrlAt)}, {"bell", "\x07"},
+      {"tab", "\t"},            {"line_feed", "\n"},       {"vertical_tab", "\x0b"},          {"ctrl_z", "\x1a"},
+      {"esc", "\x1b"},          {"right_28", "\x1c"},      {"left_29", "\x1d"},               {"up_30", "\x1e"},
+      {"down_31", "\x1f"},
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(c.name);

@@ -7,8 +7,6 @@
 namespace yarchrn {
 namespace {
 
-Text Ext(int scanCode) { return Text(1, '\0') + static_cast<char>(scanCode); }
-
 struct KeyCase {
   const char* name;
   Text key;
@@ -24,19 +22,20 @@ TEST(GetKey, KeyTextBecomesKeyCode) {
       {"backspace", "\b", kKeyBackspace},
       {"ctrl_c", "\x03", 3},
       {"high_glyph", "\xC9", 201},
-      {"up", Ext(72), kKeyUp},
-      {"down", Ext(80), kKeyDown},
-      {"left", Ext(75), kKeyLeft},
-      {"right", Ext(77), kKeyRight},
-      {"home", Ext(71), kKeyHome},
-      {"end", Ext(79), kKeyEnd},
-      {"page_up", Ext(73), kKeyPageUp},
-      {"page_down", Ext(81), kKeyPageDown},
-      {"insert", Ext(82), kKeyInsert},
-      {"delete", Ext(83), kKeyDelete},
-      {"shift_tab", Ext(15), kKeyShiftTab},
-      {"f1", Ext(59), 59 * 256},
-      {"f12_high_scan_code_is_negative", Ext(134), static_cast<int16_t>(0x8600)},
+      // The KeyCodes of the PC, so that the named scan codes are held to them.
+      {"up", ExtendedKey(kUp), 0x4800},
+      {"down", ExtendedKey(kDown), 0x5000},
+      {"left", ExtendedKey(kLeft), 0x4B00},
+      {"right", ExtendedKey(kRight), 0x4D00},
+      {"home", ExtendedKey(kHome), 0x4700},
+      {"end", ExtendedKey(kEnd), 0x4F00},
+      {"page_up", ExtendedKey(kPageUp), 0x4900},
+      {"page_down", ExtendedKey(kPageDown), 0x5100},
+      {"insert", ExtendedKey(kInsert), 0x5200},
+      {"delete", ExtendedKey(kDelete), 0x5300},
+      {"shift_tab", ExtendedKey(kShiftTab), 0x0F00},
+      {"f1", ExtendedKey(kF1), 0x3B00},
+      {"f12_high_scan_code_is_negative", ExtendedKey(kF12), static_cast<int16_t>(0x8600)},
       {"nul_key", Text(1, '\0'), 0},
   };
   for (const KeyCase& c : cases) {
@@ -47,7 +46,7 @@ TEST(GetKey, KeyTextBecomesKeyCode) {
 }
 
 TEST(GetKey, TakesKeysInTypedOrder) {
-  ScriptedKeyboard keyboard({"x", Ext(72), "\r"});
+  ScriptedKeyboard keyboard({"x", ExtendedKey(kUp), "\r"});
   EXPECT_EQ(GetKey(keyboard), 'x');
   EXPECT_EQ(GetKey(keyboard), kKeyUp);
   EXPECT_EQ(GetKey(keyboard), kKeyEnter);
