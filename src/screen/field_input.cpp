@@ -23,8 +23,8 @@ bool RefusedInField(const Text& key, EscInField esc) {
 
 }  // namespace
 
-Text FieldInput(Platform& platform, int foreground, int background, int row, int column, int maxLength,
-                const Text& initial, EscInField esc) {
+Text FieldInput(Platform& platform, Colours colours, Field field, const Text& initial, EscInField esc) {
+  const auto [row, column, maxLength] = field;
   Console& console = platform.console;
   Keyboard& keyboard = platform.keyboard;
   // fieldChars[n]: the key text accepted at position n (from 1).
@@ -41,7 +41,7 @@ Text FieldInput(Platform& platform, int foreground, int background, int row, int
 
   console.MoveCursor(row, column);
   int n = 0;
-  console.SetColours(foreground, background);
+  console.SetColours(colours.foreground, colours.background);
   int c = column;
   const int a0 = column + 1;
 

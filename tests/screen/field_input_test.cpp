@@ -14,7 +14,7 @@ class FieldInputTest : public ::testing::Test {
  protected:
   Text Run(std::vector<Text> keys, int row, int column, int maxLength, const Text& initial) {
     for (const Text& k : keys) keyboard.Push(k);
-    Text result = FieldInput(platform, 15, 0, row, column, maxLength, initial);
+    Text result = FieldInput(platform, Colours{15, 0}, {row, column, maxLength}, initial);
     EXPECT_EQ(keyboard.Left(), 0u) << "every key is taken, ignored ones included";
     return result;
   }
@@ -129,7 +129,8 @@ TEST_F(FieldInputTest, EscAsTheAnswerEndsTheFieldAtOnce) {
   for (const std::vector<Text>& keys : {std::vector<Text>{"\x1b"}, std::vector<Text>{"s", "\x1b"}}) {
     console = Console();
     for (const Text& k : keys) keyboard.Push(k);
-    EXPECT_EQ(FieldInput(platform, 15, 0, 23, 40, 1, "", EscInField::Answers), "\x1b");
+    EXPECT_EQ(FieldInput(platform, Colours{15, 0}, {.row = 23, .column = 40, .maxLength = 1}, "", EscInField::Answers),
+              "\x1b");
     EXPECT_EQ(keyboard.Left(), 0u);
     EXPECT_EQ(console.BeepCount(), 0);
   }
