@@ -2,6 +2,7 @@
 
 #include "platform/fatal.h"
 #include "platform/text.h"
+#include "screen/field_input.h"
 #include "screen/keys.h"
 #include "screen/paint.h"
 #include "screen/usage.h"
@@ -14,16 +15,41 @@ namespace {
 // kept while editing only.
 constexpr int kSavedLastColumn = 76;
 
+struct FormText {
+  Place place;
+  Colours colours;
+  const char* text;
+};
+
+struct FormPanel {
+  Box box;
+  Colours frame;
+  FormText texts[2];
+};
+
+// The form, drawn once in this order: each panel's frame, then its inside
+// blanked row by row in the frame's background, then its texts.
+constexpr FormPanel kFormPanels[] = {
+    {Box{.top = 1, .left = 1, .bottom = 4, .right = 80},
+     Colours{9, 1},
+     {{{.row = 2, .align = Align::Centred}, Colours{14, 1}, "\xAE Yarrowick Chronicle v2.00 \xAF"},
+      {{.row = 3, .align = Align::Centred}, Colours{10, 1}, kMakersNotice}}},
+    {Box{.top = 8, .left = 1, .bottom = 20, .right = 80},
+     Colours{12, 4},
+     {{{.row = 9, .column = 3}, Colours{14, 4}, "Title"},
+      {{.row = 9, .column = 9}, Colours{8, 4}, "\xB3"}}},
+};
+
 void DrawForm(Console& console) {
-  Frame(console, 1, 80, 1, 4, 9, 1, 1, 2);
-  PrintAt(console, Blanks(78), 2, 2, 0, 0, 1, 0);
-  PrintAt(console, Blanks(78), 3, 2, 0, 0, 1, 0);
-  PrintAt(console, "\xAE Yarrowick Chronicle v2.00 \xAF", 2, 0, 1, 14, 1, 0);
-  PrintAt(console, kMakersNotice, 3, 0, 1, 10, 1, 0);
-  Frame(console, 1, 80, 8, 20, 12, 4, 1, 2);
-  for (int row = 9; row <= 19; ++row) PrintAt(console, Blanks(78), row, 2, 0, 0, 4, 0);
-  PrintAt(console, "Title", 9, 3, 0, 14, 4, 0);
-  PrintAt(console, CharOf(179), 9, 9, 0, 8, 4, 0);
+  for (const FormPanel& panel : kFormPanels) {
+    const Box& box = panel.box;
+    Frame(console, box, panel.frame, kScreenFrame);
+    const Text inside = Blanks(box.right - box.left - 1);
+    for (int row = box.top + 1; row <= box.bottom - 1; ++row) {
+      PrintAt(console, inside, {.row = row, .column = box.left + 1}, Colours{0, panel.frame.background});
+    }
+    for (const FormText& text : panel.texts) PrintAt(console, text.text, text.place, text.colours);
+  }
 }
 
 struct GridCursor {
@@ -120,7 +146,7 @@ void EditKey(Console& console, RunState& run, GridCursor& at, int16_t key) {
         console.PrintText(CharOf(7));
         break;
       }
-      PrintAt(console, ch, at.row, at.column, 0, 7, 0, 0);
+      PrintAt(console, ch, {.row = at.row, .column = at.column}, Colours{7, 0});
       run.EditGrid[at.row][at.column] = static_cast<uint8_t>(ch[0]);
       StepRight(at);
       break;
@@ -131,16 +157,17 @@ void EditKey(Console& console, RunState& run, GridCursor& at, int16_t key) {
 // The Esc menu; true when the answer is save. An abort ends the run here.
 bool MenuSaves(Platform& platform, RunState& run) {
   Console& console = platform.console;
-  PrintAt(console, "(A)bort, (S)ave, (C)ontinue", 23, 10, 0, 12, 0, 0);
+  PrintAt(console, "(A)bort, (S)ave, (C)ontinue", {.row = 23, .column = 10}, Colours{12, 0});
   // Esc, the key that opened the menu, closes it again.
-  run.FieldResult = FieldInput(platform, 15, 0, 23, 40, 1, "", EscInField::Answers);
+  run.FieldResult =
+      FieldInput(platform, Colours{15, 0}, {.row = 23, .column = 40, .maxLength = 1}, "", EscInField::Answers);
   const Text answer = UpperCase(run.FieldResult);
   if (SameText(answer, "S")) return true;
   if (SameText(answer, "A")) {
     ClearToColour(console, 0);
     EndRun(0);
   }
-  PrintAt(console, Blanks(78), 23, 2, 0, 0, 0, 0);
+  PrintAt(console, Blanks(78), {.row = 23, .column = 2}, Colours{0, 0});
   return false;
 }
 
@@ -156,7 +183,7 @@ void SaveGrid(RunState& run) {
 void EditNews(Platform& platform, RunState& run) {
   Console& console = platform.console;
   DrawForm(console);
-  run.FieldResult = FieldInput(platform, 15, 0, 9, 12, 60, "");
+  run.FieldResult = FieldInput(platform, Colours{15, 0}, {.row = 9, .column = 12, .maxLength = 60}, "");
   run.NewsTitle = run.FieldResult;
 
   GridCursor at;

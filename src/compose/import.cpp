@@ -18,9 +18,9 @@ constexpr long kLineWidth = 70;
 
 void ShowStatusScreen(Console& console) {
   ClearToColour(console, 0);
-  Frame(console, 1, 80, 1, 3, 9, 1, 1, 2);
-  PrintAt(console, Blanks(78), 2, 2, 0, 1, 1, 0);
-  PrintAt(console, "Creating File", 2, 0, 1, 14, 1, 0);
+  Frame(console, Box{.top = 1, .left = 1, .bottom = 3, .right = 80}, Colours{9, 1}, kScreenFrame);
+  PrintAt(console, Blanks(78), {.row = 2, .column = 2}, Colours{1, 1});
+  PrintAt(console, "Creating File", {.row = 2, .align = Align::Centred}, Colours{14, 1});
 }
 
 // A line as the block shows it: in code page 437, tabs set out, cut to the

@@ -13,6 +13,7 @@
 #include "control/loss_note.h"
 #include "control/report.h"
 #include "control/run.h"
+#include "platform/command_tail.h"
 #include "platform/terminal.h"
 #include "screen/usage.h"
 

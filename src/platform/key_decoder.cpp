@@ -5,6 +5,7 @@
 
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
+#include "platform/scan_codes.h"
 
 namespace yarchrn {
 namespace {
@@ -12,13 +13,8 @@ namespace {
 constexpr char kEsc = 27;
 constexpr size_t kLongestSequence = 32;  // longer without a final byte: garbage
 
-Text Extended(int scanCode) { return Text{'\0', static_cast<char>(scanCode)}; }
-
-constexpr int kUp = 72, kDown = 80, kLeft = 75, kRight = 77, kHome = 71, kEnd = 79;
-constexpr int kPageUp = 73, kPageDown = 81, kInsert = 82, kDelete = 83, kShiftTab = 15;
-
 // F1 to F12.
-int FunctionKey(int n) { return n <= 10 ? 58 + n : 122 + n; }
+int FunctionKey(int n) { return n <= 10 ? kF1 + (n - 1) : kF11 + (n - 11); }
 
 // The key of a "CSI n ~" sequence (VT220 editing keypad and function keys).
 int TildeKey(int n) {
@@ -131,7 +127,7 @@ void KeyDecoder::Plain(unsigned char byte, std::vector<Text>& keys) {
     if (byte == '\n') byte = '\r';
   }
   switch (byte) {
-    case 0: keys.push_back(Extended(3)); return;  // Ctrl+@, as the PC gives it
+    case 0: keys.push_back(ExtendedKey(kCtrlAt)); return;
     case 8: case 127: keys.push_back("\x08"); return;
     case 13: keys.push_back("\r"); return;
     default: break;
@@ -160,7 +156,7 @@ size_t KeyDecoder::DecodeSequence(std::string_view p, bool ss3, std::vector<Text
   if (!ss3 && start < p.size() && p[start] == '[') {
     if (start + 1 >= p.size()) return 0;
     char final = p[start + 1];
-    if (final >= 'A' && final <= 'E') keys.push_back(Extended(FunctionKey(final - 'A' + 1)));
+    if (final >= 'A' && final <= 'E') keys.push_back(ExtendedKey(FunctionKey(final - 'A' + 1)));
     return start + 2;
   }
   size_t i = start;
@@ -205,7 +201,7 @@ size_t KeyDecoder::DecodeSequence(std::string_view p, bool ss3, std::vector<Text
   } else if (ss3) {
     if (char c = KeypadChar(final)) keys.push_back(Text(1, c));
   }
-  if (scan) keys.push_back(Extended(scan));
+  if (scan) keys.push_back(ExtendedKey(scan));
   return used;
 }
 

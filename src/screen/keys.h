@@ -1,22 +1,27 @@
-// GetKey and FieldInput.
+// GetKey and the KeyCodes it returns: the character of an ordinary key, or
+// an extended key's scan code times 256.
 #pragma once
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "platform/keyboard.h"
+#include "platform/scan_codes.h"
 
 namespace yarchrn {
 
-constexpr int16_t kKeyUp = 0x4800;
-constexpr int16_t kKeyDown = 0x5000;
-constexpr int16_t kKeyLeft = 0x4B00;
-constexpr int16_t kKeyRight = 0x4D00;
-constexpr int16_t kKeyHome = 0x4700;
-constexpr int16_t kKeyEnd = 0x4F00;
-constexpr int16_t kKeyPageUp = 0x4900;
-constexpr int16_t kKeyPageDown = 0x5100;
-constexpr int16_t kKeyInsert = 0x5200;
-constexpr int16_t kKeyDelete = 0x5300;
-constexpr int16_t kKeyShiftTab = 0x0F00;
+// The KeyCode of an extended key: its scan code in the high byte, 0 in the low.
+constexpr int16_t ExtendedKeyCode(ScanCode code) { return static_cast<int16_t>(code << 8); }
+
+constexpr int16_t kKeyUp = ExtendedKeyCode(kUp);
+constexpr int16_t kKeyDown = ExtendedKeyCode(kDown);
+constexpr int16_t kKeyLeft = ExtendedKeyCode(kLeft);
+constexpr int16_t kKeyRight = ExtendedKeyCode(kRight);
+constexpr int16_t kKeyHome = ExtendedKeyCode(kHome);
+constexpr int16_t kKeyEnd = ExtendedKeyCode(kEnd);
+constexpr int16_t kKeyPageUp = ExtendedKeyCode(kPageUp);
+constexpr int16_t kKeyPageDown = ExtendedKeyCode(kPageDown);
+constexpr int16_t kKeyInsert = ExtendedKeyCode(kInsert);
+constexpr int16_t kKeyDelete = ExtendedKeyCode(kDelete);
+constexpr int16_t kKeyShiftTab = ExtendedKeyCode(kShiftTab);
 constexpr int16_t kKeyEnter = 13;
 constexpr int16_t kKeyTab = 9;
 constexpr int16_t kKeyBackspace = 8;
@@ -32,19 +37,7 @@ constexpr int16_t kKeyRedraw = 12;  // Ctrl+L
 // drop, so the frame shifts.
 bool RefusedCharacter(uint8_t ch);
 
-// What Esc does in a field: the title refuses it (a caller's terminal would
-// start a control sequence there); the menu takes it as its answer, which
-// ends the field at once with the Esc character as the text.
-enum class EscInField { Refused, Answers };
-
 // The KeyCode of the next key: waits for it.
 int16_t GetKey(Keyboard& keyboard);
-
-// A one-line entry field; returns the entered text, trimmed of blanks (the
-// caller stores it in FieldResult).
-// Refused keys (see RefusedCharacter, and Tab and every extended key, which
-// would store character 0) beep and take no position; Ctrl+L redraws.
-Text FieldInput(Platform& platform, int foreground, int background, int row, int column, int maxLength,
-                const Text& initial, EscInField esc = EscInField::Refused);
 
 }  // namespace yarchrn

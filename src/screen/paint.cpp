@@ -14,12 +14,13 @@ void ClearToColour(Console& console, int background) {
   console.SetColours(7, 0);
 }
 
-void PrintAt(Console& console, const Text& text, int row, int column, int centre, int foreground,
-             int background, int blink) {
-  if (blink == 1) foreground += 16;
-  if (centre == 1) column = static_cast<int>(RoundHalfEven(41.0 - TextLength(text) / 2.0));
-  console.MoveCursor(row, column, 0);
-  console.SetColours(foreground, background);
+void PrintAt(Console& console, const Text& text, Place place, Colours colours, Blink blink) {
+  int foreground = colours.foreground;
+  if (blink == Blink::On) foreground += 16;
+  int column = place.column;
+  if (place.align == Align::Centred) column = static_cast<int>(RoundHalfEven(41.0 - TextLength(text) / 2.0));
+  console.MoveCursor(place.row, column, 0);
+  console.SetColours(foreground, colours.background);
   console.PrintText(text);
   console.SetColours(7, 0);
 }
@@ -30,7 +31,8 @@ struct FrameChars {
   uint8_t topLeft, topRight, bottomLeft, bottomRight, horizontal, vertical;
 };
 
-constexpr FrameChars kFrameStyles[] = {
+// By FrameLines, from Single.
+constexpr FrameChars kFrameLines[] = {
     {218, 191, 192, 217, 196, 179},
     {201, 187, 200, 188, 205, 186},
     {213, 184, 212, 190, 205, 179},
@@ -39,18 +41,21 @@ constexpr FrameChars kFrameStyles[] = {
 
 }  // namespace
 
-void Frame(Console& console, int left, int right, int top, int bottom, int foreground, int background,
-           int fType, int shade) {
-  int lit = foreground;
-  int shaded = foreground;
-  if (shade == 1) shaded = 0;
-  if (shade == 2) lit = 0;
+void Frame(Console& console, Box box, Colours colours, FrameStyle style) {
+  const auto [top, left, bottom, right] = box;
+  const int background = colours.background;
+  int lit = colours.foreground;
+  int shaded = colours.foreground;
+  if (style.shade == FrameShade::ShadedBlack) shaded = 0;
+  if (style.shade == FrameShade::LitBlack) lit = 0;
+  const int fType = static_cast<int>(style.lines);
   if (fType < 1 || fType > 4) {
     ClearToColour(console, 0);
-    PrintAt(console, "Error with FType% in Frame SUB - Fix and retry", 13, 0, 1, 12, 0, 1);
+    PrintAt(console, "Error with FType% in Frame SUB - Fix and retry", {.row = 13, .align = Align::Centred},
+            Colours{12, 0}, Blink::On);
     EndRun(255);
   }
-  const FrameChars& c = kFrameStyles[fType - 1];
+  const FrameChars& c = kFrameLines[fType - 1];
   auto put = [&](int colour, int row, int column, uint8_t ch, bool lineEnd) {
     console.SetColours(colour, background);
     console.MoveCursor(row, column);

@@ -35,7 +35,9 @@ constexpr UsageLine kUsageLines[] = {
 
 void ShowUsage(Console& console, const std::string& reason) {
   ClearToColour(console, 0);
-  for (const UsageLine& line : kUsageLines) PrintAt(console, line.text, line.row, line.column, 0, 15, 0, 0);
+  for (const UsageLine& line : kUsageLines) {
+    PrintAt(console, line.text, {.row = line.row, .column = line.column}, Colours{15, 0});
+  }
   console.MoveCursor(19, 1);
   console.SetColours(7, 0);
   // The screen says the run was unsuccessful, so the status says so too.

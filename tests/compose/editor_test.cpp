@@ -12,10 +12,6 @@
 namespace yarchrn {
 namespace {
 
-Text Ext(int scanCode) { return Text(1, '\0') + static_cast<char>(scanCode); }
-const Text kUp = Ext(72), kDown = Ext(80), kLeft = Ext(75), kRight = Ext(77), kHome = Ext(71), kEnd = Ext(79),
-           kPageUp = Ext(73), kPageDown = Ext(81), kInsert = Ext(82), kDelete = Ext(83), kShiftTab = Ext(15),
-           kF1 = Ext(59);
 const Text kEnter = "\r", kEsc = "\x1b", kBackspace = "\b", kTab = "\t";
 
 // A scripted keyboard that keeps a copy of the screen at every wait, so a
@@ -71,8 +67,8 @@ class EditNewsTest : public ::testing::Test {
   }
   // Keys that take the cursor from row 10, column 3 to a cell.
   static std::vector<Text> MovesTo(int row, int column) {
-    std::vector<Text> keys(row - 10, kDown);
-    keys.insert(keys.end(), column - 3, kRight);
+    std::vector<Text> keys(row - 10, ExtendedKey(kDown));
+    keys.insert(keys.end(), column - 3, ExtendedKey(kRight));
     return keys;
   }
   Position LastLoopPosition() const {
@@ -150,7 +146,7 @@ TEST_F(EditNewsTest, TitleIsTypedWhiteOnBlackAndTrimmed) {
       {"word", {"H", "i", kEnter}, "Hi"},
       {"blanks_trimmed", {" ", "H", "i", " ", kEnter}, "Hi"},
       // Keys that a caller's terminal would act on are refused.
-      {"extended_key_refused", {"a", kF1, "b", kEnter}, "ab"},
+      {"extended_key_refused", {"a", ExtendedKey(kF1), "b", kEnter}, "ab"},
       {"esc_tab_and_ctrl_z_refused", {"a", kEsc, kTab, "\x1a", "b", kEnter}, "ab"},
   };
   for (const Case& c : cases) {
@@ -196,27 +192,27 @@ struct MoveCase {
 
 TEST_F(EditNewsTest, KeysMoveTheCursor) {
   const MoveCase cases[] = {
-      {"up", {11, 5}, kUp, {10, 5}},
-      {"up_on_row_10", {10, 5}, kUp, {10, 5}},
-      {"down", {18, 5}, kDown, {19, 5}},
-      {"down_on_row_19", {19, 5}, kDown, {19, 5}},
-      {"left", {12, 40}, kLeft, {12, 39}},
-      {"left_in_column_3_goes_up", {11, 3}, kLeft, {10, 78}},
-      {"left_on_row_10_column_3", {10, 3}, kLeft, {10, 3}},
-      {"right", {12, 40}, kRight, {12, 41}},
-      {"right_in_column_78_goes_down", {18, 78}, kRight, {19, 3}},
-      {"right_on_row_19_column_78", {19, 78}, kRight, {19, 78}},
-      {"home", {12, 40}, kHome, {12, 3}},
-      {"end", {12, 40}, kEnd, {12, 78}},
-      {"page_up_keeps_column", {15, 40}, kPageUp, {10, 40}},
-      {"page_down_keeps_column", {12, 40}, kPageDown, {19, 40}},
+      {"up", {11, 5}, ExtendedKey(kUp), {10, 5}},
+      {"up_on_row_10", {10, 5}, ExtendedKey(kUp), {10, 5}},
+      {"down", {18, 5}, ExtendedKey(kDown), {19, 5}},
+      {"down_on_row_19", {19, 5}, ExtendedKey(kDown), {19, 5}},
+      {"left", {12, 40}, ExtendedKey(kLeft), {12, 39}},
+      {"left_in_column_3_goes_up", {11, 3}, ExtendedKey(kLeft), {10, 78}},
+      {"left_on_row_10_column_3", {10, 3}, ExtendedKey(kLeft), {10, 3}},
+      {"right", {12, 40}, ExtendedKey(kRight), {12, 41}},
+      {"right_in_column_78_goes_down", {18, 78}, ExtendedKey(kRight), {19, 3}},
+      {"right_on_row_19_column_78", {19, 78}, ExtendedKey(kRight), {19, 78}},
+      {"home", {12, 40}, ExtendedKey(kHome), {12, 3}},
+      {"end", {12, 40}, ExtendedKey(kEnd), {12, 78}},
+      {"page_up_keeps_column", {15, 40}, ExtendedKey(kPageUp), {10, 40}},
+      {"page_down_keeps_column", {12, 40}, ExtendedKey(kPageDown), {19, 40}},
       {"enter", {12, 40}, kEnter, {13, 3}},
       {"enter_on_row_19", {19, 40}, kEnter, {19, 40}},
-      {"shift_tab", {12, 6}, kShiftTab, {12, 3}},
-      {"shift_tab_from_column_5", {12, 5}, kShiftTab, {12, 5}},
-      {"shift_tab_never_changes_row", {13, 3}, kShiftTab, {13, 3}},
-      {"insert", {12, 40}, kInsert, {12, 40}},
-      {"delete", {12, 40}, kDelete, {12, 40}},
+      {"shift_tab", {12, 6}, ExtendedKey(kShiftTab), {12, 3}},
+      {"shift_tab_from_column_5", {12, 5}, ExtendedKey(kShiftTab), {12, 5}},
+      {"shift_tab_never_changes_row", {13, 3}, ExtendedKey(kShiftTab), {13, 3}},
+      {"insert", {12, 40}, ExtendedKey(kInsert), {12, 40}},
+      {"delete", {12, 40}, ExtendedKey(kDelete), {12, 40}},
       {"backspace", {12, 40}, kBackspace, {12, 39}},
       {"backspace_in_column_3", {12, 3}, kBackspace, {12, 3}},
       {"key_code_0_ignored", {12, 40}, Text(1, '\0'), {12, 40}},
@@ -225,7 +221,7 @@ TEST_F(EditNewsTest, KeysMoveTheCursor) {
       {"letter_in_column_78_wraps", {12, 78}, "x", {13, 3}},
       {"letter_on_row_18_column_78", {18, 78}, "x", {19, 3}},
       {"letter_in_last_cell_stays", {19, 78}, "x", {19, 78}},
-      {"extended_key_not_in_table_refused", {12, 40}, kF1, {12, 40}},
+      {"extended_key_not_in_table_refused", {12, 40}, ExtendedKey(kF1), {12, 40}},
       {"ctrl_z_refused", {12, 40}, "\x1a", {12, 40}},
       {"ctrl_l_redraws", {12, 40}, "\x0c", {12, 40}},
       // Ctrl+C at a terminal interrupts; from redirected keys it is a heart.
@@ -264,8 +260,9 @@ TEST_F(EditNewsTest, KeysMoveTheCursor) {
 }
 
 TEST_F(EditNewsTest, MovingKeysLeaveGridAndScreenAlone) {
-  EditAndSave({kEnter}, {kDown, kRight, kTab, kShiftTab, kEnd, kHome, kPageDown, kPageUp, kInsert, kDelete, kEnter,
-                         kLeft, kUp, Text(1, '\0')});
+  EditAndSave({kEnter}, {ExtendedKey(kDown), ExtendedKey(kRight), kTab, ExtendedKey(kShiftTab), ExtendedKey(kEnd),
+                         ExtendedKey(kHome), ExtendedKey(kPageDown), ExtendedKey(kPageUp), ExtendedKey(kInsert),
+                         ExtendedKey(kDelete), kEnter, ExtendedKey(kLeft), ExtendedKey(kUp), Text(1, '\0')});
   const Console first = keyboard.LoopWaits().front();
   const Console last = keyboard.LoopWaits().back();
   for (int r = 10; r <= 19; ++r) EXPECT_EQ(last.RowText(r), first.RowText(r)) << r;
@@ -327,14 +324,14 @@ TEST_F(EditNewsTest, BackspaceOnAnUntypedCellBlanksIt) {
 }
 
 TEST_F(EditNewsTest, BackspaceInColumnThreeChangesNothing) {
-  EditAndSave({kEnter}, {"a", kLeft, kBackspace, kDown, kBackspace});
+  EditAndSave({kEnter}, {"a", ExtendedKey(kLeft), kBackspace, ExtendedKey(kDown), kBackspace});
   EXPECT_EQ(console.At(10, 3), (Cell{'a', 0x07}));
   EXPECT_EQ(console.At(11, 3), (Cell{' ', 0x40}));
   EXPECT_EQ(run->NewsLines[1], "a" + Text(73, ' '));
 }
 
 TEST_F(EditNewsTest, TypingOverReplacesTheCell) {
-  EditAndSave({kEnter}, {"a", "b", kLeft, kLeft, "X", kEnd, "q"});
+  EditAndSave({kEnter}, {"a", "b", ExtendedKey(kLeft), ExtendedKey(kLeft), "X", ExtendedKey(kEnd), "q"});
   EXPECT_EQ(run->NewsLines[1], "Xb" + Text(72, ' '));
   EXPECT_EQ(run->EditGrid[10][78], 'q');
 }
@@ -347,9 +344,10 @@ TEST_F(EditNewsTest, KeysThatWouldBreakTheNewsAreRefusedWithABeep) {
     const char* name;
     Text key;
   } refused[] = {
-      {"f1", kF1},           {"f12", Ext(134)},     {"ctrl_at", Ext(3)},   {"bell", "\x07"},
-      {"line_feed", "\x0a"}, {"vertical_tab", "\x0b"}, {"ctrl_z", "\x1a"}, {"right_28", "\x1c"},
-      {"left_29", "\x1d"},   {"up_30", "\x1e"},      {"down_31", "\x1f"},
+      {"f1", ExtendedKey(kF1)}, {"f12", ExtendedKey(kF12)}, {"ctrl_at", ExtendedKey(kCtrlAt)},
+      {"bell", "\x07"},         {"line_feed", "\x0a"},      {"vertical_tab", "\x0b"},
+      {"ctrl_z", "\x1a"},       {"right_28", "\x1c"},       {"left_29", "\x1d"},
+      {"up_30", "\x1e"},        {"down_31", "\x1f"},
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(c.name);
@@ -418,7 +416,7 @@ TEST_F(EditNewsTest, MenuAnswersOtherThanSaveOrAbortContinueEditing) {
     keyboard.seen.clear();
     run = std::make_unique<RunState>();
     for (auto& row : run->EditGrid) row.fill(' ');
-    std::vector<Text> keys = {"a", kDown, kHome, kEsc};
+    std::vector<Text> keys = {"a", ExtendedKey(kDown), ExtendedKey(kHome), kEsc};
     keys.insert(keys.end(), answer.begin(), answer.end());
     keys.push_back("b");
     EditAndSave({kEnter}, keys);

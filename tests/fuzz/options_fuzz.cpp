@@ -9,7 +9,7 @@
 
 #include "control/options.h"
 #include "fuzz_target.h"
-#include "platform/platform.h"
+#include "platform/command_tail.h"
 
 YARCHRN_FUZZ_TARGET(options) {
   std::vector<std::string> args = {"yarchrn"};

@@ -1,6 +1,7 @@
 // The key decoder: bytes as terminals send them, to PC key texts.
 #include "platform/key_decoder.h"
 #include "platform/keyboard.h"
+#include "platform/scan_codes.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +9,6 @@
 
 namespace yarchrn {
 namespace {
-
-Text Ext(int scan) { return Text{'\0', static_cast<char>(scan)}; }
 
 struct Case {
   const char* name;
@@ -30,26 +29,41 @@ const std::vector<Case>& Cases() {
       {"Tab", "\t", {"\t"}},
       {"Ctrl+A and Ctrl+Z", "\x01\x1a", {"\x01", "\x1a"}},
       {"Ctrl+C is a key", "\x03", {"\x03"}},
-      {"Ctrl+@", std::string(1, '\0'), {Ext(3)}},
-      {"Up Down Right Left (CSI)", "\x1b[A\x1b[B\x1b[C\x1b[D", {Ext(72), Ext(80), Ext(77), Ext(75)}},
-      {"Up Down Right Left (SS3)", "\x1bOA\x1bOB\x1bOC\x1bOD", {Ext(72), Ext(80), Ext(77), Ext(75)}},
-      {"Ctrl+Up has a modifier", "\x1b[1;5A", {Ext(72)}},
-      {"Shift+Right", "\x1b[1;2C", {Ext(77)}},
-      {"rxvt shifted and ctrl arrows", "\x1b[a\x1bOd", {Ext(72), Ext(75)}},
-      {"Home in every form", "\x1b[H\x1b[1~\x1b[7~\x1bOH", {Ext(71), Ext(71), Ext(71), Ext(71)}},
-      {"End in every form", "\x1b[F\x1b[4~\x1b[8~\x1bOF", {Ext(79), Ext(79), Ext(79), Ext(79)}},
-      {"Insert Delete", "\x1b[2~\x1b[3~", {Ext(82), Ext(83)}},
-      {"Page Up Page Down", "\x1b[5~\x1b[6~", {Ext(73), Ext(81)}},
-      {"Ctrl+Delete", "\x1b[3;5~", {Ext(83)}},
-      {"rxvt Shift+Delete and Ctrl+Home", "\x1b[3$\x1b[7^", {Ext(83), Ext(71)}},
-      {"F1-F4 as SS3", "\x1bOP\x1bOQ\x1bOR\x1bOS", {Ext(59), Ext(60), Ext(61), Ext(62)}},
-      {"F1-F4 as CSI n ~", "\x1b[11~\x1b[12~\x1b[13~\x1b[14~", {Ext(59), Ext(60), Ext(61), Ext(62)}},
-      {"F1-F5 Linux console", "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E", {Ext(59), Ext(60), Ext(61), Ext(62), Ext(63)}},
-      {"Shift+F1 xterm", "\x1b[1;2P", {Ext(59)}},
+      {"Ctrl+@", std::string(1, '\0'), {ExtendedKey(kCtrlAt)}},
+      {"Up Down Right Left (CSI)",
+       "\x1b[A\x1b[B\x1b[C\x1b[D",
+       {ExtendedKey(kUp), ExtendedKey(kDown), ExtendedKey(kRight), ExtendedKey(kLeft)}},
+      {"Up Down Right Left (SS3)",
+       "\x1bOA\x1bOB\x1bOC\x1bOD",
+       {ExtendedKey(kUp), ExtendedKey(kDown), ExtendedKey(kRight), ExtendedKey(kLeft)}},
+      {"Ctrl+Up has a modifier", "\x1b[1;5A", {ExtendedKey(kUp)}},
+      {"Shift+Right", "\x1b[1;2C", {ExtendedKey(kRight)}},
+      {"rxvt shifted and ctrl arrows", "\x1b[a\x1bOd", {ExtendedKey(kUp), ExtendedKey(kLeft)}},
+      {"Home in every form",
+       "\x1b[H\x1b[1~\x1b[7~\x1bOH",
+       {ExtendedKey(kHome), ExtendedKey(kHome), ExtendedKey(kHome), ExtendedKey(kHome)}},
+      {"End in every form",
+       "\x1b[F\x1b[4~\x1b[8~\x1bOF",
+       {ExtendedKey(kEnd), ExtendedKey(kEnd), ExtendedKey(kEnd), ExtendedKey(kEnd)}},
+      {"Insert Delete", "\x1b[2~\x1b[3~", {ExtendedKey(kInsert), ExtendedKey(kDelete)}},
+      {"Page Up Page Down", "\x1b[5~\x1b[6~", {ExtendedKey(kPageUp), ExtendedKey(kPageDown)}},
+      {"Ctrl+Delete", "\x1b[3;5~", {ExtendedKey(kDelete)}},
+      {"rxvt Shift+Delete and Ctrl+Home", "\x1b[3$\x1b[7^", {ExtendedKey(kDelete), ExtendedKey(kHome)}},
+      {"F1-F4 as SS3",
+       "\x1bOP\x1bOQ\x1bOR\x1bOS",
+       {ExtendedKey(kF1), ExtendedKey(kF2), ExtendedKey(kF3), ExtendedKey(kF4)}},
+      {"F1-F4 as CSI n ~",
+       "\x1b[11~\x1b[12~\x1b[13~\x1b[14~",
+       {ExtendedKey(kF1), ExtendedKey(kF2), ExtendedKey(kF3), ExtendedKey(kF4)}},
+      {"F1-F5 Linux console",
+       "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E",
+       {ExtendedKey(kF1), ExtendedKey(kF2), ExtendedKey(kF3), ExtendedKey(kF4), ExtendedKey(kF5)}},
+      {"Shift+F1 xterm", "\x1b[1;2P", {ExtendedKey(kF1)}},
       {"F5-F12",
        "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~",
-       {Ext(63), Ext(64), Ext(65), Ext(66), Ext(67), Ext(68), Ext(133), Ext(134)}},
-      {"Shift+Tab", "\x1b[Z", {Ext(15)}},
+       {ExtendedKey(kF5), ExtendedKey(kF6), ExtendedKey(kF7), ExtendedKey(kF8), ExtendedKey(kF9), ExtendedKey(kF10),
+        ExtendedKey(kF11), ExtendedKey(kF12)}},
+      {"Shift+Tab", "\x1b[Z", {ExtendedKey(kShiftTab)}},
       {"keypad application mode", "\x1bOp\x1bOy\x1bOM\x1bOk", {"0", "9", "\r", "+"}},
       {"unknown CSI swallowed", "\x1b[99~x", {"x"}},
       {"unknown final swallowed", "\x1b[5;3qx", {"x"}},
@@ -57,10 +71,10 @@ const std::vector<Case>& Cases() {
       {"mouse SGR report swallowed", "\x1b[<0;10;5Mx", {"x"}},
       {"intermediate byte swallowed", "\x1b[1 qx", {"x"}},
       {"sequence broken by a control byte", "\x1b[1\r", {"\r"}},
-      {"sequence broken by Esc", "\x1b[1\x1b[A", {Ext(72)}},
+      {"sequence broken by Esc", "\x1b[1\x1b[A", {ExtendedKey(kUp)}},
       {"Linux console unknown", "\x1b[[Zx", {"x"}},
       {"Alt+x is Esc then x", "\x1bx", {"\x1b", "x"}},
-      {"Esc Esc", "\x1b\x1b[A", {"\x1b", Ext(72)}},
+      {"Esc Esc", "\x1b\x1b[A", {"\x1b", ExtendedKey(kUp)}},
       {"UTF-8 e acute", "\xc3\xa9", {"\x82"}},
       {"UTF-8 box corner", "\xe2\x94\x8c", {"\xda"}},
       {"UTF-8 pound sign", "\xc2\xa3", {"\x9c"}},
@@ -107,11 +121,12 @@ TEST(KeyDecoder, LineFeedFromATerminalIsCtrlJ) {
 // made Enter a line feed; the raw bytes after them keep the terminal's rule.
 TEST(KeyDecoder, TypeAheadLineFeedIsEnter) {
   KeyDecoder decoder(true, false);
-  EXPECT_EQ(decoder.FeedTypeAhead("Hi\nthere\x1b[A"), (std::vector<Text>{"H", "i", "\r", "t", "h", "e", "r", "e", Text{'\0', 72}}));
+  EXPECT_EQ(decoder.FeedTypeAhead("Hi\nthere\x1b[A"),
+            (std::vector<Text>{"H", "i", "\r", "t", "h", "e", "r", "e", ExtendedKey(kUp)}));
   EXPECT_EQ(decoder.Feed("\n\r"), (std::vector<Text>{"\n", "\r"}));
   // A sequence cut at the end of the type-ahead completes from the raw bytes.
   EXPECT_EQ(decoder.FeedTypeAhead("\x1b["), std::vector<Text>{});
-  EXPECT_EQ(decoder.Feed("B\n"), (std::vector<Text>{Text{'\0', 80}, "\n"}));
+  EXPECT_EQ(decoder.Feed("B\n"), (std::vector<Text>{ExtendedKey(kDown), "\n"}));
 }
 
 TEST(KeyDecoder, SplitAnywhereDecodesTheSame) {
@@ -163,7 +178,7 @@ TEST(KeyDecoder, KeysBeforeAPendingEscAreGivenAtOnce) {
   KeyDecoder decoder;
   EXPECT_EQ(decoder.Feed("ab\x1b"), (std::vector<Text>{"a", "b"}));
   EXPECT_TRUE(decoder.Pending());
-  EXPECT_EQ(decoder.Feed("[B"), std::vector<Text>{Ext(80)});
+  EXPECT_EQ(decoder.Feed("[B"), std::vector<Text>{ExtendedKey(kDown)});
 }
 
 TEST(KeyDecoder, OverlongGarbageIsDroppedWithoutWaiting) {

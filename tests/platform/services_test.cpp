@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/command_tail.h"
 #include "platform/fatal.h"
 #include "platform/keyboard.h"
-#include "platform/platform.h"
 
 namespace yarchrn {
 namespace {

@@ -9,12 +9,11 @@
 #include <cstdlib>
 
 #include "platform/fatal.h"
+#include "platform/scan_codes.h"
 #include "platform/terminal.h"
 
 namespace yarchrn {
 namespace {
-
-Text Ext(int scan) { return Text{'\0', static_cast<char>(scan)}; }
 
 // Standard output goes to a pipe for the test, so that the terminal stays
 // headless even when the tests are run from a terminal, and so that what it
@@ -73,7 +72,7 @@ TEST_F(Headless, DrawsNothing) {
 TEST_F(Headless, KeysFromRedirectedInputThenFatalAtItsEnd) {
   Terminal terminal(console_);
   auto keyboard = MakeInputKeyboard(terminal, Input("ab\x1b[A\r\n\x7f\x1b", true));
-  const std::vector<Text> expected = {"a", "b", Ext(72), "\r", "\x08", "\x1b"};
+  const std::vector<Text> expected = {"a", "b", ExtendedKey(kUp), "\r", "\x08", "\x1b"};
   for (const Text& key : expected) EXPECT_EQ(keyboard->WaitKey(), key);
   try {
     keyboard->WaitKey();
@@ -100,7 +99,7 @@ TEST_F(Headless, LoneEscAfterTheDelaySequenceAtOnce) {
   unsetenv("ESCDELAY");
   EXPECT_EQ(keyboard->WaitKey(), "\x1b");
   ASSERT_EQ(write(in_[1], "\x1b[6~", 4), 4);
-  EXPECT_EQ(keyboard->WaitKey(), Ext(81));
+  EXPECT_EQ(keyboard->WaitKey(), ExtendedKey(kPageDown));
 }
 
 TEST_F(Headless, FlushDropsTypedKeys) {

@@ -39,7 +39,7 @@ TEST(PrintAt, CentresOnTheEvenColumnAndRestoresColours) {
   for (Case c : {Case{13, 34}, {29, 26}, {32, 25}, {46, 18}, {1, 40}, {5, 38}, {27, 28}, {78, 2}, {79, 2}, {80, 1}}) {
     Console console;
     console.MoveCursor(1, 1, 1);
-    PrintAt(console, Text(c.length, 'x'), 5, 70, 1, 14, 1, 0);
+    PrintAt(console, Text(c.length, 'x'), {.row = 5, .column = 70, .align = Align::Centred}, Colours{14, 1});
     EXPECT_EQ(console.At(5, c.column).ch, 'x') << c.length;
     if (c.column > 1) {
       EXPECT_EQ(console.At(5, c.column - 1).ch, ' ') << c.length;
@@ -54,19 +54,21 @@ TEST(PrintAt, CentresOnTheEvenColumnAndRestoresColours) {
 
 TEST(PrintAt, BlinkAddsSixteenToTheForeground) {
   Console console;
-  PrintAt(console, "!", 3, 7, 0, 12, 0, 1);
+  PrintAt(console, "!", {.row = 3, .column = 7}, Colours{12, 0}, Blink::On);
   EXPECT_EQ(console.At(3, 7), (Cell{'!', static_cast<uint8_t>(12 + 128)}));
 }
 
 TEST(Frame, DrawsLitAndShadedParts) {
   struct Case {
-    int shade;
+    FrameShade shade;
     int lit;
     int shaded;
   };
-  for (Case c : {Case{2, 0, 9}, {1, 9, 0}, {0, 9, 9}, {3, 9, 9}}) {
+  // Shade mode 3 is none of the named ones: both parts in the frame's colour.
+  for (Case c : {Case{FrameShade::LitBlack, 0, 9}, {FrameShade::ShadedBlack, 9, 0}, {FrameShade::Flat, 9, 9},
+                 {static_cast<FrameShade>(3), 9, 9}}) {
     Console console;
-    Frame(console, 1, 80, 1, 4, 9, 1, 1, c.shade);
+    Frame(console, {.top = 1, .left = 1, .bottom = 4, .right = 80}, Colours{9, 1}, {FrameLines::Single, c.shade});
     EXPECT_EQ(console.At(1, 1), (Cell{218, Attr(c.lit, 1)}));
     EXPECT_EQ(console.At(1, 2), (Cell{196, Attr(c.lit, 1)}));
     EXPECT_EQ(console.At(1, 79), (Cell{196, Attr(c.lit, 1)}));
@@ -91,7 +93,8 @@ TEST(Frame, LineStylesAndAFrameOfTwoRows) {
       {213, 184, 212, 190, 205, 179}, {214, 183, 211, 189, 196, 186}};
   for (int fType = 1; fType <= 4; ++fType) {
     Console console;
-    Frame(console, 10, 20, 8, 9, 12, 4, fType, 2);
+    Frame(console, {.top = 8, .left = 10, .bottom = 9, .right = 20}, Colours{12, 4},
+          {static_cast<FrameLines>(fType), FrameShade::LitBlack});
     const uint8_t* s = styles[fType - 1];
     EXPECT_EQ(console.At(8, 10).ch, s[0]);
     EXPECT_EQ(console.At(8, 20).ch, s[1]);
@@ -108,7 +111,8 @@ TEST(Frame, ATopRowOnTwentyFourScrollsAfterEachLineEnd) {
   Console console;
   console.MoveCursor(1, 1);
   console.PrintText("top");
-  Frame(console, 1, 10, 24, 25, 7, 0, 1, 0);
+  Frame(console, {.top = 24, .left = 1, .bottom = 25, .right = 10}, Colours{7, 0},
+        {FrameLines::Single, FrameShade::Flat});
   // Steps 1, 2 and 6 end their lines on row 24: three scrolls.
   EXPECT_EQ(console.RowText(1).substr(0, 3), "   ");
   EXPECT_EQ(console.At(21, 1).ch, 218);
@@ -120,7 +124,8 @@ TEST(Frame, AnUnknownStyleShowsTheErrorAndEndsTheRun) {
   for (int fType : {0, 5}) {
     Console console;
     try {
-      Frame(console, 1, 80, 1, 4, 9, 1, fType, 2);
+      Frame(console, {.top = 1, .left = 1, .bottom = 4, .right = 80}, Colours{9, 1},
+            {static_cast<FrameLines>(fType), FrameShade::LitBlack});
       FAIL() << "the run went on";
     } catch (const RunEnd&) {
     }

@@ -16,6 +16,7 @@
 
 #include "control/run.h"
 #include "platform/fatal.h"
+#include "platform/scan_codes.h"
 #include "pty_session.h"
 #include "screen_match.h"
 
@@ -25,8 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 using pty::PtySession;
 
-Text Ext(int scan) { return Text{'\0', static_cast<char>(scan)}; }
-
 // One key: the bytes a terminal sends and the key text the program sees.
 struct Key {
   std::string bytes;
@@ -35,9 +34,10 @@ struct Key {
 
 Key Char(char c) { return {std::string(1, c), Text(1, c)}; }
 const Key kEnter{"\r", "\r"}, kEsc{"\x1b", "\x1b"}, kTab{"\t", "\t"}, kBackspace{"\x7f", "\b"};
-const Key kUp{"\x1b[A", Ext(72)}, kRight{"\x1b[C", Ext(77)}, kEnd{"\x1b[F", Ext(79)};
-const Key kPageUp{"\x1b[5~", Ext(73)}, kPageDown{"\x1b[6~", Ext(81)}, kShiftTab{"\x1b[Z", Ext(15)};
-const Key kF1{"\x1bOP", Ext(59)};
+const Key kUpKey{"\x1b[A", ExtendedKey(kUp)}, kRightKey{"\x1b[C", ExtendedKey(kRight)};
+const Key kEndKey{"\x1b[F", ExtendedKey(kEnd)}, kF1Key{"\x1bOP", ExtendedKey(kF1)};
+const Key kPageUpKey{"\x1b[5~", ExtendedKey(kPageUp)}, kPageDownKey{"\x1b[6~", ExtendedKey(kPageDown)};
+const Key kShiftTabKey{"\x1b[Z", ExtendedKey(kShiftTab)};
 
 std::vector<Key> Typed(const std::string& text) {
   std::vector<Key> keys;
@@ -158,9 +158,9 @@ TEST_F(EditorSession, TypedNewsIsSavedThroughTheMenu) {
   const std::vector<Key> title = Join({Typed("Spring news"), {kEnter}});
   const std::vector<Key> editing = Join({
       Typed("Hello"), {kEnter}, Typed("World"), {kBackspace, kTab}, Typed("!"),  // rows 10 and 11
-      {kPageDown, kEnd}, Typed("ZY"),                                             // the last cell twice
-      {kPageUp}, Typed("e"),                                                      // column 78 wraps
-      {kUp, kRight, kRight, kShiftTab, kF1}, Typed("\x02"),                       // F1 is refused
+      {kPageDownKey, kEndKey}, Typed("ZY"),                                      // the last cell twice
+      {kPageUpKey}, Typed("e"),                                                  // column 78 wraps
+      {kUpKey, kRightKey, kRightKey, kShiftTabKey, kF1Key}, Typed("\x02"),       // F1 is refused
   });
   Send(title);
   Send(editing);

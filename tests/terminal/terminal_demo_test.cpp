@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "demo_screen.h"
+#include "platform/scan_codes.h"
 #include "pty_session.h"
 #include "screen_match.h"
 
@@ -14,8 +15,6 @@ namespace yarchrn {
 namespace {
 
 using pty::PtySession;
-
-Text Ext(int scan) { return Text{'\0', static_cast<char>(scan)}; }
 
 Console DemoModel() {
   Console model;
@@ -79,21 +78,21 @@ TEST(TerminalDemo, KeysAsTerminalsSendThem) {
       {"\x1a", "\x1a"},  // Ctrl+Z does not stop the program
       {"\x1c", "\x1c"},  // and Ctrl+\ does not quit it
       {"\x1b", "\x1b"},
-      {"\x1b[A", Ext(72)},
-      {"\x1bOB", Ext(80)},
-      {"\x1b[1;5C", Ext(77)},
-      {"\x1b[D", Ext(75)},
-      {"\x1b[H", Ext(71)},
-      {"\x1b[4~", Ext(79)},
-      {"\x1b[5~", Ext(73)},
-      {"\x1b[6~", Ext(81)},
-      {"\x1b[2~", Ext(82)},
-      {"\x1b[3~", Ext(83)},
-      {"\x1bOP", Ext(59)},
-      {"\x1b[[E", Ext(63)},
-      {"\x1b[21~", Ext(68)},
-      {"\x1b[24~", Ext(134)},
-      {"\x1b[Z", Ext(15)},
+      {"\x1b[A", ExtendedKey(kUp)},
+      {"\x1bOB", ExtendedKey(kDown)},
+      {"\x1b[1;5C", ExtendedKey(kRight)},
+      {"\x1b[D", ExtendedKey(kLeft)},
+      {"\x1b[H", ExtendedKey(kHome)},
+      {"\x1b[4~", ExtendedKey(kEnd)},
+      {"\x1b[5~", ExtendedKey(kPageUp)},
+      {"\x1b[6~", ExtendedKey(kPageDown)},
+      {"\x1b[2~", ExtendedKey(kInsert)},
+      {"\x1b[3~", ExtendedKey(kDelete)},
+      {"\x1bOP", ExtendedKey(kF1)},
+      {"\x1b[[E", ExtendedKey(kF5)},
+      {"\x1b[21~", ExtendedKey(kF10)},
+      {"\x1b[24~", ExtendedKey(kF12)},
+      {"\x1b[Z", ExtendedKey(kShiftTab)},
       {"\xc3\xa9", "\x82"},
       {"\x1b[99~z", "z"},
       {"x", "x"},

@@ -1,6 +1,4 @@
-// The command tail as DOS would have handed it over. Linux gives the words
-// already split, so the typed text is rebuilt with one blank between words.
-#include "platform/platform.h"
+#include "platform/command_tail.h"
 
 namespace yarchrn {
 
