@@ -9,6 +9,8 @@
 #include "output/block.h"
 #include "platform/fatal.h"
 #include "scratch_file.h"
+#include "support/fixed_clock.h"
+#include "support/scripted_keyboard.h"
 
 YARCHRN_FUZZ_TARGET(import) {
   if (size < 1) return 0;

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "platform/fatal.h"
+#include "support/fixed_clock.h"
+#include "support/scripted_keyboard.h"
 
 namespace yarchrn {
 namespace {

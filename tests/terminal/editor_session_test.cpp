@@ -18,6 +18,8 @@
 #include "platform/fatal.h"
 #include "pty_session.h"
 #include "screen_match.h"
+#include "support/fixed_clock.h"
+#include "support/scripted_keyboard.h"
 
 namespace yarchrn {
 namespace {
