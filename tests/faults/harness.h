@@ -2,7 +2,6 @@
 // and, where a test asks for it, the fault-injection library preloaded.
 // Shared by the fault, kill, concurrency and bad-input tests.
 #pragma once
-#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <filesystem>
