@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,37 +15,42 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "support/child_process.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+// The editor on a pseudo-terminal of 80 x 25; fd is the terminal's side.
 struct Session {
-  pid_t pid = -1;
+  std::optional<yarchrn::ChildProcess> child;
   int fd = -1;
 };
 
-Session Start(const fs::path& dir) {
+void Start(Session& s, const fs::path& dir) {
   struct winsize size = {};
   size.ws_row = 25;
   size.ws_col = 80;
-  Session s;
-  s.pid = forkpty(&s.fd, nullptr, nullptr, &size);
-  if (s.pid < 0) {
-    std::perror("forkpty");
+  yarchrn::ChildSetup setup{.program = YARCHRN_BINARY, .args = {"-Cbbs.cfg"}, .directory = dir};
+  setup.environment.Set("TERM", "xterm-256color").Set("LC_ALL", "C.UTF-8");
+  if (openpty(&s.fd, &setup.terminal, nullptr, nullptr, &size) != 0) {
+    std::perror("openpty");
     std::exit(1);
   }
-  if (s.pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(127);
-    setenv("TERM", "xterm-256color", 1);
-    setenv("LC_ALL", "C.UTF-8", 1);
-    execl(YARCHRN_BINARY, YARCHRN_BINARY, "-Cbbs.cfg", static_cast<char*>(nullptr));
-    _exit(127);
+  fcntl(s.fd, F_SETFD, FD_CLOEXEC);
+  try {
+    s.child.emplace(setup);
+  } catch (const std::runtime_error& error) {
+    std::fprintf(stderr, "%s\n", error.what());
+    std::exit(1);
   }
-  return s;
 }
 
 // Reads what the program writes until it has been quiet for quietMs.
@@ -94,16 +98,19 @@ double CpuMilliseconds(pid_t pid) {
 }  // namespace
 
 int main() {
-  char dirTemplate[] = "/tmp/yarchrn-editor-bench-XXXXXX";
-  if (!mkdtemp(dirTemplate)) {
-    std::perror("mkdtemp");
+  std::optional<yarchrn::TempDir> made;
+  try {
+    made.emplace("editor-bench");
+  } catch (const std::runtime_error& error) {
+    std::fprintf(stderr, "%s\n", error.what());
     return 1;
   }
-  const fs::path dir = dirTemplate;
+  const fs::path dir = made->Path();
   std::ofstream(dir / "bbs.cfg", std::ios::binary) << "Bench BBS\r\nSysop\r\n1\r\n2\r\nNEWS\r\n";
   std::ofstream(dir / "NEWS", std::ios::binary) << "old news\r\n";
 
-  Session s = Start(dir);
+  Session s;
+  Start(s, dir);
   const size_t firstScreen = Drain(s.fd, 400);
 
   Send(s.fd, "Bench title\r");
@@ -119,19 +126,17 @@ int main() {
   }
   const double perCursor = BytesPerKey(s.fd, cursorKeys);
 
-  const double cpuBefore = CpuMilliseconds(s.pid);
+  const double cpuBefore = CpuMilliseconds(s.child->Pid());
   std::this_thread::sleep_for(std::chrono::seconds(5));
-  const double cpuAfter = CpuMilliseconds(s.pid);
+  const double cpuAfter = CpuMilliseconds(s.child->Pid());
 
   // Leave through the menu's abort.
   Send(s.fd, "\x1b");
   Drain(s.fd, 200);
   Send(s.fd, "a\r");
   Drain(s.fd, 200);
-  int status = 0;
-  waitpid(s.pid, &status, 0);
+  const yarchrn::ChildEnd end = s.child->Wait();
   close(s.fd);
-  fs::remove_all(dir);
 
   std::printf("editor through a pseudo-terminal (80 x 25, xterm-256color, UTF-8)\n");
   std::printf("  first screen (form and title field):  %zu bytes\n", firstScreen);
@@ -139,6 +144,6 @@ int main() {
   std::printf("  per cursor key (40 arrows):           %.1f bytes\n", perCursor);
   std::printf("  CPU while idle for 5 s:               %.3f ms (%.1f ms used in all before)\n", cpuAfter - cpuBefore,
               cpuBefore);
-  std::printf("  exit status after abort:              %d\n", WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+  std::printf("  exit status after abort:              %d\n", end.status);
   return 0;
 }

@@ -10,11 +10,7 @@
 //
 // Usage: bench_install_bench [directory...]   (default: a fresh one under /tmp)
 // Each directory is measured on its own, with its file system named.
-#include <fcntl.h>
-#include <stdlib.h>
-#include <sys/resource.h>
 #include <sys/vfs.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,8 +19,13 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "support/child_process.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -37,29 +38,23 @@ struct Sample {
 };
 
 // Runs a program in dir with all three standard files on /dev/null; env
-// entries are added to the bench's own environment.
+// entries ("NAME=value") are added to the bench's own environment.
 Sample Spawn(const fs::path& dir, std::vector<std::string> words, const std::vector<std::string>& env = {}) {
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int null = open("/dev/null", O_RDWR);
-    if (null < 0 || chdir(dir.c_str()) != 0) _exit(120);
-    dup2(null, 0);
-    dup2(null, 1);
-    dup2(null, 2);
-    for (const std::string& entry : env) putenv(const_cast<char*>(entry.c_str()));
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
+  yarchrn::ChildSetup setup{.program = words[0], .args = {words.begin() + 1, words.end()}, .directory = dir};
+  for (const std::string& entry : env) {
+    const size_t equals = entry.find('=');
+    setup.environment.Set(entry.substr(0, equals), entry.substr(equals + 1));
   }
   Sample sample;
-  int raw = 0;
-  rusage usage{};
-  if (pid > 0 && wait4(pid, &raw, 0, &usage) == pid && WIFEXITED(raw)) sample.status = WEXITSTATUS(raw);
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    yarchrn::ChildProcess child(setup);
+    const yarchrn::ChildEnd end = child.Wait();
+    sample.status = end.status;
+    sample.peakKilobytes = end.peakRssKb;
+  } catch (const std::runtime_error&) {
+  }
   sample.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  sample.peakKilobytes = usage.ru_maxrss;
   return sample;
 }
 
@@ -196,15 +191,16 @@ int main(int argc, char** argv) {
   if (places.empty()) places.emplace_back("/tmp");
   bool ok = true;
   for (const fs::path& place : places) {
-    std::string pattern = (place / "yarchrn-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
+    std::optional<yarchrn::TempDir> made;
+    try {
+      made.emplace("bench", place);
+    } catch (const std::runtime_error&) {
       std::printf("cannot make a directory in %s\n", place.c_str());
       return 1;
     }
-    const fs::path top = pattern;
+    const fs::path top = made->Path();
     std::printf("%s (%s):\n", top.c_str(), FileSystemOf(top));
     ok = Bench(top / "1", 1, 15) && Bench(top / "16", 16, 11) && Bench(top / "256", 256, 9) && ok;
-    fs::remove_all(top);
   }
   return ok ? 0 : 1;
 }

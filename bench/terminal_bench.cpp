@@ -14,7 +14,6 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,10 +22,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/terminal.h"
+#include "support/child_process.h"
+#include "support/temp_dir.h"
 
 using namespace yarchrn;
 
@@ -163,41 +166,37 @@ struct Run {
 // The program with -F in dir; at a pseudo-terminal of 80 x 25, or with all
 // three standard files on /dev/null. env: "NAME=value" entries added.
 Run Install(const fs::path& dir, bool atTerminal, const std::vector<std::string>& env = {}) {
-  const auto start = std::chrono::steady_clock::now();
-  int master = -1;
-  winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
-  const pid_t pid = atTerminal ? forkpty(&master, nullptr, nullptr, &size) : fork();
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(120);
-    if (!atTerminal) {
-      const int null = open("/dev/null", O_RDWR);
-      if (null < 0) _exit(120);
-      dup2(null, 0);
-      dup2(null, 1);
-      dup2(null, 2);
-    }
-    for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
-    execl(YARCHRN_BINARY, YARCHRN_BINARY, "-Cbbs.cfg", "-Fnews.txt", static_cast<char*>(nullptr));
-    _exit(127);
+  yarchrn::ChildSetup setup{.program = YARCHRN_BINARY, .args = {"-Cbbs.cfg", "-Fnews.txt"}, .directory = dir};
+  for (const std::string& entry : env) {
+    const size_t equals = entry.find('=');
+    setup.environment.Set(entry.substr(0, equals), entry.substr(equals + 1));
   }
   Run run;
-  if (pid < 0) return run;
+  const auto start = std::chrono::steady_clock::now();
+  int master = -1;
   if (atTerminal) {
-    char buffer[65536];
-    for (;;) {
-      const ssize_t n = read(master, buffer, sizeof buffer);
-      if (n <= 0) break;  // EIO once the program has ended
-      run.bytes += static_cast<size_t>(n);
-    }
-    close(master);
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    if (openpty(&master, &setup.terminal, nullptr, nullptr, &size) != 0) return run;
+    fcntl(master, F_SETFD, FD_CLOEXEC);
   }
-  int raw = 0;
-  rusage usage{};
-  if (wait4(pid, &raw, 0, &usage) == pid && WIFEXITED(raw)) run.status = WEXITSTATUS(raw);
-  run.cpuSeconds = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
-                   usage.ru_stime.tv_usec / 1e6;
+  try {
+    yarchrn::ChildProcess child(setup);
+    if (atTerminal) {
+      char buffer[65536];
+      for (;;) {
+        const ssize_t n = read(master, buffer, sizeof buffer);
+        if (n <= 0) break;  // EIO once the program has ended
+        run.bytes += static_cast<size_t>(n);
+      }
+    }
+    const yarchrn::ChildEnd end = child.Wait();
+    run.status = end.status;
+    run.cpuSeconds = end.cpuSeconds;
+  } catch (const std::runtime_error&) {
+  }
+  if (master >= 0) close(master);
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return run;
 }
@@ -297,13 +296,19 @@ int main(int argc, char** argv) {
   int master = -1;
   int sync[2], ack[2];
   if (pipe(sync) != 0 || pipe(ack) != 0) return 1;
-  pid_t pid = forkpty(&master, nullptr, nullptr, &size);
-  if (pid < 0) return 1;
-  if (pid == 0) {
+  yarchrn::ChildSetup drawing{.body = [&] {
+    close(master);
     close(sync[0]);
     close(ack[1]);
     Child(sync[1], ack[0]);
-    std::_Exit(0);
+    return 0;
+  }};
+  if (openpty(&master, &drawing.terminal, nullptr, nullptr, &size) != 0) return 1;
+  std::optional<yarchrn::ChildProcess> child;
+  try {
+    child.emplace(drawing);
+  } catch (const std::runtime_error&) {
+    return 1;
   }
   close(sync[1]);
   close(ack[0]);
@@ -342,15 +347,13 @@ int main(int argc, char** argv) {
       if (write(ack[1], "", 1) != 1) running = false;
     }
   }
-  waitpid(pid, nullptr, 0);
+  child->Wait();
 
-  fs::path dir;
-  if (argc > 1) {
-    dir = fs::path(argv[1]) / "yarchrn-terminal-bench";
-  } else {
-    char pattern[] = "/tmp/yarchrn-terminal-bench-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return 1;
-    dir = pattern;
+  std::optional<yarchrn::TempDir> top;
+  try {
+    top.emplace("terminal-bench", argc > 1 ? fs::path(argv[1]) : fs::path());
+  } catch (const std::runtime_error&) {
+    return 1;
   }
-  return InstallAtATerminal(dir) ? 0 : 1;
+  return InstallAtATerminal(top->Path() / "run") ? 0 : 1;
 }

@@ -17,15 +17,4 @@ class SystemClock : public Clock {
   Text CurrentTime() override;
 };
 
-class FixedClock : public Clock {
- public:
-  FixedClock(Text date, Text time) : date_(std::move(date)), time_(std::move(time)) {}
-  Text CurrentDate() override { return date_; }
-  Text CurrentTime() override { return time_; }
-
- private:
-  Text date_;
-  Text time_;
-};
-
 }  // namespace yarchrn

@@ -1,8 +1,6 @@
 // Key texts: empty (no key), one character (an ordinary key), or character 0
 // followed by the PC scan code (an extended key).
 #pragma once
-#include <deque>
-
 #include "platform/text.h"
 
 namespace yarchrn {
@@ -22,21 +20,6 @@ class Keyboard {
   virtual Text WaitKey() = 0;
   // Drops every key already typed.
   virtual void Flush() = 0;
-};
-
-// Keys given in advance, for tests. Waiting with no key left is fatal, as
-// the end of redirected input is.
-class ScriptedKeyboard : public Keyboard {
- public:
-  explicit ScriptedKeyboard(std::deque<Text> keys = {}) : keys_(std::move(keys)) {}
-  void Push(const Text& key) { keys_.push_back(key); }
-  Text PollKey() override;
-  Text WaitKey() override;
-  void Flush() override { keys_.clear(); }
-  size_t Left() const { return keys_.size(); }
-
- private:
-  std::deque<Text> keys_;
 };
 
 }  // namespace yarchrn

@@ -8,6 +8,8 @@
 #include "platform/fatal.h"
 #include "screen/keys.h"
 #include "screen/paint.h"
+#include "support/fixed_clock.h"
+#include "support/scripted_keyboard.h"
 
 namespace yarchrn {
 namespace {

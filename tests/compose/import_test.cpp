@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/fatal.h"
+#include "support/fixed_clock.h"
+#include "support/scripted_keyboard.h"
 #include "support/temp_dir.h"
 
 namespace yarchrn {

@@ -10,6 +10,8 @@
 #include "control/loss_note.h"
 #include "output/block.h"
 #include "platform/display_codes.h"
+#include "support/fixed_clock.h"
+#include "support/scripted_keyboard.h"
 #include "support/temp_dir.h"
 
 namespace yarchrn {

@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "platform/fatal.h"
+#include "support/fixed_clock.h"
+#include "support/scripted_keyboard.h"
 #include "support/temp_dir.h"
 
 namespace yarchrn {

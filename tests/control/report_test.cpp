@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/fixed_clock.h"
+#include "support/scripted_keyboard.h"
+
 namespace yarchrn {
 namespace {
 

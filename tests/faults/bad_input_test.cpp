@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "harness.h"
+#include "support/temp_dir.h"
 
 namespace yarchrn::faults {
 namespace {
@@ -40,7 +41,7 @@ class BadInputTest : public ::testing::Test {
     if (!ClockCanBePinned()) GTEST_SKIP() << "faketime is not installed: the block bytes cannot be pinned";
     // Short: the join's command line holds the news file's whole name.
     static int test = 0;
-    root_ = FreshDir("bad-" + std::to_string(++test));
+    root_ = MakeTempDir("bad-" + std::to_string(++test));
     work_ = root_ / "work";
     newsDir_ = root_ / "news";
     news_ = newsDir_ / "NEWS";

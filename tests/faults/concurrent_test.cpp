@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "harness.h"
+#include "support/temp_dir.h"
 
 namespace yarchrn::faults {
 namespace {
@@ -40,7 +41,7 @@ class RunsAtOnceTest : public ::testing::TestWithParam<Arrangement> {
  protected:
   void SetUp() override {
     if (!ClockCanBePinned()) GTEST_SKIP() << "faketime is not installed: the block bytes cannot be pinned";
-    root_ = FreshDir(std::string("at-once-") + GetParam().name);
+    root_ = MakeTempDir(std::string("at-once-") + GetParam().name);
     newsDir_ = root_ / "news";
     news_ = newsDir_ / "NEWS";
     fs::create_directories(newsDir_);
@@ -131,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Arrangements, RunsAtOnceTest, ::testing::ValuesIn(kArra
 TEST(RunsInARowTest, AThousandRunsKeepEveryBlockNewestFirstAndOneCtrlZAtTheEnd) {
   if (!ClockCanBePinned()) GTEST_SKIP() << "faketime is not installed: the block bytes cannot be pinned";
   constexpr int kRuns = 1000;
-  const fs::path root = FreshDir("in-a-row");
+  const fs::path root = MakeTempDir("in-a-row");
   const fs::path news = root / "NEWS";
   WriteBytes(root / "bbs.cfg", ConfigText("Steady Board", news.string()));
   auto marker = [](int run) {

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "harness.h"
+#include "support/temp_dir.h"
 
 namespace yarchrn::faults {
 namespace {
@@ -61,7 +62,7 @@ class FaultInjectionTest : public ::testing::TestWithParam<Scenario> {
  protected:
   void SetUp() override {
     if (!ClockCanBePinned()) GTEST_SKIP() << "faketime is not installed: the block bytes cannot be pinned";
-    root_ = FreshDir(std::string("inject-") + GetParam().name);
+    root_ = MakeTempDir(std::string("inject-") + GetParam().name);
     work_ = root_ / "work";
     newsDir_ = root_ / "news";
     news_ = newsDir_ / "NEWS";

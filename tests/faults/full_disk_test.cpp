@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "harness.h"
+#include "support/temp_dir.h"
 
 namespace yarchrn::faults {
 namespace {
@@ -30,7 +31,7 @@ class FullDiskTest : public ::testing::Test {
   void SetUp() override {
     if (!ClockCanBePinned()) GTEST_SKIP() << "faketime is not installed: the block bytes cannot be pinned";
     if (geteuid() != 0) GTEST_SKIP() << "not root: cannot mount a small tmpfs, so no full file system is tried";
-    root_ = FreshDir("full-disk");
+    root_ = MakeTempDir("full-disk");
     mount_ = root_ / "mnt";
     fs::create_directories(mount_);
     const std::string options = "size=" + std::to_string(kFileSystemBytes);

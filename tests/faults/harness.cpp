@@ -2,21 +2,17 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
-extern char** environ;
+#include "support/child_process.h"
 
 namespace yarchrn::faults {
 
@@ -32,77 +28,43 @@ std::string PreloadList(bool inject) {
   return list;
 }
 
-std::vector<std::string> Environment(const Launch& launch) {
-  std::vector<std::pair<std::string, std::string>> settings = {
-      {"FAKETIME", kPinnedTime},
-      {"FAKETIME_DONT_FAKE_MONOTONIC", "1"},
-      {"NO_FAKE_STAT", "1"},
-      {"TZ", "UTC"},
-      {"LD_PRELOAD", PreloadList(launch.inject)},
+Environment ChildEnvironment(const Launch& launch) {
+  Environment environment;
+  environment.UnsetStartingWith("YARCHRN_FAULT_");
+  environment.Set("FAKETIME", kPinnedTime)
+      .Set("FAKETIME_DONT_FAKE_MONOTONIC", "1")
+      .Set("NO_FAKE_STAT", "1")
+      .Set("TZ", "UTC")
+      .Set("LD_PRELOAD", PreloadList(launch.inject))
       // A sanitizer build wants its runtime first; the preloads come first.
-      {"ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0"},
-  };
-  for (const auto& setting : launch.env) settings.push_back(setting);
-  std::vector<std::string> result;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    const std::string text = *entry;
-    const std::string name = text.substr(0, text.find('='));
-    bool replaced = false;
-    for (const auto& setting : settings) replaced = replaced || setting.first == name;
-    if (!replaced && name.rfind("YARCHRN_FAULT_", 0) != 0) result.push_back(text);
-  }
-  for (const auto& setting : settings) {
-    // A later setting of the same name wins.
-    std::erase_if(result, [&](const std::string& text) { return text.rfind(setting.first + "=", 0) == 0; });
-    result.push_back(setting.first + "=" + setting.second);
-  }
-  return result;
+      .Set("ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0");
+  // A later setting of the same name wins.
+  for (const auto& [name, value] : launch.env) environment.Set(name, value);
+  return environment;
 }
 
 }  // namespace
 
 Child::Child(const Launch& launch) : timeout_(launch.timeoutSeconds) {
   errFile_ = launch.errFile.empty() ? fs::path(launch.dir.string() + ".err") : launch.errFile;
-  const std::vector<std::string> environment = Environment(launch);
-  std::vector<std::string> args = {YARCHRN_BINARY};
-  args.insert(args.end(), launch.args.begin(), launch.args.end());
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
-  envp.push_back(nullptr);
-  const std::string dir = launch.dir.string();
-  const std::string err = errFile_.string();
-
-  pid_ = fork();
-  if (pid_ < 0) throw std::runtime_error("fork failed");
-  if (pid_ == 0) {
-    const int in = open("/dev/null", O_RDONLY);
-    const int out = open("/dev/null", O_WRONLY);
-    const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || errFd < 0 || chdir(dir.c_str()) != 0) _exit(126);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(errFd, 2);
-    setsid();  // no controlling terminal: the run is a job, as from cron
-    execve(argv[0], argv.data(), envp.data());
-    _exit(127);
-  }
+  // No terminal and standard output thrown away: the run is a job, as from cron.
+  process_ = std::make_unique<ChildProcess>(ChildSetup{.program = YARCHRN_BINARY,
+                                                       .args = launch.args,
+                                                       .directory = launch.dir,
+                                                       .environment = ChildEnvironment(launch),
+                                                       .err = errFile_});
 }
 
-Child::~Child() {
-  if (!done_ && pid_ > 0) {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-  }
-}
+Child::~Child() = default;
 
-void Child::Collect(int raw, const struct rusage& usage) {
+pid_t Child::Pid() const { return process_->Pid(); }
+
+void Child::Collect() {
   done_ = true;
-  if (WIFEXITED(raw)) outcome_.status = WEXITSTATUS(raw);
-  if (WIFSIGNALED(raw)) outcome_.signal = WTERMSIG(raw);
-  outcome_.peakRssKb = usage.ru_maxrss;
+  const ChildEnd end = process_->Wait();
+  outcome_.status = end.status;
+  outcome_.signal = end.signal;
+  outcome_.peakRssKb = end.peakRssKb;
   std::ifstream in(errFile_, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
@@ -111,35 +73,22 @@ void Child::Collect(int raw, const struct rusage& usage) {
 
 bool Child::WaitFor(double seconds) {
   if (done_) return true;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  for (;;) {
-    int raw = 0;
-    struct rusage usage{};
-    const pid_t got = wait4(pid_, &raw, WNOHANG, &usage);
-    if (got == pid_) {
-      Collect(raw, usage);
-      return true;
-    }
-    if (got < 0 && errno != EINTR) throw std::runtime_error("wait4 failed");
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
+  if (!process_->WaitFor(seconds)) return false;
+  Collect();
+  return true;
 }
 
 Outcome Child::Wait() {
   if (!WaitFor(timeout_)) {
-    kill(pid_, SIGKILL);
-    int raw = 0;
-    struct rusage usage{};
-    wait4(pid_, &raw, 0, &usage);
-    Collect(raw, usage);
+    process_->Signal(SIGKILL);
+    Collect();
     outcome_.hung = true;
   }
   return outcome_;
 }
 
 void Child::Kill(int signal) {
-  if (!done_) kill(pid_, signal);
+  if (!done_) process_->Signal(signal);
 }
 
 Outcome RunProgram(const Launch& launch) {
@@ -220,13 +169,6 @@ std::string Joined(const std::string& block, const std::optional<std::string>& o
   if (!oldNews) return block;
   auto upToMark = [](const std::string& text) { return text.substr(0, text.find('\x1a')); };
   return upToMark(block) + upToMark(*oldNews) + '\x1a';
-}
-
-fs::path FreshDir(const std::string& name, const fs::path& base) {
-  const fs::path dir = (base.empty() ? fs::temp_directory_path() : base) / ("yarchrn-faults-" + std::to_string(getpid()) + "-" + name);
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
 }
 
 std::string ConfigText(const std::string& board, const std::string& newsFile) {

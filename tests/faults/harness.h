@@ -2,15 +2,19 @@
 // and, where a test asks for it, the fault-injection library preloaded.
 // Shared by the fault, kill, concurrency and bad-input tests.
 #pragma once
-#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+namespace yarchrn {
+class ChildProcess;
+}
 
 namespace yarchrn::faults {
 
@@ -40,19 +44,19 @@ class Child {
   ~Child();
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
-  pid_t Pid() const { return pid_; }
+  pid_t Pid() const;
   // Waits at most seconds; false when it is still running.
   bool WaitFor(double seconds);
   Outcome Wait();
   void Kill(int signal);
 
  private:
-  pid_t pid_ = -1;
+  std::unique_ptr<ChildProcess> process_;
   fs::path errFile_;
   double timeout_;
   bool done_ = false;
   Outcome outcome_;
-  void Collect(int raw, const struct rusage& usage);
+  void Collect();
 };
 
 Outcome RunProgram(const Launch& launch);
@@ -73,9 +77,6 @@ std::vector<std::string> Entries(const fs::path& dir);
 // The news file after a join: the block and the old news each up to its
 // first Ctrl-Z, then one Ctrl-Z; without old news the block itself.
 std::string Joined(const std::string& block, const std::optional<std::string>& oldNews);
-
-// A fresh, empty directory for one test, in base (default: the temp dir).
-fs::path FreshDir(const std::string& name, const fs::path& base = {});
 
 // A configuration: board name, an unused line, two numbers, the news file.
 std::string ConfigText(const std::string& board, const std::string& newsFile);

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "harness.h"
+#include "support/temp_dir.h"
 
 namespace yarchrn::faults {
 namespace {
@@ -35,7 +36,7 @@ class KillTest : public ::testing::TestWithParam<Place> {
     if (!ClockCanBePinned()) GTEST_SKIP() << "faketime is not installed: the block bytes cannot be pinned";
     const fs::path base = GetParam().base;
     if (!base.empty() && !fs::is_directory(base)) GTEST_SKIP() << base << " is not here";
-    root_ = FreshDir(std::string("kill-") + GetParam().name, base);
+    root_ = MakeTempDir(std::string("kill-") + GetParam().name, base);
     work_ = root_ / "work";
     newsDir_ = root_ / "news";
     news_ = newsDir_ / "NEWS";

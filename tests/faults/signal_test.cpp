@@ -12,6 +12,7 @@
 
 #include "harness.h"
 #include "pty_session.h"
+#include "support/temp_dir.h"
 
 namespace yarchrn::faults {
 namespace {
@@ -49,7 +50,7 @@ class EditorSignalTest : public ::testing::Test {
  protected:
   void SetUp() override {
     static int test = 0;
-    dir_ = FreshDir("signal-" + std::to_string(++test));
+    dir_ = MakeTempDir("signal-" + std::to_string(++test));
     WriteBytes(dir_ / "BBS.CFG", kConfig);
     WriteBytes(dir_ / "NEWS", kOldNews);
   }

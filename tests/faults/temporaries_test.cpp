@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "harness.h"
+#include "support/temp_dir.h"
 
 namespace yarchrn::faults {
 namespace {
@@ -44,7 +45,7 @@ class TemporariesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!ClockCanBePinned()) GTEST_SKIP() << "faketime is not installed: the block bytes cannot be pinned";
-    root_ = FreshDir("temporaries");
+    root_ = MakeTempDir("temporaries");
     work_ = root_ / "work";
     newsDir_ = root_ / "news";
     victim_ = root_ / "victim";

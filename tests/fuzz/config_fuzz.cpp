@@ -8,6 +8,8 @@
 #include "fuzz_target.h"
 #include "platform/fatal.h"
 #include "scratch_file.h"
+#include "support/fixed_clock.h"
+#include "support/scripted_keyboard.h"
 
 YARCHRN_FUZZ_TARGET(config) {
   if (size < 1) return 0;

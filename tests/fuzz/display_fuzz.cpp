@@ -18,6 +18,8 @@
 #include "view/html_surface.h"
 #include "view/news_viewer.h"
 #include "view/text_surface.h"
+#include "support/fixed_clock.h"
+#include "support/scripted_keyboard.h"
 
 namespace {
 

@@ -10,6 +10,8 @@
 #include "platform/display_codes.h"
 #include "platform/fatal.h"
 #include "scratch_file.h"
+#include "support/fixed_clock.h"
+#include "support/scripted_keyboard.h"
 
 YARCHRN_FUZZ_TARGET(import) {
   if (size < 1) return 0;

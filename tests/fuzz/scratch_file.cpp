@@ -4,24 +4,15 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
+
+#include "support/temp_dir.h"
 
 namespace yarchrn::fuzz {
 
 std::string ScratchFile(const char* suffix, const void* bytes, size_t size) {
-  static const std::string dir = [] {
-    const std::string path =
-        (std::filesystem::temp_directory_path() / ("yarchrn-fuzz-" + std::to_string(getpid()))).string();
-    std::filesystem::create_directories(path);
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(std::filesystem::temp_directory_path() /
-                                      ("yarchrn-fuzz-" + std::to_string(getpid())),
-                                  ignored);
-    });
-    return path;
-  }();
-  const std::string name = dir + "/input" + suffix;
+  // Removed when the process ends.
+  static const TempDir dir("fuzz");
+  const std::string name = (dir.Path() / (std::string("input") + suffix)).string();
   const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) std::abort();
   const char* at = static_cast<const char*>(bytes);

@@ -8,6 +8,8 @@
 
 #include "output/block.h"
 #include "platform/fatal.h"
+#include "support/fixed_clock.h"
+#include "support/scripted_keyboard.h"
 #include "support/small_file_systems.h"
 #include "support/temp_dir.h"
 

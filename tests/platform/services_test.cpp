@@ -9,6 +9,8 @@
 #include "platform/command_tail.h"
 #include "platform/fatal.h"
 #include "platform/keyboard.h"
+#include "support/fixed_clock.h"
+#include "support/scripted_keyboard.h"
 
 namespace yarchrn {
 namespace {

@@ -6,6 +6,8 @@
 
 #include "platform/clock.h"
 #include "platform/scan_codes.h"
+#include "support/fixed_clock.h"
+#include "support/scripted_keyboard.h"
 
 namespace yarchrn {
 namespace {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/fatal.h"
+#include "support/fixed_clock.h"
+#include "support/scripted_keyboard.h"
 
 namespace yarchrn {
 namespace {

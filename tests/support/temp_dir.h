@@ -1,5 +1,6 @@
-// A fresh directory per test, with small helpers to write and read exact
-// bytes. The directory is the current one while the test runs, so relative
+// Fresh directories for tests and benchmarks: TempDir makes one and removes
+// it with everything in it; TempDirTest gives each test one as its current
+// directory, with small helpers to write and read exact bytes, so relative
 // DOS names resolve inside it.
 #pragma once
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,27 +19,46 @@
 
 namespace yarchrn {
 
+// A new directory "yarchrn-<purpose>-XXXXXX" in base (default: the temp
+// directory), made by mkdtemp so that no two runs share one; the caller
+// removes it. Throws std::runtime_error when it cannot be made.
+std::filesystem::path MakeTempDir(const std::string& purpose, const std::filesystem::path& base = {});
+
+// Removes a directory with everything in it, directories a test made
+// unwritable included; nothing when it is gone already.
+void RemoveTempDir(const std::filesystem::path& dir);
+
+// A directory that lives as long as the object.
+class TempDir {
+ public:
+  explicit TempDir(const std::string& purpose = "test", const std::filesystem::path& base = {})
+      : path_(MakeTempDir(purpose, base)) {}
+  ~TempDir() { RemoveTempDir(path_); }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+  // Empty again; the directory itself stays.
+  void Clear() const;
+
+ private:
+  std::filesystem::path path_;
+};
+
 class TempDirTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/yarchrn-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = temp_.emplace("test").Path();
     old_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_);
   }
   void TearDown() override {
     std::filesystem::current_path(old_);
-    MakeWritable();
-    std::filesystem::remove_all(dir_);
+    temp_.reset();
   }
 
   // An empty directory again, for the next case of a table; it stays the
   // current one.
-  void Clear() const {
-    MakeWritable();
-    for (const auto& entry : std::filesystem::directory_iterator(dir_)) std::filesystem::remove_all(entry.path());
-  }
+  void Clear() const { temp_->Clear(); }
 
   // Relative names are taken in the directory, absolute ones as they are.
   std::string Path(const std::filesystem::path& name) const { return (dir_ / name).string(); }
@@ -72,12 +93,7 @@ class TempDirTest : public ::testing::Test {
   std::filesystem::path old_;
 
  private:
-  // Directories a test made unwritable must be writable again to go.
-  void MakeWritable() const {
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_)) {
-      if (entry.is_directory() && !entry.is_symlink()) chmod(entry.path().c_str(), 0755);
-    }
-  }
+  std::optional<TempDir> temp_;
 };
 
 }  // namespace yarchrn

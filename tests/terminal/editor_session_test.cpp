@@ -19,6 +19,9 @@
 #include "platform/scan_codes.h"
 #include "pty_session.h"
 #include "screen_match.h"
+#include "support/fixed_clock.h"
+#include "support/scripted_keyboard.h"
+#include "support/temp_dir.h"
 
 namespace yarchrn {
 namespace {
@@ -62,9 +65,7 @@ const char kOldNews[] = "@X0FOld news stays below.\r\n";
 
 // A fresh directory with a configuration and an old news file.
 fs::path Board() {
-  char pattern[] = "/tmp/yarchrn-editor-XXXXXX";
-  if (!mkdtemp(pattern)) return {};
-  const fs::path dir = pattern;
+  const fs::path dir = MakeTempDir("editor");
   std::ofstream(dir / "BBS.CFG", std::ios::binary) << "Harbour Lights BBS\r\nSysop\r\n1\r\n2\r\nNEWS\r\n";
   std::ofstream(dir / "NEWS", std::ios::binary) << kOldNews;
   return dir;

@@ -1,4 +1,5 @@
-// The pseudo-terminal session: fork, exec, and a libvterm screen.
+// The pseudo-terminal session: a child on a pseudo-terminal, and a libvterm
+// screen of what it writes.
 #include "pty_session.h"
 
 #include <fcntl.h>
@@ -6,21 +7,17 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
-#include <utmp.h>
 #include <vterm.h>
 
 #include <cerrno>
 #include <cstring>
-#include <map>
 #include <stdexcept>
 
 #include "platform/cp437.h"
-
-extern char** environ;
+#include "support/child_process.h"
 
 namespace yarchrn::pty {
 namespace {
@@ -31,26 +28,16 @@ long long NowMs() {
   return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
-std::vector<std::string> ChildEnvironment(const std::vector<std::string>& changes) {
-  std::map<std::string, std::string> env;
-  for (char** e = environ; *e; ++e) {
-    std::string entry = *e;
-    size_t eq = entry.find('=');
-    if (eq != std::string::npos) env[entry.substr(0, eq)] = entry.substr(eq + 1);
-  }
-  env["TERM"] = "xterm-256color";
-  env["LC_ALL"] = "C.UTF-8";
-  env.erase("COLUMNS");
-  env.erase("LINES");
+Environment ChildEnvironment(const std::vector<std::string>& changes) {
+  Environment environment;
+  environment.Set("TERM", "xterm-256color").Set("LC_ALL", "C.UTF-8").Unset("COLUMNS").Unset("LINES");
   for (const std::string& change : changes) {
     size_t eq = change.find('=');
     if (eq == std::string::npos) continue;
-    if (eq + 1 == change.size()) env.erase(change.substr(0, eq));
-    else env[change.substr(0, eq)] = change.substr(eq + 1);
+    if (eq + 1 == change.size()) environment.Unset(change.substr(0, eq));
+    else environment.Set(change.substr(0, eq), change.substr(eq + 1));
   }
-  std::vector<std::string> out;
-  for (const auto& [name, value] : env) out.push_back(name + "=" + value);
-  return out;
+  return environment;
 }
 
 int PaletteIndex(const VTermColor& colour, bool foreground) {
@@ -69,28 +56,20 @@ PtySession::PtySession(const std::string& program, SessionOptions options)
   int slave = -1;
   if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty failed");
   tcgetattr(master_, &initial_);
-  std::vector<std::string> env = ChildEnvironment(options.env);
-  std::vector<std::string> args = {program};
-  args.insert(args.end(), options.args.begin(), options.args.end());
-
-  pid_ = fork();
-  if (pid_ < 0) throw std::runtime_error("fork failed");
-  if (pid_ == 0) {
+  // The program gets only its own side of the terminal.
+  fcntl(master_, F_SETFD, FD_CLOEXEC);
+  try {
+    child_ = std::make_unique<ChildProcess>(ChildSetup{.program = program,
+                                                       .args = options.args,
+                                                       .directory = options.cwd,
+                                                       .environment = ChildEnvironment(options.env),
+                                                       .terminal = slave});
+  } catch (...) {
+    close(slave);
     close(master_);
-    login_tty(slave);
-    rlimit noCore{0, 0};
-    setrlimit(RLIMIT_CORE, &noCore);
-    signal(SIGPIPE, SIG_DFL);
-    if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
-    std::vector<char*> argv, envp;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    execve(program.c_str(), argv.data(), envp.data());
-    _exit(127);
+    throw;
   }
-  close(slave);
+  pid_ = child_->Pid();
 
   vt_ = vterm_new(rows_, columns_);
   vterm_set_utf8(vt_, 1);
@@ -104,10 +83,7 @@ PtySession::PtySession(const std::string& program, SessionOptions options)
 }
 
 PtySession::~PtySession() {
-  if (pid_ > 0 && !exited_) {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-  }
+  child_.reset();  // killed and collected if it still runs
   if (master_ >= 0) close(master_);
   if (vt_) vterm_free(vt_);
 }
@@ -138,9 +114,7 @@ void PtySession::Resize(int rows, int columns) {
   ioctl(master_, TIOCSWINSZ, &size);
 }
 
-void PtySession::Signal(int signal) {
-  if (!exited_) kill(pid_, signal);
-}
+void PtySession::Signal(int signal) { child_->Signal(signal); }
 
 void PtySession::HangUp() {
   if (master_ >= 0) close(master_);
@@ -197,13 +171,12 @@ bool PtySession::WaitForQuiet(int quietMs, int timeoutMs) {
 std::optional<int> PtySession::WaitForExit(int timeoutMs) {
   long long end = NowMs() + timeoutMs;
   for (;;) {
-    int status = 0;
-    pid_t done = exited_ ? -1 : waitpid(pid_, &status, WNOHANG);
-    if (done == pid_) {
+    const std::optional<ChildEnd> ended = exited_ ? std::nullopt : child_->WaitFor(0);
+    if (ended) {
       exited_ = true;
       while (Pump(0)) {
       }
-      return status;
+      return ended->waitStatus;
     }
     long long left = end - NowMs();
     if (left <= 0 || exited_) return std::nullopt;

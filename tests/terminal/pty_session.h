@@ -18,6 +18,7 @@
 #include <termios.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,10 @@
 
 struct VTerm;
 struct VTermScreen;
+
+namespace yarchrn {
+class ChildProcess;
+}
 
 namespace yarchrn::pty {
 
@@ -94,6 +99,7 @@ class PtySession {
   static int OnTermProp(int prop, void* value, void* user);
 
   int master_ = -1;
+  std::unique_ptr<ChildProcess> child_;
   pid_t pid_ = -1;
   bool exited_ = false;
   bool ended_ = false;  // no more output can come

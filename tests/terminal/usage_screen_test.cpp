@@ -15,6 +15,9 @@
 #include "platform/fatal.h"
 #include "pty_session.h"
 #include "screen_match.h"
+#include "support/fixed_clock.h"
+#include "support/scripted_keyboard.h"
+#include "support/temp_dir.h"
 
 namespace yarchrn {
 namespace {
@@ -35,8 +38,7 @@ Console UsageModel() {
 }
 
 TEST(UsageScreen, ShownAndTheTerminalRestored) {
-  char pattern[] = "/tmp/yarchrn-terminal-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const TempDir temp("terminal");
   const struct {
     int rows;
     int firstRow;   // where model row 1 ends up once the reason and the prompt have their lines
@@ -49,7 +51,7 @@ TEST(UsageScreen, ShownAndTheTerminalRestored) {
     // The terminal shows a line on row 25 before the run, as it does when
     // the command was typed at the bottom of a 25-row window.
     pty::PtySession session("/bin/sh", {.args = {"-c", "printf '\\033[25;1Hbefore the run'; exec \"$0\"", YARCHRN_BINARY},
-                                        .cwd = pattern,
+                                        .cwd = temp.Path().string(),
                                         .rows = c.rows});
     auto status = session.WaitForExit();
     ASSERT_TRUE(status);
@@ -64,13 +66,11 @@ TEST(UsageScreen, ShownAndTheTerminalRestored) {
     // Row 25 keeps it: the usage screen never writes there.
     EXPECT_EQ(session.RowText(Console::kRows + c.firstRow - 1), "before the run");
   }
-  std::filesystem::remove_all(pattern);
 }
 
 TEST(FatalReport, AtATerminalNamesTheFileAndTheStep) {
-  char pattern[] = "/tmp/yarchrn-terminal-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::filesystem::path dir = std::filesystem::canonical(pattern);
+  const TempDir temp("terminal");
+  const std::filesystem::path dir = std::filesystem::canonical(temp.Path());
   {
     std::ofstream config(dir / "bbs.cfg", std::ios::binary);
     config << "Board\r\nx\r\n1\r\n";  // ends before the news file's line
@@ -91,7 +91,6 @@ TEST(FatalReport, AtATerminalNamesTheFileAndTheStep) {
   EXPECT_EQ(WEXITSTATUS(*status), 255);
   // Standard error is the terminal that shows the report: it is not repeated.
   EXPECT_EQ(session.Output().find("yarchrn: Input past end of file"), std::string::npos);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

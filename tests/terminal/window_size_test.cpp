@@ -10,11 +10,13 @@
 #include <memory>
 
 #include "control/report.h"
-#include "demo_screen.h"
 #include "control/run.h"
+#include "demo_screen.h"
 #include "platform/fatal.h"
 #include "pty_session.h"
 #include "screen_match.h"
+#include "support/fixed_clock.h"
+#include "support/scripted_keyboard.h"
 #include "support/temp_dir.h"
 
 namespace yarchrn {

@@ -5,6 +5,8 @@
 
 #include "output/block.h"
 #include "platform/clock.h"
+#include "support/fixed_clock.h"
+#include "support/scripted_keyboard.h"
 #include "support/temp_dir.h"
 #include "view_support.h"
 

@@ -17,6 +17,7 @@
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 #include "view/news_viewer.h"
+#include "support/fixed_clock.h"
 
 namespace yarchrn {
 namespace {

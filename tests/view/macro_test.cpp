@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "view/display_scanner.h"
 #include "view_support.h"
+#include "support/fixed_clock.h"
 
 namespace yarchrn::testing {
 namespace {

@@ -5,6 +5,7 @@
 
 #include "platform/clock.h"
 #include "view_support.h"
+#include "support/fixed_clock.h"
 
 namespace yarchrn::testing {
 namespace {

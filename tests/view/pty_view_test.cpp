@@ -13,6 +13,7 @@
 #include "screen_match.h"
 #include "support/temp_dir.h"
 #include "view_support.h"
+#include "support/fixed_clock.h"
 
 namespace yarchrn::testing {
 namespace {

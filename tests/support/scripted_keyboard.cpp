@@ -1,6 +1,6 @@
-// The scripted keyboard of tests. Running out of keys while the program
-// waits is the same fatal condition as the end of redirected input.
-#include "platform/keyboard.h"
+// Running out of keys while the program waits is the same fatal condition
+// as the end of redirected input.
+#include "support/scripted_keyboard.h"
 
 #include "platform/fatal.h"
 
