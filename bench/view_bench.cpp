@@ -6,10 +6,6 @@
 // may be named to run beside them.
 //
 // Usage: bench_view_bench [other-yarchrn-view]
-#include <fcntl.h>
-#include <stdlib.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +15,9 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "support/child_process.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -31,30 +30,16 @@ struct Sample {
 };
 
 // Runs a program with standard output into a fresh file.
-Sample Spawn(std::vector<std::string> words, const fs::path& out) {
+Sample Spawn(const std::vector<std::string>& words, const fs::path& out) {
   fs::remove(out);
   sync();
   const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int null = open("/dev/null", O_RDWR);
-    const int file = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (null < 0 || file < 0) _exit(120);
-    dup2(null, 0);
-    dup2(file, 1);
-    dup2(null, 2);
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
+  yarchrn::ChildProcess child({.program = words[0], .args = {words.begin() + 1, words.end()}, .out = out});
+  const yarchrn::ChildEnd end = child.Wait();
   Sample sample;
-  int raw = 0;
-  rusage usage{};
-  if (pid > 0 && wait4(pid, &raw, 0, &usage) == pid && WIFEXITED(raw)) sample.status = WEXITSTATUS(raw);
+  sample.status = end.status;
   sample.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  sample.peakKilobytes = usage.ru_maxrss;
+  sample.peakKilobytes = end.peakRssKb;
   return sample;
 }
 
@@ -86,9 +71,7 @@ struct Contender {
 }  // namespace
 
 int main(int argc, char** argv) {
-  char pattern[] = "/tmp/yarchrn-view-bench-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) return 1;
-  const fs::path dir = pattern;
+  const fs::path dir = yarchrn::MakeTempDir("view-bench");
   const std::string news = (dir / "NEWS").string();
   WriteNews(news, size_t{234} << 20);
   std::vector<Contender> contenders = {
