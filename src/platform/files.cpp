@@ -110,48 +110,43 @@ Files::Channel& Files::Open(long channel, const char* where) {
   return *channels_[channel];
 }
 
-void Files::OpenInput(const Text& name, long channel) {
-  if (channel < 1 || channel > 255) Fatal("Bad file name or number", "OpenInput");
-  if (channels_[channel]) Fatal("File already open", "OpenInput");
-  if (TrimBlanks(name).empty()) Fatal("Bad file name", "OpenInput");
+std::string Files::FreeChannelPath(long channel, const Text& name, const char* where) const {
+  if (channel < 1 || channel > 255) Fatal("Bad file name or number", where);
+  if (channels_[channel]) Fatal("File already open", where);
+  if (TrimBlanks(name).empty()) Fatal("Bad file name", where);
   const std::optional<std::string> path = ResolveName(name);
-  if (!path) Fatal("Path not found", "OpenInput");
-  const int fd = OpenForReading(*path);  // a directory is not a file
-  if (fd < 0) Fatal(ReadingMessage(errno, *path), "OpenInput");
+  if (!path) Fatal("Path not found", where);
+  return *path;
+}
+
+void Files::Attach(long channel, int fd, bool output) {
   auto opened = std::make_unique<Channel>();
   opened->fd = fd;
+  opened->output = output;
+  if (output) opened->pending.reserve(kBlock);
   channels_[channel] = std::move(opened);
+}
+
+void Files::OpenInput(const Text& name, long channel) {
+  const std::string path = FreeChannelPath(channel, name, "OpenInput");
+  const int fd = OpenForReading(path);  // a directory is not a file
+  if (fd < 0) Fatal(ReadingMessage(errno, path), "OpenInput");
+  Attach(channel, fd, false);
 }
 
 void Files::OpenOutput(const Text& name, long channel) {
-  if (channel < 1 || channel > 255) Fatal("Bad file name or number", "OpenOutput");
-  if (channels_[channel]) Fatal("File already open", "OpenOutput");
-  if (TrimBlanks(name).empty()) Fatal("Bad file name", "OpenOutput");
-  const std::optional<std::string> path = ResolveName(name);
-  if (!path) Fatal("Path not found", "OpenOutput");
+  const std::string path = FreeChannelPath(channel, name, "OpenOutput");
   // Read-only as for Del: root does not overwrite it either.
   struct stat existing{};
-  if (stat(path->c_str(), &existing) == 0 && IsReadOnly(existing)) Fatal("Path/File access error", "OpenOutput");
-  const int fd = open(path->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (stat(path.c_str(), &existing) == 0 && IsReadOnly(existing)) Fatal("Path/File access error", "OpenOutput");
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) Fatal(ErrorMessage(errno, true), "OpenOutput");
-  auto opened = std::make_unique<Channel>();
-  opened->fd = fd;
-  opened->output = true;
-  opened->pending.reserve(kBlock);
-  channels_[channel] = std::move(opened);
+  Attach(channel, fd, true);
 }
 
 void Files::OpenFreshOutput(const Text& name, long channel) {
-  if (channel < 1 || channel > 255) Fatal("Bad file name or number", "OpenOutput");
-  if (channels_[channel]) Fatal("File already open", "OpenOutput");
-  if (TrimBlanks(name).empty()) Fatal("Bad file name", "OpenOutput");
-  const std::optional<std::string> path = ResolveName(name);
-  if (!path) Fatal("Path not found", "OpenOutput");
-  auto opened = std::make_unique<Channel>();
-  opened->fd = CreateFreshFile(*path, "OpenOutput");
-  opened->output = true;
-  opened->pending.reserve(kBlock);
-  channels_[channel] = std::move(opened);
+  const std::string path = FreeChannelPath(channel, name, "OpenOutput");
+  Attach(channel, CreateFreshFile(path, "OpenOutput"), true);
 }
 
 Text Files::ReadLine(long channel) {

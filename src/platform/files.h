@@ -48,6 +48,10 @@ class Files {
  private:
   struct Channel;
   Channel& Open(long channel, const char* where);
+  // The file a name means for a channel about to be opened; fatal when the
+  // channel or the name is unusable.
+  std::string FreeChannelPath(long channel, const Text& name, const char* where) const;
+  void Attach(long channel, int fd, bool output);
   std::array<std::unique_ptr<Channel>, 256> channels_;
 };
 

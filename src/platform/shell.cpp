@@ -77,11 +77,17 @@ struct Destination {
   struct stat info {};
 };
 
-Problem FindDestination(const Text& name, Destination* destination) {
+// The file a destination name means, before any link is followed.
+Problem DestinationPath(const Text& name, std::string* path) {
   if (TrimBlanks(name).empty()) return Failed("Bad file name");
-  const std::optional<std::string> path = ResolveName(name);
-  if (!path) return Failed("Path not found");
-  destination->path = *path;
+  const std::optional<std::string> resolved = ResolveName(name);
+  if (!resolved) return Failed("Path not found");
+  *path = *resolved;
+  return {};
+}
+
+Problem FindDestination(const Text& name, Destination* destination) {
+  if (Problem named = DestinationPath(name, &destination->path)) return named;
   if (!FollowLinks(&destination->path)) return FailedWriting();
   if (stat(destination->path.c_str(), &destination->info) != 0) {
     if (errno != ENOENT) return Failed(ErrorMessage(errno, true));
@@ -114,12 +120,11 @@ Problem Replace(const std::vector<FileHandle>& sources, const ReplaceTarget& tar
 // A temporary of the run is its own file: whatever stands under its name is
 // replaced, never followed.
 Problem CopyToScratch(const std::vector<FileHandle>& sources, const Text& name) {
-  if (TrimBlanks(name).empty()) return Failed("Bad file name");
-  const std::optional<std::string> path = ResolveName(name);
-  if (!path) return Failed("Path not found");
+  std::string path;
+  if (Problem named = DestinationPath(name, &path)) return named;
   struct stat info{};
-  const bool exists = lstat(path->c_str(), &info) == 0;
-  return Replace(sources, ReplaceTarget{*path, name, exists ? &info : nullptr}, Durability::Scratch);
+  const bool exists = lstat(path.c_str(), &info) == 0;
+  return Replace(sources, ReplaceTarget{path, name, exists ? &info : nullptr}, Durability::Scratch);
 }
 
 // A device or pipe cannot be renamed over; it is written in place.
