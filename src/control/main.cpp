@@ -14,6 +14,7 @@
 #include "control/report.h"
 #include "control/run.h"
 #include "platform/command_tail.h"
+#include "platform/posix_io.h"
 #include "platform/terminal.h"
 #include "screen/usage.h"
 
@@ -23,16 +24,7 @@ namespace {
 
 constexpr char kVersionText[] = "yarchrn 2.00 (Yarrowick Chronicle v2.00)\n";
 
-bool WriteAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
+bool WriteAll(int fd, const std::string& text) { return yarchrn::WriteAll(fd, text.data(), text.size()); }
 
 // --help and --version: text on standard output, nothing else touched.
 int PrintAndEnd(const std::string& text) {

@@ -23,8 +23,8 @@ const char kWhere[] = "StoreNewsBlock";
 // Runs a command on which the news depends: a failure ends the run, naming
 // the file the command could not read or write.
 void RunOrStop(const Command& command, Console& console) {
-  const CommandStatus status = RunCommand(command, console);
-  if (!status.ok) Fatal(status.message, kWhere, {status.file.empty() ? std::string() : ShownPath(status.file), {}});
+  const Problem problem = RunCommand(command, console);
+  if (problem) Fatal(problem.message, kWhere, {problem.file.empty() ? std::string() : ShownPath(problem.file), {}});
 }
 
 // A left-over temporary file is in the way, nothing more: its deletion is
@@ -36,13 +36,12 @@ void DeleteIfPresent(const Text& name, Console& console) {
 }  // namespace
 
 void CheckStorePlaces(const Text& newsFile) {
-  if (const char* problem = DirectoryWriteProblem(".")) {
-    Fatal(problem, "CheckStorePlaces",
+  if (const Problem problem = DirectoryWriteProblem(".")) {
+    Fatal(problem.message, "CheckStorePlaces",
           {ShownPath("."), "while checking that the current directory can take " + kOldNewsCopy + " and " + kNewBlock});
   }
-  const ReplaceCheck check = ReplaceProblem(newsFile);
-  if (check.problem != nullptr) {
-    Fatal(check.problem, "CheckStorePlaces", {{}, "while checking that the news file " + check.path + " can be written"});
+  if (const Problem problem = ReplaceProblem(newsFile)) {
+    Fatal(problem.message, "CheckStorePlaces", {{}, "while checking that the news file " + problem.file + " can be written"});
   }
 }
 

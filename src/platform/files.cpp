@@ -14,6 +14,7 @@
 #include "platform/cp437.h"
 #include "platform/fatal.h"
 #include "platform/names.h"
+#include "platform/posix_io.h"
 #include "platform/replace.h"
 
 namespace yarchrn {
@@ -22,88 +23,19 @@ namespace {
 
 constexpr size_t kBlock = 256 * 1024;
 constexpr int kNone = -1;
-constexpr char kCtrlZ = 26;
-
-bool ParentDirectoryExists(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  struct stat info{};
-  return stat(parent.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-// The message for a name that could not be found: the file, or a directory
-// on the way to it.
-const char* MissingMessage(const std::string& path) {
-  return ParentDirectoryExists(path) ? "File not found" : "Path not found";
-}
-
-// Writes all bytes, retrying on interruption. On failure returns false with
-// errno set and *written telling how much did reach the file.
-bool WriteAll(int fd, const char* data, size_t size, size_t* written) {
-  *written = 0;
-  while (*written < size) {
-    const ssize_t n = write(fd, data + *written, size - *written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) {
-      errno = ENOSPC;
-      return false;
-    }
-    *written += static_cast<size_t>(n);
-  }
-  return true;
-}
 
 }  // namespace
 
-const char* ErrorMessage(int error, bool writing) {
-  switch (error) {
-    case ENOENT:
-      return writing ? "Path not found" : "File not found";
-    case ENOTDIR:
-    case ELOOP:
-      return "Path not found";
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-    case EEXIST:
-      return "Path/File access error";
-    case ETXTBSY:
-    case EBUSY:
-      return "Permission denied";
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return "Disk full";
-    case EMFILE:
-    case ENFILE:
-      return "Too many files";
-    case ENAMETOOLONG:
-    case EINVAL:
-    case EILSEQ:
-      return "Bad file name";
-    case ENOMEM:
-      return "Out of memory";
-    default:
-      return "Device I/O error";
-  }
-}
-
-const char* DeleteOneFile(const Text& name) {
-  if (TrimBlanks(name).empty()) return "File not found";
+Problem DeleteOneFile(const Text& name) {
+  if (TrimBlanks(name).empty()) return {"File not found"};
   const std::optional<std::string> path = ResolveName(name);
-  if (!path) return "Path not found";
+  if (!path) return {"Path not found"};
   struct stat info{};
-  if (stat(path->c_str(), &info) != 0) return errno == ENOENT ? MissingMessage(*path) : ErrorMessage(errno, false);
-  if (!S_ISREG(info.st_mode)) return "File not found";
-  // A file nobody may write is read-only, as DOS's attribute is, whoever
-  // runs the program.
-  if ((info.st_mode & 0222) == 0) return "Path/File access error";
-  if (unlink(path->c_str()) != 0) return errno == ENOENT ? "File not found" : ErrorMessage(errno, true);
-  return nullptr;
+  if (stat(path->c_str(), &info) != 0) return {ReadingMessage(errno, *path)};
+  if (!S_ISREG(info.st_mode)) return {"File not found"};
+  if (IsReadOnly(info)) return {"Path/File access error"};
+  if (unlink(path->c_str()) != 0) return {errno == ENOENT ? ReadingMessage(errno, *path) : ErrorMessage(errno, true)};
+  return {};
 }
 
 struct Files::Channel {
@@ -125,14 +57,11 @@ struct Files::Channel {
   }
   bool Fill(const char* where) {
     input.resize(kBlock);
-    for (;;) {
-      const ssize_t n = read(fd, input.data(), input.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) Fatal(ErrorMessage(errno, false), where);
-      start = 0;
-      end = static_cast<size_t>(n);
-      return n > 0;
-    }
+    const ssize_t n = ReadBytes(fd, input.data(), input.size());
+    if (n < 0) Fatal(ErrorMessage(errno, false), where);
+    start = 0;
+    end = static_cast<size_t>(n);
+    return n > 0;
   }
   // Takes one line and its line end; line is null when nothing is kept.
   void TakeLine(Text* line, const char* where) {
@@ -181,56 +110,43 @@ Files::Channel& Files::Open(long channel, const char* where) {
   return *channels_[channel];
 }
 
-void Files::OpenInput(const Text& name, long channel) {
-  if (channel < 1 || channel > 255) Fatal("Bad file name or number", "OpenInput");
-  if (channels_[channel]) Fatal("File already open", "OpenInput");
-  if (TrimBlanks(name).empty()) Fatal("Bad file name", "OpenInput");
+std::string Files::FreeChannelPath(long channel, const Text& name, const char* where) const {
+  if (channel < 1 || channel > 255) Fatal("Bad file name or number", where);
+  if (channels_[channel]) Fatal("File already open", where);
+  if (TrimBlanks(name).empty()) Fatal("Bad file name", where);
   const std::optional<std::string> path = ResolveName(name);
-  if (!path) Fatal("Path not found", "OpenInput");
-  const int fd = open(path->c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) Fatal(errno == ENOENT ? MissingMessage(*path) : ErrorMessage(errno, false), "OpenInput");
-  struct stat info{};
-  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    close(fd);
-    Fatal("Path/File access error", "OpenInput");  // a directory is not a file
-  }
+  if (!path) Fatal("Path not found", where);
+  return *path;
+}
+
+void Files::Attach(long channel, int fd, bool output) {
   auto opened = std::make_unique<Channel>();
   opened->fd = fd;
+  opened->output = output;
+  if (output) opened->pending.reserve(kBlock);
   channels_[channel] = std::move(opened);
+}
+
+void Files::OpenInput(const Text& name, long channel) {
+  const std::string path = FreeChannelPath(channel, name, "OpenInput");
+  const int fd = OpenForReading(path);  // a directory is not a file
+  if (fd < 0) Fatal(ReadingMessage(errno, path), "OpenInput");
+  Attach(channel, fd, false);
 }
 
 void Files::OpenOutput(const Text& name, long channel) {
-  if (channel < 1 || channel > 255) Fatal("Bad file name or number", "OpenOutput");
-  if (channels_[channel]) Fatal("File already open", "OpenOutput");
-  if (TrimBlanks(name).empty()) Fatal("Bad file name", "OpenOutput");
-  const std::optional<std::string> path = ResolveName(name);
-  if (!path) Fatal("Path not found", "OpenOutput");
-  // A file nobody may write is read-only, as for Del: root does not
-  // overwrite it either.
+  const std::string path = FreeChannelPath(channel, name, "OpenOutput");
+  // Read-only as for Del: root does not overwrite it either.
   struct stat existing{};
-  if (stat(path->c_str(), &existing) == 0 && S_ISREG(existing.st_mode) && (existing.st_mode & 0222) == 0) {
-    Fatal("Path/File access error", "OpenOutput");
-  }
-  const int fd = open(path->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (stat(path.c_str(), &existing) == 0 && IsReadOnly(existing)) Fatal("Path/File access error", "OpenOutput");
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) Fatal(ErrorMessage(errno, true), "OpenOutput");
-  auto opened = std::make_unique<Channel>();
-  opened->fd = fd;
-  opened->output = true;
-  opened->pending.reserve(kBlock);
-  channels_[channel] = std::move(opened);
+  Attach(channel, fd, true);
 }
 
 void Files::OpenFreshOutput(const Text& name, long channel) {
-  if (channel < 1 || channel > 255) Fatal("Bad file name or number", "OpenOutput");
-  if (channels_[channel]) Fatal("File already open", "OpenOutput");
-  if (TrimBlanks(name).empty()) Fatal("Bad file name", "OpenOutput");
-  const std::optional<std::string> path = ResolveName(name);
-  if (!path) Fatal("Path not found", "OpenOutput");
-  auto opened = std::make_unique<Channel>();
-  opened->fd = CreateFreshFile(*path, "OpenOutput");
-  opened->output = true;
-  opened->pending.reserve(kBlock);
-  channels_[channel] = std::move(opened);
+  const std::string path = FreeChannelPath(channel, name, "OpenOutput");
+  Attach(channel, CreateFreshFile(path, "OpenOutput"), true);
 }
 
 Text Files::ReadLine(long channel) {
@@ -255,8 +171,7 @@ bool Files::ReadAsUtf8(long channel) {
   Utf8Guess guess;
   std::vector<char> piece(kBlock);
   for (off_t offset = 0;;) {
-    const ssize_t n = pread(c.fd, piece.data(), piece.size(), offset);
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = ReadBytesAt(c.fd, piece.data(), piece.size(), offset);
     if (n < 0) Fatal(ErrorMessage(errno, false), "ReadAsUtf8");
     if (n == 0) break;
     std::string_view bytes(piece.data(), static_cast<size_t>(n));
@@ -357,7 +272,7 @@ void Files::CloseAll() noexcept {
 }
 
 void Files::DeleteFiles(const Text& name) {
-  if (const char* message = DeleteOneFile(name)) Fatal(message, "DeleteFiles");
+  if (const Problem problem = DeleteOneFile(name)) Fatal(problem.message, "DeleteFiles");
 }
 
 }  // namespace yarchrn

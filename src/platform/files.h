@@ -4,19 +4,16 @@
 #include <array>
 #include <memory>
 
+#include "platform/problem.h"
 #include "platform/text.h"
 
 namespace yarchrn {
 
-// The system's message for an operating-system error number.
-// writing: the error arose while writing or creating.
-const char* ErrorMessage(int error, bool writing);
-
-// Deletes the one ordinary file a name means (no wildcards). Returns the
-// system's message when it cannot ("File not found", "Path/File access
-// error", ...), nullptr when the file is gone. Shared by DeleteFiles and the
-// interpreter's Del.
-const char* DeleteOneFile(const Text& name);
+// Deletes the one ordinary file a name means (no wildcards): the system's
+// message when it cannot ("File not found", "Path/File access error", ...),
+// nothing when the file is gone. Shared by DeleteFiles and the interpreter's
+// Del.
+Problem DeleteOneFile(const Text& name);
 
 class Files {
  public:
@@ -51,6 +48,10 @@ class Files {
  private:
   struct Channel;
   Channel& Open(long channel, const char* where);
+  // The file a name means for a channel about to be opened; fatal when the
+  // channel or the name is unusable.
+  std::string FreeChannelPath(long channel, const Text& name, const char* where) const;
+  void Attach(long channel, int fd, bool output);
   std::array<std::unique_ptr<Channel>, 256> channels_;
 };
 

@@ -7,22 +7,20 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
 #include <utility>
 
 #include "platform/fatal.h"
-#include "platform/files.h"
 #include "platform/names.h"
+#include "platform/posix_io.h"
 
 namespace yarchrn {
 
 namespace {
 
-std::string DirectoryOf(const Text& dosName) {
+// Empty for a name that names nothing.
+std::string DirectoryOfName(const Text& dosName) {
   const std::optional<std::string> path = ResolveName(dosName);
-  if (!path) return {};
-  const std::filesystem::path parent = std::filesystem::path(*path).parent_path();
-  return parent.empty() ? std::string(".") : parent.string();
+  return path ? DirectoryOf(*path) : std::string();
 }
 
 }  // namespace
@@ -34,7 +32,7 @@ DirectoryLock::DirectoryLock(const std::vector<Text>& dosNames) {
   };
   std::vector<Entry> entries;
   for (const Text& name : dosNames) {
-    const std::string dir = DirectoryOf(name);
+    const std::string dir = DirectoryOfName(name);
     if (dir.empty()) continue;  // names nothing: the commands report it
     const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) continue;  // a directory that cannot be opened fails the commands later

@@ -9,10 +9,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
+
+#include "platform/posix_io.h"
 
 namespace yarchrn {
 
@@ -150,19 +151,7 @@ std::optional<std::string> ResolveName(const Text& dosName) {
 
 std::string ShownPath(const Text& dosName) {
   const std::optional<std::string> path = ResolveName(dosName);
-  if (!path) return dosName;
-  if (!path->empty() && path->front() == '/') return *path;
-  std::string directory(PATH_MAX + 1, '\0');
-  if (getcwd(directory.data(), directory.size()) != nullptr) {
-    directory.resize(directory.find('\0'));
-  } else if (const char* shell = std::getenv("PWD"); shell != nullptr && *shell == '/') {
-    directory = shell;  // a current directory that was removed has no path of its own
-  } else {
-    return *path;
-  }
-  if (*path == "." || path->empty()) return directory;
-  const std::string rest = path->rfind("./", 0) == 0 ? path->substr(2) : *path;
-  return Join(directory, rest);
+  return path ? AbsolutePath(*path) : dosName;
 }
 
 bool FileExists(const Text& dosName) {

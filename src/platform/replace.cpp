@@ -11,11 +11,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstring>
 
 #include "platform/fatal.h"
-#include "platform/files.h"
+#include "platform/posix_io.h"
 
 namespace yarchrn {
 
@@ -23,24 +22,10 @@ namespace {
 
 constexpr char kTemporaryPattern[] = ".yarchrn-XXXXXX";
 
-std::string DirectoryOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 mode_t NewFileMode() {
   const mode_t mask = umask(0);
   umask(mask);
   return 0666 & ~mask;
-}
-
-// A report names a file the way a sysop finds it, from the root.
-std::string AbsolutePath(const std::string& path) {
-  if (!path.empty() && path.front() == '/') return path;
-  char directory[PATH_MAX];
-  if (getcwd(directory, sizeof directory) == nullptr) return path;
-  return std::string(directory) + "/" + path;
 }
 
 // A temporary's name is taken by something the program may not replace.
@@ -78,7 +63,7 @@ const char* FailedWriting() { return ErrorMessage(errno, true); }
 
 }  // namespace
 
-const char* ReplaceFile(const ReplaceTarget& target, Durability durability, const FillFile& fill) {
+Problem ReplaceFile(const ReplaceTarget& target, Durability durability, const FillFile& fill) {
   const bool durable = durability == Durability::Durable;
   if (!durable && target.existing != nullptr && S_ISDIR(target.existing->st_mode)) {
     NameTaken(target.path, "RunCommand", "is a directory");
@@ -87,15 +72,15 @@ const char* ReplaceFile(const ReplaceTarget& target, Durability durability, cons
   RemoveStaleTemporaries(directory);
   std::string temporary = directory + "/" + kTemporaryPattern;
   const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return FailedWriting();
-  const char* failure = fill(fd);
-  if (failure == nullptr && durable && target.existing != nullptr) {
+  if (fd < 0) return {FailedWriting()};
+  Problem failure = fill(fd);
+  if (failure.Ok() && durable && target.existing != nullptr) {
     // The owner is kept when we may set it (root may); the permission bits
     // always are.
     [[maybe_unused]] const int ignored = fchown(fd, target.existing->st_uid, target.existing->st_gid);
   }
   const mode_t mode = durable && target.existing != nullptr ? target.existing->st_mode & 07777 : NewFileMode();
-  if (failure == nullptr && fchmod(fd, mode) != 0) failure = FailedWriting();
+  if (failure.Ok() && fchmod(fd, mode) != 0) failure = {FailedWriting()};
   // Only the news has to survive a power loss: until its rename the name
   // holds the old news on the disk, whatever became of the temporaries. So
   // the news file's new bytes are flushed before the rename, or a crash just
@@ -104,21 +89,21 @@ const char* ReplaceFile(const ReplaceTarget& target, Durability durability, cons
   // before the run reports success and deletes the copy of the old news. A
   // temporary is never flushed: it is deleted a moment later, and forcing
   // the whole old news to the disk once more would only double the install.
-  if (failure == nullptr && durable && fsync(fd) != 0) failure = FailedWriting();
-  if (close(fd) != 0 && failure == nullptr) failure = FailedWriting();
-  if (failure == nullptr && rename(temporary.c_str(), target.path.c_str()) != 0) {
+  if (failure.Ok() && durable && fsync(fd) != 0) failure = {FailedWriting()};
+  if (close(fd) != 0 && failure.Ok()) failure = {FailedWriting()};
+  if (failure.Ok() && rename(temporary.c_str(), target.path.c_str()) != 0) {
     if (!durable && (errno == EISDIR || errno == ENOTEMPTY || errno == EEXIST)) {
       unlink(temporary.c_str());
       NameTaken(target.path, "RunCommand", "was made a directory by another program");
     }
-    failure = FailedWriting();
+    failure = {FailedWriting()};
   }
-  if (failure != nullptr) {
+  if (failure) {
     unlink(temporary.c_str());
     return failure;
   }
   if (durable) SyncDirectory(directory);
-  return nullptr;
+  return {};
 }
 
 int CreateFreshFile(const std::string& path, const char* where) {

@@ -8,12 +8,13 @@
 #include <functional>
 #include <string>
 
+#include "platform/problem.h"
 #include "platform/text.h"
 
 namespace yarchrn {
 
-// Fills an open, empty file; the system's message when it fails, else null.
-using FillFile = std::function<const char*(int fd)>;
+// Fills an open, empty file; the system's message when it fails.
+using FillFile = std::function<Problem(int fd)>;
 
 enum class Durability {
   Durable,  // the news: on the disk, whole, before it takes the name
@@ -29,9 +30,9 @@ struct ReplaceTarget {
 // Gives the target its new content in one step: a fresh file of the
 // program's own beside it is filled and renamed over the name. A durable
 // target keeps its owner (where allowed) and permission bits; a scratch one
-// is a new file. The system's message on failure, else null. Fatal, naming
+// is a new file. The system's message on failure. Fatal, naming
 // the file, when a directory stands under a scratch target's name.
-const char* ReplaceFile(const ReplaceTarget& target, Durability durability, const FillFile& fill);
+Problem ReplaceFile(const ReplaceTarget& target, Durability durability, const FillFile& fill);
 
 // A descriptor open for writing on a fresh, empty temporary at path: what
 // stood there, anything but a directory, is removed without being followed.

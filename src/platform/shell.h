@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/problem.h"
 #include "platform/text.h"
 
 namespace yarchrn {
@@ -25,13 +26,9 @@ struct Command {
   static Command Delete(Text name, Text text);
 };
 
-struct CommandStatus {
-  bool ok = true;
-  Text message;  // the system's message when not ok ("Disk full", ...)
-  Text file;     // when not ok: the file it concerns, as the command named or resolved it
-};
-
-// Fatal ("Illegal function call") when the text is over 124 characters.
-CommandStatus RunCommand(const Command& command, Console& console);
+// The system's message when the command fails ("Disk full", ...), with the
+// file it concerns as the command named or resolved it. Fatal ("Illegal
+// function call") when the text is over 124 characters.
+Problem RunCommand(const Command& command, Console& console);
 
 }  // namespace yarchrn

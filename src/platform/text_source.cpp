@@ -1,28 +1,24 @@
 #include "platform/text_source.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
 #include "platform/names.h"
+#include "platform/posix_io.h"
 
 namespace yarchrn {
 
 namespace {
 
 constexpr size_t kPieceSize = 16384;
-constexpr char kEndOfFile = 26;
 
-int OpenForReading(const std::string& name) {
-  int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+int OpenNamed(const std::string& name) {
+  int fd = OpenForReading(name);
   if (fd < 0 && errno == ENOENT) {
     const std::optional<std::string> resolved = ResolveName(name);
-    if (resolved && *resolved != name) {
-      fd = open(resolved->c_str(), O_RDONLY | O_CLOEXEC);
-    }
+    if (resolved && *resolved != name) fd = OpenForReading(*resolved);
   }
   return fd;
 }
@@ -30,14 +26,8 @@ int OpenForReading(const std::string& name) {
 }  // namespace
 
 TextSource::TextSource(const std::string& name) {
-  fd_ = OpenForReading(name);
+  fd_ = OpenNamed(name);
   if (fd_ < 0) throw TextSourceError{"open", std::strerror(errno)};
-  struct stat info{};
-  if (fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode)) {
-    close(fd_);
-    fd_ = -1;
-    throw TextSourceError{"open", std::strerror(EISDIR)};
-  }
 }
 
 TextSource::~TextSource() {
@@ -46,16 +36,14 @@ TextSource::~TextSource() {
 
 bool TextSource::Read(std::string& piece) {
   piece.resize(kPieceSize);
-  ssize_t count = 0;
-  while (!ended_ && (count = read(fd_, piece.data(), piece.size())) < 0) {
-    if (errno != EINTR) throw TextSourceError{"read", std::strerror(errno)};
-  }
+  const ssize_t count = ended_ ? 0 : ReadBytes(fd_, piece.data(), piece.size());
+  if (count < 0) throw TextSourceError{"read", std::strerror(errno)};
   if (ended_ || count == 0) {
     piece.clear();
     return false;
   }
   piece.resize(static_cast<size_t>(count));
-  const size_t end = piece.find(kEndOfFile);
+  const size_t end = piece.find(kCtrlZ);
   if (end != std::string::npos) {
     piece.resize(end);
     ended_ = true;

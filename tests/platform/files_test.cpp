@@ -295,24 +295,5 @@ TEST_F(FilesTest, DeleteRefusedByTheDirectory) {
   EXPECT_EQ(FatalOf([&] { files_.DeleteFiles("LOCKED\\F.TXT"); }), "Path/File access error @DeleteFiles");
 }
 
-TEST(ErrorMessageTest, MapsSystemErrors) {
-  struct Case {
-    int error;
-    bool writing;
-    const char* message;
-  };
-  const std::vector<Case> cases = {
-      {ENOENT, false, "File not found"},  {ENOENT, true, "Path not found"},
-      {ENOTDIR, false, "Path not found"}, {EACCES, true, "Path/File access error"},
-      {EPERM, true, "Path/File access error"}, {EROFS, true, "Path/File access error"},
-      {EISDIR, true, "Path/File access error"}, {ENOSPC, true, "Disk full"},
-      {EDQUOT, true, "Disk full"},        {EMFILE, false, "Too many files"},
-      {ENFILE, true, "Too many files"},   {ENAMETOOLONG, false, "Bad file name"},
-      {EINVAL, true, "Bad file name"},    {EIO, false, "Device I/O error"},
-      {ETXTBSY, true, "Permission denied"},
-  };
-  for (const Case& c : cases) EXPECT_STREQ(ErrorMessage(c.error, c.writing), c.message) << c.error;
-}
-
 }  // namespace
 }  // namespace yarchrn

@@ -19,7 +19,7 @@ using namespace std::string_literals;
 
 class ShellTest : public TempDirTest {
  protected:
-  CommandStatus Copy(std::vector<Text> sources, const Text& destination) {
+  Problem Copy(std::vector<Text> sources, const Text& destination) {
     return RunCommand(Command::Copy(std::move(sources), destination, "copy x y >nul"), console_);
   }
   mode_t Mode(const std::string& name) const {
@@ -33,8 +33,8 @@ class ShellTest : public TempDirTest {
 TEST_F(ShellTest, CopyWithOneSourceIsByteForByte) {
   for (const std::string& bytes : {""s, "old\x1Anews\0\r\n"s, std::string(3000000, '\x1A')}) {
     Write("NEWS.TXT", bytes);
-    const CommandStatus status = Copy({"news.txt"}, "Nws.Tmp");
-    EXPECT_TRUE(status.ok) << status.message;
+    const Problem status = Copy({"news.txt"}, "Nws.Tmp");
+    EXPECT_TRUE(status.Ok()) << status.message;
     EXPECT_EQ(Read("Nws.Tmp"), bytes);
   }
   EXPECT_EQ(Listing(), "NEWS.TXT Nws.Tmp ");
@@ -59,8 +59,8 @@ TEST_F(ShellTest, JoinTakesEachSourceUpToItsCtrlZThenAddsOne) {
     Write("Nws2.Tmp", c.first);
     Write("Nws.Tmp", c.second);
     Write("NEWS", "previous");
-    const CommandStatus status = Copy({"Nws2.Tmp", "Nws.Tmp"}, "NEWS");
-    EXPECT_TRUE(status.ok) << status.message;
+    const Problem status = Copy({"Nws2.Tmp", "Nws.Tmp"}, "NEWS");
+    EXPECT_TRUE(status.Ok()) << status.message;
     EXPECT_EQ(Read("NEWS"), c.joined);
     EXPECT_EQ(Read("Nws2.Tmp"), c.first);  // the sources are left alone
   }
@@ -96,8 +96,8 @@ TEST_F(ShellTest, JoinCutsLargeOldNewsAtItsFirstCtrlZWhereverItStands) {
     for (const size_t at : c.marks) bytes[at] = '\x1A';
     Write("Nws2.Tmp", block);
     Write("Nws.Tmp", bytes);
-    const CommandStatus status = Copy({"Nws2.Tmp", "Nws.Tmp"}, "NEWS");
-    EXPECT_TRUE(status.ok) << status.message;
+    const Problem status = Copy({"Nws2.Tmp", "Nws.Tmp"}, "NEWS");
+    EXPECT_TRUE(status.Ok()) << status.message;
     const std::string expected = block + bytes.substr(0, bytes.find('\x1A')) + "\x1A";
     const std::string joined = Read("NEWS");
     EXPECT_EQ(joined.size(), expected.size());
@@ -120,10 +120,10 @@ TEST_F(ShellTest, OldNewsTruncatedDuringTheJoinFailsAsAReadDoesOrJoinsWhatWasThe
       std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
       truncate(Path("Nws.Tmp").c_str(), 4096);
     });
-    const CommandStatus status = Copy({"Nws2.Tmp", "Nws.Tmp"}, "NEWS");
+    const Problem status = Copy({"Nws2.Tmp", "Nws.Tmp"}, "NEWS");
     cutter.join();
     const std::string now = Read("NEWS");
-    if (status.ok) {
+    if (status.Ok()) {
       ASSERT_GE(now.size(), 6u);
       EXPECT_EQ(now.substr(0, 5), "block");
       EXPECT_EQ(now.back(), '\x1A');
@@ -148,9 +148,9 @@ TEST_F(ShellTest, AScratchCopyReplacesALinkUnderItsNameWithoutFollowingIt) {
     Write("victim/dotfile", "secret");
     Write("NEWS", "old\x1Anews");
     std::filesystem::create_symlink(target, Path("Nws.Tmp"));
-    const CommandStatus status =
+    const Problem status =
         RunCommand(Command::ScratchCopy({"NEWS"}, "Nws.Tmp", "copy NEWS Nws.Tmp >nul"), console_);
-    EXPECT_TRUE(status.ok) << status.message;
+    EXPECT_TRUE(status.Ok()) << status.message;
     EXPECT_FALSE(std::filesystem::is_symlink(Path("Nws.Tmp")));
     EXPECT_EQ(Read("Nws.Tmp"), "old\x1Anews");
     EXPECT_EQ(Read("victim/dotfile"), "secret");
@@ -184,8 +184,8 @@ TEST_F(ShellTest, ReplacementKeepsPermissionsAndLeavesNoTemporaryFile) {
     stat(Path("News.Txt").c_str(), &info);
     before = info.st_ino;
   }
-  const CommandStatus status = Copy({"NWS2.TMP"}, "NEWS.TXT");
-  EXPECT_TRUE(status.ok) << status.message;
+  const Problem status = Copy({"NWS2.TMP"}, "NEWS.TXT");
+  EXPECT_TRUE(status.Ok()) << status.message;
   EXPECT_EQ(Read("News.Txt"), "new block");
   EXPECT_EQ(Mode("News.Txt"), 0640u);
   struct stat info{};
@@ -197,9 +197,9 @@ TEST_F(ShellTest, ReplacementKeepsPermissionsAndLeavesNoTemporaryFile) {
 TEST_F(ShellTest, ANewDestinationFollowsTheUmask) {
   Write("a", "x");
   const mode_t old = umask(027);
-  const CommandStatus status = Copy({"a"}, "Fresh.Txt");
+  const Problem status = Copy({"a"}, "Fresh.Txt");
   umask(old);
-  EXPECT_TRUE(status.ok);
+  EXPECT_TRUE(status.Ok());
   EXPECT_EQ(Mode("Fresh.Txt"), 0640u);
 }
 
@@ -207,8 +207,8 @@ TEST_F(ShellTest, AReadOnlyDestinationIsNotReplaced) {
   Write("a", "new");
   Write("NEWS", "old");
   chmod(Path("NEWS").c_str(), 0444);
-  const CommandStatus status = Copy({"a"}, "NEWS");
-  EXPECT_FALSE(status.ok);
+  const Problem status = Copy({"a"}, "NEWS");
+  EXPECT_FALSE(status.Ok());
   EXPECT_EQ(status.message, "Path/File access error");
   EXPECT_EQ(Read("NEWS"), "old");
   EXPECT_EQ(Listing(), "NEWS a ");
@@ -221,8 +221,8 @@ TEST_F(ShellTest, ASymbolicLinkDestinationStaysALink) {
   std::filesystem::create_symlink("Board/news.txt", Path("NEWS"));
   Write("a", "new");
   Write("b", "older");
-  const CommandStatus status = Copy({"a", "b"}, "news");
-  EXPECT_TRUE(status.ok) << status.message;
+  const Problem status = Copy({"a", "b"}, "news");
+  EXPECT_TRUE(status.Ok()) << status.message;
   EXPECT_TRUE(std::filesystem::is_symlink(Path("NEWS")));
   EXPECT_EQ(Read("Board/news.txt"), "newolder\x1A");
   EXPECT_EQ(Mode("Board/news.txt"), 0604u);
@@ -242,7 +242,7 @@ TEST_F(ShellTest, FailuresLeaveTheDestinationAsItWas) {
   const std::vector<Case> cases = {
       {{"missing"}, "NEWS", "File not found"},
       {{"a", "missing"}, "NEWS", "File not found"},
-      {{"nodir\\a"}, "NEWS", "File not found"},
+      {{"nodir\\a"}, "NEWS", "Path not found"},
       {{"Dir"}, "NEWS", "Path/File access error"},
       {{"a"}, "DIR", "Path/File access error"},  // a directory where the file must go
       {{"a"}, "nodir\\NEWS", "Path not found"},
@@ -250,8 +250,8 @@ TEST_F(ShellTest, FailuresLeaveTheDestinationAsItWas) {
       {{}, "NEWS", "Bad file name"},
   };
   for (const Case& c : cases) {
-    const CommandStatus status = Copy(c.sources, c.destination);
-    EXPECT_FALSE(status.ok) << c.destination;
+    const Problem status = Copy(c.sources, c.destination);
+    EXPECT_FALSE(status.Ok()) << c.destination;
     EXPECT_EQ(status.message, c.message) << c.destination;
     EXPECT_EQ(Read("NEWS"), "old");
   }
@@ -264,8 +264,8 @@ TEST_F(ShellTest, ADirectoryThatRefusesTheTemporaryFile) {
   Write("Locked/NEWS", "old");
   Write("a", "new");
   chmod(Path("Locked").c_str(), 0555);
-  const CommandStatus status = Copy({"a"}, "LOCKED\\NEWS");
-  EXPECT_FALSE(status.ok);
+  const Problem status = Copy({"a"}, "LOCKED\\NEWS");
+  EXPECT_FALSE(status.Ok());
   EXPECT_EQ(status.message, "Path/File access error");
   EXPECT_EQ(Read("Locked/NEWS"), "old");
 }
@@ -273,8 +273,8 @@ TEST_F(ShellTest, ADirectoryThatRefusesTheTemporaryFile) {
 TEST_F(ShellTest, AFullDiskIsReported) {
   if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
   Write("a", "new");
-  const CommandStatus status = Copy({"a"}, "/dev/full");
-  EXPECT_FALSE(status.ok);
+  const Problem status = Copy({"a"}, "/dev/full");
+  EXPECT_FALSE(status.Ok());
   EXPECT_EQ(status.message, "Disk full");
 }
 
@@ -282,13 +282,13 @@ TEST_F(ShellTest, Delete) {
   Write("Nws.Tmp", "x");
   Write("ro", "x");
   chmod(Path("ro").c_str(), 0444);
-  EXPECT_TRUE(RunCommand(Command::Delete("NWS.TMP", "Del NWS.TMP >nul"), console_).ok);
+  EXPECT_TRUE(RunCommand(Command::Delete("NWS.TMP", "Del NWS.TMP >nul"), console_).Ok());
   EXPECT_FALSE(Exists("Nws.Tmp"));
-  const CommandStatus missing = RunCommand(Command::Delete("NWS.TMP", "Del NWS.TMP >nul"), console_);
-  EXPECT_FALSE(missing.ok);
+  const Problem missing = RunCommand(Command::Delete("NWS.TMP", "Del NWS.TMP >nul"), console_);
+  EXPECT_FALSE(missing.Ok());
   EXPECT_EQ(missing.message, "File not found");
-  const CommandStatus readOnly = RunCommand(Command::Delete("RO", "Del RO >nul"), console_);
-  EXPECT_FALSE(readOnly.ok);
+  const Problem readOnly = RunCommand(Command::Delete("RO", "Del RO >nul"), console_);
+  EXPECT_FALSE(readOnly.Ok());
   EXPECT_EQ(readOnly.message, "Path/File access error");
   EXPECT_TRUE(Exists("ro"));
 }
@@ -298,7 +298,7 @@ TEST_F(ShellTest, TheTextMayHave124CharactersAndNoMore) {
   const Text name(100, 'N');
   const Text fits = "copy a " + name + std::string(124 - 7 - 100, ' ');
   ASSERT_EQ(fits.size(), 124u);
-  EXPECT_TRUE(RunCommand(Command::Copy({"a"}, name, fits), console_).ok);
+  EXPECT_TRUE(RunCommand(Command::Copy({"a"}, name, fits), console_).Ok());
   EXPECT_TRUE(Exists(name));
   std::filesystem::remove(Path(name));
   try {
@@ -316,10 +316,10 @@ TEST_F(ShellTest, TheTextMayHave124CharactersAndNoMore) {
 TEST_F(ShellTest, ANameIsOnlyAName) {
   Write("a", "x");
   for (const Text& name : {"news;touch X"s, "$(touch Y)"s, "a b"s, "`touch Z`"s, "-rf"s}) {
-    const CommandStatus status = RunCommand(Command::Copy({"a"}, name, "copy a " + name + " >nul"), console_);
-    EXPECT_TRUE(status.ok) << name;
+    const Problem status = RunCommand(Command::Copy({"a"}, name, "copy a " + name + " >nul"), console_);
+    EXPECT_TRUE(status.Ok()) << name;
     EXPECT_EQ(Read(name), "x") << name;
-    EXPECT_TRUE(RunCommand(Command::Delete(name, "Del " + name + " >nul"), console_).ok) << name;
+    EXPECT_TRUE(RunCommand(Command::Delete(name, "Del " + name + " >nul"), console_).Ok()) << name;
   }
   EXPECT_EQ(Listing(), "a ");
 }

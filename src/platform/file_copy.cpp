@@ -1,0 +1,218 @@
+// The bytes of a copy are moved by the kernel wherever it can move them;
+// the program reads only what it must look at, a window at a time.
+#include "platform/file_copy.h"
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csetjmp>
+#include <csignal>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/posix_io.h"
+#include "platform/terminal.h"
+
+namespace yarchrn {
+
+namespace {
+
+constexpr size_t kBlock = 1024 * 1024;
+constexpr size_t kWindow = 2 * 1024 * 1024;
+
+Problem Failed(const char* message) { return Problem{message}; }
+Problem FailedWriting() { return Problem{ErrorMessage(errno, true)}; }
+
+// The kernel cannot copy between these files (another file system, a
+// special file, an old kernel): read and write do.
+bool KernelCannotCopy(int error) {
+  return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EBADF || error == EPERM;
+}
+
+// Sets the disk writing the bytes just written to the news file, so that it
+// works while the copy goes on and the flush before the rename finds little
+// left to do. Not a flush: nothing is waited for, and a write error it meets
+// shows again in that flush.
+void StartWriteback(int fd, off64_t offset, off64_t size) {
+  if (size > 0) sync_file_range(fd, offset, size, SYNC_FILE_RANGE_WRITE);
+}
+
+// Reads one block; 0 at the end of the file, -1 on failure (message set).
+ssize_t ReadBlock(int fd, std::vector<char>& buffer, Problem* problem) {
+  const ssize_t n = ReadBytes(fd, buffer.data(), buffer.size());
+  if (n < 0) *problem = Failed(ErrorMessage(errno, false));
+  return n;
+}
+
+// A mapped window whose file shrank under it, or whose disk could not
+// deliver a page, raises SIGBUS while it is scanned; the scan then ends as a
+// failed read does, instead of the run.
+sigjmp_buf* scanJump = nullptr;
+void OnBusError(int) { siglongjmp(*scanJump, 1); }
+
+constexpr size_t kUnreadable = SIZE_MAX;
+
+// Where the first Ctrl-Z stands among size bytes at data: its position,
+// size when there is none, kUnreadable when the bytes could not be read.
+size_t FindMark(const char* data, size_t size) {
+  sigjmp_buf jump;
+  struct sigaction handler{}, previous{};
+  handler.sa_handler = OnBusError;
+  sigemptyset(&handler.sa_mask);
+  sigaction(SIGBUS, &handler, &previous);
+  scanJump = &jump;
+  volatile size_t found = kUnreadable;
+  if (sigsetjmp(jump, 1) == 0) {
+    const void* mark = std::memchr(data, kCtrlZ, size);
+    found = mark ? static_cast<size_t>(static_cast<const char*>(mark) - data) : size;
+  }
+  scanJump = nullptr;
+  sigaction(SIGBUS, &previous, nullptr);
+  return found;
+}
+
+// Text mode: each source up to its first Ctrl-Z, then one Ctrl-Z. A file is
+// looked at in windows of a few megabytes, mapped (or read, where it cannot
+// be mapped), only to find the mark; the kernel copies the bytes before it.
+// So the old news never passes through a buffer of the program's, and memory
+// stays at one window however large the news grows.
+class Join {
+ public:
+  Join(int to, bool writeback) : to_(to), writeback_(writeback) {}
+
+  Problem Add(int from) {
+    struct stat info{};
+    if (fstat(from, &info) != 0 || !S_ISREG(info.st_mode)) return AddStream(from);
+    for (off_t offset = 0; offset < info.st_size; offset += static_cast<off_t>(kWindow)) {
+      ShowWhileWorking();
+      const size_t whole = static_cast<size_t>(std::min<off_t>(static_cast<off_t>(kWindow), info.st_size - offset));
+      size_t size = whole;
+      void* mapping = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, from, offset);
+      const char* data = static_cast<const char*>(mapping);
+      if (mapping == MAP_FAILED) {
+        Problem problem;
+        const ssize_t n = ReadWindow(from, offset, size, &problem);
+        if (n < 0) return problem;
+        if (n == 0) return {};  // shrunk since it was measured: that is its end
+        size = static_cast<size_t>(n);
+        data = buffer_.data();
+      }
+      const size_t keep = FindMark(data, size);
+      Problem moved = keep == kUnreadable ? Failed(ErrorMessage(EIO, false)) : Move(from, offset, data, keep);
+      if (mapping != MAP_FAILED) munmap(mapping, size);
+      if (moved || keep < whole) return moved;  // the mark, or the file's end as read
+    }
+    return {};
+  }
+
+  Problem Finish() { return WriteAll(to_, &kCtrlZ, 1) ? Problem{} : FailedWriting(); }
+
+ private:
+  ssize_t ReadWindow(int from, off_t offset, size_t size, Problem* problem) {
+    buffer_.resize(kWindow);
+    const ssize_t n = ReadBytesAt(from, buffer_.data(), size, offset);
+    if (n < 0) *problem = Failed(ErrorMessage(errno, false));
+    return n;
+  }
+
+  // A device or a pipe has no windows: it is read as it comes.
+  Problem AddStream(int from) {
+    buffer_.resize(kWindow);
+    for (;;) {
+      ShowWhileWorking();
+      Problem problem;
+      const ssize_t n = ReadBlock(from, buffer_, &problem);
+      if (n <= 0) return problem;
+      const void* mark = std::memchr(buffer_.data(), kCtrlZ, static_cast<size_t>(n));
+      const size_t keep = mark ? static_cast<size_t>(static_cast<const char*>(mark) - buffer_.data()) : static_cast<size_t>(n);
+      if (!WriteAll(to_, buffer_.data(), keep)) return FailedWriting();
+      Written(keep);
+      if (mark) return {};
+    }
+  }
+
+  // Moves size bytes of from, starting at offset; data holds the same bytes
+  // as they were scanned. The kernel copies them while it can; where it
+  // cannot, or the source has shrunk since, data's bytes are written.
+  Problem Move(int from, off_t offset, const char* data, size_t size) {
+    size_t moved = 0;
+    while (kernelCopies_ && moved < size) {
+      off64_t at = offset + static_cast<off64_t>(moved);
+      const ssize_t n = copy_file_range(from, &at, to_, nullptr, size - moved, 0);
+      if (n > 0) {
+        moved += static_cast<size_t>(n);
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n == 0) break;
+      if (!KernelCannotCopy(errno)) return errno == EIO ? Failed("Device I/O error") : FailedWriting();
+      kernelCopies_ = false;
+    }
+    if (!WriteAll(to_, data + moved, size - moved)) return FailedWriting();
+    Written(size);
+    return {};
+  }
+
+  void Written(size_t size) {
+    if (writeback_) StartWriteback(to_, written_, static_cast<off64_t>(size));
+    written_ += static_cast<off64_t>(size);
+  }
+
+  int to_;
+  bool writeback_;
+  bool kernelCopies_ = true;
+  off64_t written_ = 0;
+  std::vector<char> buffer_;  // only where a window cannot be mapped
+};
+
+}  // namespace
+
+Problem JoinText(const std::vector<int>& sources, int to, bool writeback) {
+  Join join(to, writeback);
+  for (const int source : sources) {
+    if (Problem added = join.Add(source)) return added;
+  }
+  return join.Finish();
+}
+
+// A file system that shares blocks (btrfs, XFS) clones the file without
+// moving a byte; else the kernel copies; else read and write. Each falls
+// back to the next silently.
+Problem CopyBytes(int from, int to, bool writeback) {
+  if (ioctl(to, FICLONE, from) == 0) return {};
+  // A clone that failed part way may have left bytes behind.
+  struct stat info{};
+  if (fstat(to, &info) == 0 && S_ISREG(info.st_mode) && info.st_size != 0 && ftruncate(to, 0) != 0) {
+    return FailedWriting();
+  }
+  off64_t written = 0;
+  for (bool first = true;; first = false) {
+    ShowWhileWorking();
+    const ssize_t n = copy_file_range(from, nullptr, to, nullptr, kBlock, 0);
+    if (n > 0) {
+      if (writeback) StartWriteback(to, written, n);
+      written += n;
+      continue;
+    }
+    if (n == 0 && !first) return {};
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && !KernelCannotCopy(errno)) return errno == EIO ? Failed("Device I/O error") : FailedWriting();
+    break;
+  }
+  std::vector<char> buffer(kBlock);
+  for (;;) {
+    ShowWhileWorking();
+    Problem problem;
+    const ssize_t n = ReadBlock(from, buffer, &problem);
+    if (n <= 0) return problem;
+    if (!WriteAll(to, buffer.data(), static_cast<size_t>(n))) return FailedWriting();
+  }
+}
+
+}  // namespace yarchrn
