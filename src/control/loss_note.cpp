@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include "platform/posix_io.h"
+
 namespace yarchrn {
 
 namespace {
@@ -49,7 +51,7 @@ std::string TextLossNote(const RunState& run) {
 
 bool WriteTextLossNote(const RunState& run) {
   const std::string note = TextLossNote(run);
-  return note.empty() || write(STDERR_FILENO, note.data(), note.size()) == static_cast<ssize_t>(note.size());
+  return note.empty() || WriteAll(STDERR_FILENO, note.data(), note.size());
 }
 
 }  // namespace yarchrn
