@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/attribute.h"
 #include "platform/cp437.h"
 
 namespace yarchrn {
@@ -83,9 +84,6 @@ bool HasSixteenColours() {
   return !(t.size() > 2 && t.rfind("vt", 0) == 0 && std::isdigit(static_cast<unsigned char>(t[2])));
 }
 
-// PC colour order to ANSI order: bits 0 and 2 change places.
-int AnsiColour(int pc) { return (pc & 2) | ((pc & 1) << 2) | ((pc & 4) >> 2); }
-
 constexpr char kTooSmall[] = "Please make the window at least 80 x 24";
 
 // 80 x 24 is the default window of most terminal emulators; it shows every
@@ -108,7 +106,7 @@ bool RowSeen(const Console& console, int row) {
   for (int c = 1; c <= Console::kColumns; ++c) {
     if (!console.Written(row, c)) continue;
     const Cell& cell = console.At(row, c);
-    if ((cell.ch != ' ' && cell.ch != 0 && cell.ch != 255) || ((cell.attr >> 4) & 7) != 0) return true;
+    if ((cell.ch != ' ' && cell.ch != 0 && cell.ch != 255) || Attribute(cell.attr).Background() != 0) return true;
   }
   return false;
 }
@@ -225,21 +223,19 @@ void Terminal::State::MoveTo(int r, int c) {
 }
 
 void Terminal::State::SetAttribute(uint8_t attr) {
-  int wantFg = attr & 15;
-  int wantBg = (attr >> 4) & 7;
-  int wantBlink = attr >> 7;
-  int wantBold = !sixteenColours && wantFg >= 8;
+  const Attribute want(attr);
+  int wantFg = want.Foreground();
+  int wantBg = want.Background();
+  int wantBlink = want.Blinks();
+  int wantBold = !sixteenColours && want.Bright();
   std::string params;
   auto add = [&params](int value) {
     if (!params.empty()) params += ';';
     params += std::to_string(value);
   };
   if (bold != wantBold) add(wantBold ? 1 : 22);
-  if (fg != wantFg) {
-    if (wantFg < 8) add(30 + AnsiColour(wantFg));
-    else add((sixteenColours ? 90 : 30) + AnsiColour(wantFg - 8));
-  }
-  if (bg != wantBg) add(40 + AnsiColour(wantBg));
+  if (fg != wantFg) add(want.ForegroundSgr(sixteenColours));
+  if (bg != wantBg) add(want.BackgroundSgr());
   if (blink != wantBlink) add(wantBlink ? 5 : 25);
   if (!params.empty()) out += "\x1b[" + params + "m";
   fg = wantFg;
@@ -278,8 +274,9 @@ void Terminal::State::DrawCells() {
         bool same = true;
         for (int k = column; k < c && same; ++k) {
           const Cell& gap = shown[r - 1][k - 1];
-          same = known[r - 1][k - 1] && gap.ch >= 32 && gap.ch < 127 && (gap.attr & 15) == fg &&
-                 ((gap.attr >> 4) & 7) == bg && (gap.attr >> 7) == blink;
+          const Attribute colours(gap.attr);
+          same = known[r - 1][k - 1] && gap.ch >= 32 && gap.ch < 127 && colours.Foreground() == fg &&
+                 colours.Background() == bg && int{colours.Blinks()} == blink;
         }
         if (same) {
           for (int k = column; k < c; ++k) out += static_cast<char>(shown[r - 1][k - 1].ch);
@@ -529,12 +526,10 @@ std::string ScreenText(const Console& console) {
 }
 
 std::string AttributeSgr(uint8_t attribute) {
-  const int foreground = attribute & 0x0F;
-  const int background = (attribute >> 4) & 0x07;
+  const Attribute colours(attribute);
   std::string sgr = "\x1B[0;";
-  if (attribute & 0x80) sgr += "5;";
-  sgr += std::to_string(foreground < 8 ? 30 + AnsiColour(foreground) : 90 + AnsiColour(foreground - 8));
-  sgr += ";" + std::to_string(40 + AnsiColour(background)) + "m";
+  if (colours.Blinks()) sgr += "5;";
+  sgr += std::to_string(colours.ForegroundSgr(true)) + ";" + std::to_string(colours.BackgroundSgr()) + "m";
   return sgr;
 }
 
