@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/input_keyboard.h"
 #include "platform/terminal.h"
 
 using namespace yarchrn;

@@ -8,7 +8,7 @@
 
 #include "platform/attribute.h"
 #include "platform/cp437.h"
-#include "platform/terminal.h"
+#include "platform/screen_text.h"
 
 namespace yarchrn {
 
