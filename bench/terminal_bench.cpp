@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/input_keyboard.h"
 #include "platform/terminal.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"

@@ -14,7 +14,9 @@
 #include "control/report.h"
 #include "control/run.h"
 #include "platform/command_tail.h"
+#include "platform/input_keyboard.h"
 #include "platform/posix_io.h"
+#include "platform/screen_text.h"
 #include "platform/terminal.h"
 #include "screen/usage.h"
 

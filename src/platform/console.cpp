@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "platform/attribute.h"
 #include "platform/fatal.h"
 
 namespace yarchrn {
@@ -16,9 +17,8 @@ constexpr int kPendingColumn = Console::kColumns + 1;
 }  // namespace
 
 uint8_t Console::CurrentAttribute() const {
-  const int colour = foreground_ % 16;
-  const int blink = foreground_ >= 16 ? 128 : 0;
-  return static_cast<uint8_t>(colour + 16 * (background_ % 8) + blink);
+  // Foregrounds 16-31 blink; backgrounds 8-15 show as 0-7.
+  return Attribute(foreground_ % 16, background_ % 8, foreground_ >= 16).Byte();
 }
 
 void Console::ClearScreen() {

@@ -1,4 +1,6 @@
 // Keys from standard input, a terminal or not, through the key decoder.
+#include "platform/input_keyboard.h"
+
 #include <poll.h>
 #include <time.h>
 #include <unistd.h>
@@ -11,7 +13,6 @@
 #include "platform/cp437.h"
 #include "platform/fatal.h"
 #include "platform/key_decoder.h"
-#include "platform/terminal.h"
 
 namespace yarchrn {
 namespace {

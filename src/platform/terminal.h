@@ -1,20 +1,14 @@
 // Draws the console model on a real terminal (standard output) and restores
-// the terminal on every way out. Only this file writes escape sequences.
+// the terminal on every way out. Only this and the ANSI writer it draws
+// through write escape sequences to the terminal.
 #pragma once
+#include <cstddef>
 #include <memory>
-#include <string>
 
 #include "platform/console.h"
-#include "platform/keyboard.h"
+#include "platform/signals.h"
 
 namespace yarchrn {
-
-// Thrown on the main path when a signal noted by the handlers ends the run
-// (SIGTERM, SIGHUP, SIGQUIT, SIGINT from outside); main restores the
-// terminal and raises the signal again.
-struct SignalEnd {
-  int signal;
-};
 
 class Terminal {
  public:
@@ -64,20 +58,5 @@ void ShowBeforeStep();
 // every 50 ms, and only when the terminal has taken the last picture, so a
 // slow line never holds the work up.
 void ShowWhileWorking();
-
-// Keys from standard input (a terminal or not) through the key decoder.
-// WaitKey draws the terminal first and blocks in poll(); end of input while
-// a key is awaited is fatal; a noted signal throws SignalEnd.
-std::unique_ptr<Keyboard> MakeInputKeyboard(Terminal& terminal, int inputFd = 0);
-
-// The SGR sequence that sets a PC attribute byte in full (reset, blink,
-// foreground, background), for text written with colours to a pipe or file.
-std::string AttributeSgr(uint8_t attribute);
-inline constexpr char kResetSgr[] = "\x1B[0m";
-
-// The screen's text as UTF-8, trailing blanks and empty rows dropped: what a
-// run without a terminal writes to standard error at the usage screen or a
-// fatal report.
-std::string ScreenText(const Console& console);
 
 }  // namespace yarchrn

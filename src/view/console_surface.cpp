@@ -1,5 +1,6 @@
 #include "view/console_surface.h"
 
+#include "platform/attribute.h"
 #include "platform/fatal.h"
 
 namespace yarchrn {
@@ -16,7 +17,8 @@ void ConsoleSurface::ShowScreen(const CallerScreen& screen) {
     if (!screen.Touched(row)) continue;
     for (int column = 1; column <= CallerScreen::kColumns; ++column) {
       const Cell& cell = screen.At(row, column);
-      console_.SetColours((cell.attr & 0x0F) + (cell.attr & 0x80 ? 16 : 0), (cell.attr >> 4) & 0x07);
+      const Attribute colours(cell.attr);
+      console_.SetColours(colours.Foreground() + (colours.Blinks() ? 16 : 0), colours.Background());
       console_.MoveCursor(row, column);
       console_.PrintText(Text(1, static_cast<char>(cell.ch)));
     }

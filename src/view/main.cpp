@@ -13,6 +13,7 @@
 
 #include "platform/clock.h"
 #include "platform/cp437.h"
+#include "platform/input_keyboard.h"
 #include "platform/terminal.h"
 #include "platform/text_source.h"
 #include "view/console_surface.h"

@@ -6,8 +6,9 @@
 #include <array>
 #include <string>
 
+#include "platform/attribute.h"
 #include "platform/cp437.h"
-#include "platform/terminal.h"
+#include "platform/screen_text.h"
 
 namespace yarchrn {
 
@@ -15,7 +16,7 @@ namespace {
 
 // A blank on black shows nothing, whatever its foreground or blink: the end
 // of a row made of such cells is left off.
-bool Shows(const Cell& cell) { return cell.ch != ' ' || (cell.attr & 0x70) != 0; }
+bool Shows(const Cell& cell) { return cell.ch != ' ' || Attribute(cell.attr).Background() != 0; }
 
 struct Tables {
   std::array<std::string, 256> glyphs;

@@ -9,7 +9,9 @@
 #include <cstdlib>
 
 #include "platform/fatal.h"
+#include "platform/input_keyboard.h"
 #include "platform/scan_codes.h"
+#include "platform/screen_text.h"
 #include "platform/terminal.h"
 
 namespace yarchrn {

@@ -6,6 +6,7 @@
 
 #include "demo_screen.h"
 #include "platform/fatal.h"
+#include "platform/input_keyboard.h"
 #include "platform/terminal.h"
 
 using namespace yarchrn;

@@ -1,12 +1,11 @@
 // Screen comparison with the model.
 #include "screen_match.h"
 
+#include "platform/attribute.h"
 #include "platform/cp437.h"
 
 namespace yarchrn::pty {
 namespace {
-
-int Ansi(int pc) { return (pc & 2) | ((pc & 1) << 2) | ((pc & 4) >> 2); }
 
 std::string Describe(char32_t ch, int fg, int bg, bool bold, bool blink) {
   return "U+" + std::to_string(static_cast<unsigned>(ch)) + " fg " + std::to_string(fg) + " bg " +
@@ -25,12 +24,13 @@ std::string ScreenDifferences(const PtySession& session, const Console& model, D
       // A cell the program never wrote shows what was there before it ran.
       if (!model.Written(r, c)) continue;
       const Cell& want = model.At(r, c);
-      int fg = want.attr & 15;
       char32_t ch = rules.utf8 ? Cp437ToUnicode(want.ch) : static_cast<char32_t>(Cp437ToAscii(want.ch));
-      int wantFg = rules.sixteenColours ? (fg < 8 ? Ansi(fg) : 8 + Ansi(fg - 8)) : Ansi(fg & 7);
-      bool wantBold = !rules.sixteenColours && fg >= 8;
-      int wantBg = Ansi((want.attr >> 4) & 7);
-      bool wantBlink = want.attr >= 128;
+      // libvterm reports the palette index: ANSI order, 8-15 bright.
+      const Attribute colours(want.attr);
+      int wantFg = rules.sixteenColours ? colours.AnsiForeground() : colours.AnsiForeground() & 7;
+      bool wantBold = !rules.sixteenColours && colours.Bright();
+      int wantBg = colours.AnsiBackground();
+      bool wantBlink = colours.Blinks();
       ScreenCell have = session.At(shownRow, c);
       if (have.ch == ch && have.fg == wantFg && have.bg == wantBg && have.bold == wantBold &&
           have.blink == wantBlink)

@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-#include "platform/terminal.h"
+#include "platform/screen_text.h"
 #include "view/news_viewer.h"
 #include "view/text_surface.h"
 
