@@ -33,6 +33,9 @@ class Attribute {
 
   constexpr bool operator==(const Attribute&) const = default;
 
+  // The PC colour of an ANSI colour number 0-7: the same swap undone.
+  static constexpr int FromAnsi(int ansi) { return AnsiOrder(ansi & 7); }
+
  private:
   // Bits 0 (blue) and 2 (red) change places.
   static constexpr int AnsiOrder(int pc) { return (pc & 2) | ((pc & 1) << 2) | ((pc & 4) >> 2); }

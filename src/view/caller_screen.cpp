@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/attribute.h"
+
 namespace yarchrn {
 
 namespace {
@@ -20,7 +22,7 @@ void CallerScreen::Fill(int row, int from, int to, Cell cell) {
   touched_[Index(row)] = true;
   // Blanks on black add nothing to a page: an erase below the text makes no
   // rows of its own there.
-  if ((cell.attr & 0x70) != 0) written_[Index(row)] = true;
+  if (yarchrn::Attribute(cell.attr).Background() != 0) written_[Index(row)] = true;
 }
 
 void CallerScreen::Glyph(uint8_t glyph) {

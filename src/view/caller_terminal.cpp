@@ -10,15 +10,14 @@
 
 #include <algorithm>
 
+#include "platform/attribute.h"
+
 namespace yarchrn {
 
 namespace {
 
 constexpr uint8_t kEscape = 27;
 constexpr int kLargestParameter = 9999;
-
-// ANSI colour order is not PC order: bits 0 and 2 swap (ANSI 1 red is PC 4).
-int PcColour(int ansi) { return ((ansi & 1) << 2) | (ansi & 2) | ((ansi & 4) >> 2); }
 
 }  // namespace
 
@@ -210,10 +209,10 @@ void CallerTerminal::Sequence(uint8_t final) {
 // have set, so the two kinds of colour code mix as a board's files mix them.
 void CallerTerminal::SelectGraphics() {
   const uint8_t attribute = screen_.Attribute();
-  int foreground = attribute & 0x07;
-  int background = (attribute >> 4) & 0x07;
-  bool bright = (attribute & 0x08) != 0;
-  bool blink = (attribute & 0x80) != 0;
+  int foreground = Attribute(attribute).Foreground() & 7;
+  int background = Attribute(attribute).Background();
+  bool bright = Attribute(attribute).Bright();
+  bool blink = Attribute(attribute).Blinks();
   bool reversed = reversed_;
   const int count = std::max(1, parameterCount_);
   for (int at = 0; at < count; ++at) {
@@ -235,22 +234,22 @@ void CallerTerminal::SelectGraphics() {
       std::swap(foreground, background);
       reversed = !reversed;
     } else if (value >= 30 && value <= 37) {
-      (reversed ? background : foreground) = PcColour(value - 30);
+      (reversed ? background : foreground) = Attribute::FromAnsi(value - 30);
     } else if (value == 39) {
       (reversed ? background : foreground) = 7;
     } else if (value >= 40 && value <= 47) {
-      (reversed ? foreground : background) = PcColour(value - 40);
+      (reversed ? foreground : background) = Attribute::FromAnsi(value - 40);
     } else if (value == 49) {
       (reversed ? foreground : background) = 0;
     } else if (value >= 90 && value <= 97) {
-      (reversed ? background : foreground) = PcColour(value - 90);
+      (reversed ? background : foreground) = Attribute::FromAnsi(value - 90);
       bright = true;
     } else if (value >= 100 && value <= 107) {
-      (reversed ? foreground : background) = PcColour(value - 100);
+      (reversed ? foreground : background) = Attribute::FromAnsi(value - 100);
     }
   }
   reversed_ = reversed;
-  screen_.SetAttribute(static_cast<uint8_t>(foreground | (bright ? 0x08 : 0) | (background << 4) | (blink ? 0x80 : 0)));
+  screen_.SetAttribute(Attribute(foreground | (bright ? 8 : 0), background, blink).Byte());
 }
 
 }  // namespace yarchrn

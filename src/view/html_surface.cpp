@@ -8,6 +8,7 @@
 
 #include <array>
 
+#include "platform/attribute.h"
 #include "platform/cp437.h"
 
 namespace yarchrn {
@@ -37,7 +38,7 @@ std::string Style() {
 }
 
 // A blank on black shows nothing, whatever its foreground or blink.
-bool Shows(const Cell& cell) { return cell.ch != ' ' || (cell.attr & 0x70) != 0; }
+bool Shows(const Cell& cell) { return cell.ch != ' ' || Attribute(cell.attr).Background() != 0; }
 
 void AppendEscaped(std::string& out, uint8_t glyph) {
   switch (glyph) {
@@ -67,8 +68,8 @@ struct Tables {
   Tables() {
     for (int code = 0; code < 256; ++code) {
       AppendEscaped(glyphs[code], static_cast<uint8_t>(code));
-      opens[code] = "<span class=\"f" + std::to_string(code & 0x0F) + " b" + std::to_string((code >> 4) & 0x07) +
-                    (code & 0x80 ? " k" : "") + "\" style=\"width:";
+      opens[code] = "<span class=\"f" + std::to_string(Attribute(code).Foreground()) + " b" +
+                    std::to_string(Attribute(code).Background()) + (Attribute(code).Blinks() ? " k" : "") + "\" style=\"width:";
     }
   }
 };
