@@ -17,4 +17,8 @@ class SystemClock : public Clock {
   Text CurrentTime() override;
 };
 
+// Milliseconds on a clock that never jumps: for timeouts and pacing, where
+// the time of day (which a sysop or NTP may set back) would mislead.
+long long MonotonicMs();
+
 }  // namespace yarchrn

@@ -2,7 +2,6 @@
 #include "platform/input_keyboard.h"
 
 #include <poll.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,18 +9,13 @@
 #include <csignal>
 #include <deque>
 
+#include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/fatal.h"
 #include "platform/key_decoder.h"
 
 namespace yarchrn {
 namespace {
-
-long long NowMs() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
 
 class InputKeyboard : public Keyboard {
  public:
@@ -50,7 +44,7 @@ class InputKeyboard : public Keyboard {
       if (!keys_.empty()) return Pop();
       EndOfInput();
       int timeout = -1;
-      if (decoder_.Pending()) timeout = static_cast<int>(std::max(0LL, lastInput_ + escapeDelay_ - NowMs()));
+      if (decoder_.Pending()) timeout = static_cast<int>(std::max(0LL, lastInput_ + escapeDelay_ - MonotonicMs()));
       Take(timeout);
     }
   }
@@ -94,7 +88,7 @@ class InputKeyboard : public Keyboard {
       }
       if (ready > 0 && fds[0].revents) Read();
     }
-    if (decoder_.Pending() && (ended_ || NowMs() - lastInput_ >= escapeDelay_)) Append(decoder_.Expire());
+    if (decoder_.Pending() && (ended_ || MonotonicMs() - lastInput_ >= escapeDelay_)) Append(decoder_.Expire());
   }
 
   void Read() {
@@ -105,7 +99,7 @@ class InputKeyboard : public Keyboard {
       ended_ = true;
       return;
     }
-    lastInput_ = NowMs();
+    lastInput_ = MonotonicMs();
     std::string_view bytes(buffer, static_cast<size_t>(n));
     if (typeAhead_ > 0) {
       const size_t early = std::min(typeAhead_, bytes.size());

@@ -6,7 +6,6 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/ansi_writer.h"
 #include "platform/attribute.h"
 #include "platform/cp437.h"
@@ -48,12 +48,6 @@ constexpr int kLeastRows = Console::kRows - 1;
 
 // Drawing while work goes on: a picture at most this often.
 constexpr long long kWorkDrawMs = 50;
-
-long long NowMs() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
 
 // A row of the model that shows something on the terminal: a written cell
 // with a glyph or a coloured background, or the visible cursor.
@@ -186,7 +180,7 @@ void Terminal::State::DrawCells() {
 }
 
 void Terminal::State::Draw() {
-  lastDraw = NowMs();
+  lastDraw = MonotonicMs();
   if (tooSmall) {
     if (!noteShown) ShowNote();
     beeps = console.BeepCount();
@@ -327,8 +321,8 @@ void ShowBeforeStep() {
 void ShowWhileWorking() {
   if (gLive == nullptr) return;
   Terminal::State* s = gLive->state_.get();
-  if (s->writer.Dead() || NowMs() - s->lastDraw < kWorkDrawMs) return;
-  s->lastDraw = NowMs();
+  if (s->writer.Dead() || MonotonicMs() - s->lastDraw < kWorkDrawMs) return;
+  s->lastDraw = MonotonicMs();
   ShowBeforeStep();
 }
 

@@ -1,25 +1,16 @@
 #include "view/terminal_waits.h"
 
 #include <poll.h>
-#include <time.h>
 
 #include <algorithm>
 
+#include "platform/clock.h"
+
 namespace yarchrn {
-
-namespace {
-
-long long NowMs() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
-
-}  // namespace
 
 void TerminalWaits::WaitUntil(long long deadline, bool forInput) {
   pollfd fds[2] = {{terminal_.SignalFd(), POLLIN, 0}, {inputFd_, POLLIN, 0}};
-  const int timeout = static_cast<int>(std::max(0LL, deadline - NowMs()));
+  const int timeout = static_cast<int>(std::max(0LL, deadline - MonotonicMs()));
   if (poll(fds, forInput ? 2 : 1, timeout) > 0 && fds[0].revents) {
     terminal_.HandleResize();
     if (int signal = terminal_.PendingSignal()) throw SignalEnd{signal};
@@ -29,18 +20,18 @@ void TerminalWaits::WaitUntil(long long deadline, bool forInput) {
 // PollKey reads what has come and draws the screen when no key waits; the
 // end of the input ends the wait through it as it ends any other.
 Text TerminalWaits::KeyWithin(Keyboard& keyboard, int milliseconds) {
-  const long long deadline = NowMs() + milliseconds;
+  const long long deadline = MonotonicMs() + milliseconds;
   for (;;) {
     Text key = keyboard.PollKey();
-    if (!key.empty() || NowMs() >= deadline) return key;
+    if (!key.empty() || MonotonicMs() >= deadline) return key;
     WaitUntil(deadline, true);
   }
 }
 
 void TerminalWaits::Sleep(int milliseconds) {
   terminal_.Draw();
-  const long long deadline = NowMs() + milliseconds;
-  while (NowMs() < deadline) WaitUntil(deadline, false);
+  const long long deadline = MonotonicMs() + milliseconds;
+  while (MonotonicMs() < deadline) WaitUntil(deadline, false);
   if (int signal = terminal_.PendingSignal()) throw SignalEnd{signal};
 }
 
