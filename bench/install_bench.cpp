@@ -24,18 +24,15 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Sample {
-  double seconds = 0;
-  long peakKilobytes = 0;
-  int status = -1;
-};
+using yarchrn::bench::Median;
+using yarchrn::bench::Sample;
 
 // Runs a program in dir with all three standard files on /dev/null; env
 // entries ("NAME=value") are added to the bench's own environment.
@@ -68,11 +65,6 @@ void WriteFile(const fs::path& path, size_t size) {
     out.write(chunk.data(), static_cast<std::streamsize>(n));
     written += n;
   }
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 const char* FileSystemOf(const fs::path& dir) {
@@ -131,12 +123,7 @@ long FlushesPerRun(const fs::path& dir) {
 bool Bench(const fs::path& dir, size_t megabytes, int rounds) {
   fs::remove_all(dir);
   fs::create_directories(dir);
-  {
-    std::ofstream config(dir / "bbs.cfg", std::ios::binary);
-    config << "Harbour Lights BBS\r\nSysop\r\n1\r\n2\r\nNEWS\r\n";
-    std::ofstream text(dir / "news.txt", std::ios::binary);
-    for (int j = 1; j <= 30; ++j) text << "News line " << j << " of the benchmark block\r\n";
-  }
+  yarchrn::bench::WriteBoard(dir);
   WriteFile(dir / "PRISTINE", megabytes << 20);
   WriteFile(dir / "BLOCK", 3300);  // about the size of a 30-line block
   const long flushes = FlushesPerRun(dir);

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "platform/input_keyboard.h"
 #include "platform/terminal.h"
 #include "support/child_process.h"
@@ -153,6 +154,7 @@ size_t Drain(int master, int quietMs) {
 // ---- An -F run at a terminal ------------------------------------------------
 
 namespace fs = std::filesystem;
+using yarchrn::bench::Median;
 
 constexpr size_t kOldNewsMegabytes = 256;
 constexpr int kRounds = 9;
@@ -207,19 +209,11 @@ void FreshNews(const fs::path& dir) {
   sync();
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
 bool InstallAtATerminal(const fs::path& dir) {
   fs::remove_all(dir);
   fs::create_directories(dir);
+  yarchrn::bench::WriteBoard(dir);
   {
-    std::ofstream config(dir / "bbs.cfg", std::ios::binary);
-    config << "Harbour Lights BBS\r\nSysop\r\n1\r\n2\r\nNEWS\r\n";
-    std::ofstream text(dir / "news.txt", std::ios::binary);
-    for (int j = 1; j <= 30; ++j) text << "News line " << j << " of the benchmark block\r\n";
     std::ofstream old(dir / "OLD", std::ios::binary);
     std::string line = "@X0FOld news from an earlier run of the board, kept behind the new block.\r\n";
     std::string chunk;

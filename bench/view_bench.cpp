@@ -16,18 +16,15 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Sample {
-  double seconds = 0;
-  long peakKilobytes = 0;
-  int status = -1;
-};
+using yarchrn::bench::Median;
+using yarchrn::bench::Sample;
 
 // Runs a program with standard output into a fresh file.
 Sample Spawn(const std::vector<std::string>& words, const fs::path& out) {
@@ -54,11 +51,6 @@ void WriteNews(const fs::path& path, size_t size) {
   block += "\x1B[1;33;44m\xC0" + std::string(78, '\xC4') + "\xD9\x1B[0m\r\n@MORE@";
   std::ofstream out(path, std::ios::binary);
   for (size_t written = 0; written < size; written += block.size()) out << block;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 struct Contender {
