@@ -140,7 +140,9 @@ void EditKey(Console& console, RunState& run, GridCursor& at, int16_t key) {
       console.RequestRedraw();
       break;
     default: {
-      // The low byte: the character of an ordinary key, 0 for an extended key.
+      // The low byte: the character of an ordinary key, 0 for an extended key
+      // or a typed character the news cannot hold; those, like the control
+      // characters the news would act on, only beep.
       const Text ch = LeftPart(WordToText(key), 1);
       if (RefusedCharacter(static_cast<uint8_t>(ch[0]))) {
         console.PrintText(CharOf(7));
@@ -190,10 +192,6 @@ void EditNews(Platform& platform, RunState& run) {
   for (;;) {
     console.MoveCursor(at.row, at.column, 1);
     const int16_t key = GetKey(platform.keyboard);
-    if (key == kKeyRefused) {
-      console.PrintText(CharOf(7));  // the beep: the cursor stays
-      continue;
-    }
     if (key == kKeyEsc) {
       if (MenuSaves(platform, run)) break;
       continue;

@@ -26,8 +26,6 @@ constexpr int16_t kKeyEnter = 13;
 constexpr int16_t kKeyTab = 9;
 constexpr int16_t kKeyBackspace = 8;
 constexpr int16_t kKeyEsc = 27;
-// A typed character the news cannot hold (kRefusedCharacter).
-constexpr int16_t kKeyRefused = 0;
 constexpr int16_t kKeyRedraw = 12;  // Ctrl+L
 
 // Characters that are never stored from a key: Ctrl+Z (26), where the
