@@ -60,20 +60,13 @@ std::optional<Text> SampleCaller::Find(std::string_view name) const {
 Text TypedText(std::string_view typed) {
   Text text;
   for (size_t at = 0; at < typed.size();) {
-    const unsigned char lead = static_cast<unsigned char>(typed[at]);
-    const int length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
-    char32_t code = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
-    bool valid = length > 0 && at + length <= typed.size();
-    for (int more = 1; valid && more < length; ++more) {
-      const unsigned char next = static_cast<unsigned char>(typed[at + more]);
-      valid = (next & 0xC0) == 0x80;
-      code = code << 6 | (next & 0x3F);
-    }
-    if (!valid) {
+    char32_t code = 0;
+    const int length = Utf8Sequence(typed, at, &code);
+    if (length <= 0) {
       text += typed[at++];
       continue;
     }
-    at += length;
+    at += static_cast<size_t>(length);
     if (code < 0x80) {
       text += static_cast<char>(code);
     } else if (const auto cp437 = UnicodeToCp437(code)) {
