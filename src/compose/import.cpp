@@ -1,9 +1,9 @@
 // The -F path: the text of the news block comes from a text file.
 #include "compose/import.h"
 
-#include "platform/fatal.h"
 #include "platform/cp437.h"
 #include "platform/display_codes.h"
+#include "platform/fatal.h"
 #include "platform/names.h"
 #include "platform/terminal.h"
 #include "screen/paint.h"

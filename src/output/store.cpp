@@ -10,8 +10,8 @@
 #include "platform/fatal.h"
 #include "platform/names.h"
 #include "platform/places.h"
-#include "platform/terminal.h"
 #include "platform/shell.h"
+#include "platform/terminal.h"
 
 namespace yarchrn {
 
