@@ -100,7 +100,10 @@ int main(int argc, char** argv) {
   if (!report.empty() && !ErrorsShowOnTheScreen(terminal)) errors += "yarchrn: " + report + "\n";
   if (!errors.empty() && !WriteAll(STDERR_FILENO, errors)) status = status ? status : 1;
   // Told once the terminal is back, so that it stays on the sysop's screen.
-  if (status == 0 && signal == 0) WriteTextLossNote(run);
+  if (status == 0 && signal == 0) {
+    WriteTextLossNote(run);
+    for (const std::string& note : run.InstallNotes) WriteAll(STDERR_FILENO, "yarchrn: " + note + "\n");
+  }
   if (signal != 0) {
     std::signal(signal, SIG_DFL);
     std::raise(signal);
