@@ -237,6 +237,58 @@ TEST_F(SharedDirectoryTest, NamesAnotherUserCouldChangeAreRefusedBeforeAnythingI
   }
 }
 
+// Every name the run uses, swapped for a link to a root-only file just
+// before each call the run makes (the fault library does it, call by call,
+// as a quick loop of another user's would): the root-only file is never
+// written, never published, and the news is old or new.
+TEST_F(SharedDirectoryTest, NamesSwappedBeforeAnyCallOfTheRunPublishAndOverwriteNothing) {
+  Own(work_, users_->board);
+  const fs::path report = root_ / "report";
+  const Outcome clean = Run({"-Cbbs.cfg", "-Fnews.txt"}, {}, {{"YARCHRN_FAULT_REPORT", report.string()}});
+  ASSERT_EQ(clean.status, 0) << clean.err;
+  std::map<std::string, long> counts;
+  {
+    std::ifstream in(report);
+    std::string kind, op;
+    long n = 0;
+    while (in >> kind >> op >> n) {
+      if (kind == "count" && n > 0) counts[op] = n;
+    }
+  }
+  ASSERT_FALSE(counts.empty());
+  int runs = 0, installed = 0, refused = 0;
+  for (const fs::path& name : {work_ / "Nws.Tmp", work_ / "Nws2.Tmp", news_}) {
+    for (const auto& [op, count] : counts) {
+      for (long at = 1; at <= count; ++at) {
+        SCOPED_TRACE(name.filename().string() + " swapped before " + op + " call " + std::to_string(at));
+        for (const std::string& entry : Entries(work_)) {
+          if (entry != "bbs.cfg" && entry != "news.txt") fs::remove(work_ / entry);
+        }
+        fs::remove(news_);
+        WriteBytes(news_, kOldNews);
+        Own(news_, users_->board);
+        const Outcome outcome = Run({"-Cbbs.cfg", "-Fnews.txt"}, {},
+                                    {{"YARCHRN_SWAP_OP", op},
+                                     {"YARCHRN_SWAP_AT", std::to_string(at)},
+                                     {"YARCHRN_SWAP_NAME", name.string()},
+                                     {"YARCHRN_SWAP_LINK", victim_.string()}});
+        ++runs;
+        EXPECT_TRUE(outcome.status == 0 || outcome.status == 255) << outcome.err;
+        outcome.status == 0 ? ++installed : ++refused;
+        ExpectVictimSafe();
+        if (!fs::is_symlink(news_) && fs::is_regular_file(news_)) {
+          const std::string now = ReadBytes(news_);
+          EXPECT_TRUE(now == kOldNews || (now.find("Tonight's news") != std::string::npos &&
+                                          now.find("Old news of the board") != std::string::npos))
+              << "the news file is neither old nor new";
+        }
+      }
+    }
+  }
+  std::cout << runs << " runs with a name swapped before one of the run's calls: " << installed << " installed, "
+            << refused << " stopped with status 255; the root-only file was written or published in none\n";
+}
+
 // What the board's user owns and writes in its own directories is what a
 // run is for: installed, and the news file still the board's.
 TEST_F(SharedDirectoryTest, TheBoardsOwnFilesAreUsedAsUsual) {
