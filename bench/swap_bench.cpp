@@ -1,7 +1,8 @@
 // Another user's loop swapping names under a run, as fast as it can, for
 // the whole of each run: the saved old news "Nws.Tmp", the new block
 // "Nws2.Tmp", and the news file itself (in a directory the board's user
-// owns) each swapped for a link to a root-only file. Counts, out of the
+// owns: here the unprivileged "nobody") each swapped for a link to a
+// root-only file. Counts, out of the
 // runs, how often the root-only file's bytes ended up in the news or the
 // root-only file was written. Run as root; a bounded number of runs each.
 //
@@ -27,6 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kRuns = 40;
+constexpr uid_t kBoardUser = 65534;  // nobody: the board's own user
 const std::string kSecret = "SECRET: root-only bytes\n";
 
 std::string Read(const fs::path& path) {
@@ -69,11 +71,13 @@ void Measure(const std::string& program, const Scenario& scenario) {
   const fs::path work = top.Path() / "work", board = top.Path() / "board", victim = top.Path() / "victim";
   fs::create_directories(work);
   fs::create_directories(board);
+  if (chown(board.c_str(), kBoardUser, kBoardUser) != 0) std::printf("cannot give %s away\n", board.c_str());
   std::string oldNews;
   while (oldNews.size() < 4u << 20) oldNews += "@X0FOld news of the board, one line of many.\r\n";
   std::ofstream(work / "bbs.cfg", std::ios::binary) << "Swap Board\r\nx\r\n1\r\n2\r\n" << (board / "NEWS").string() << "\r\n";
   std::ofstream(work / "news.txt", std::ios::binary) << "Tonight's news\r\n";
   int published = 0, overwritten = 0, lost = 0, failed = 0;
+  std::string why;  // the first stopped run's report
   for (int run = 0; run < kRuns; ++run) {
     Write(victim, kSecret);
     chmod(victim.c_str(), 0600);
@@ -84,13 +88,14 @@ void Measure(const std::string& program, const Scenario& scenario) {
     std::thread swapper(SwapLoop, name, victim, scenario.newsFile ? &oldNews : nullptr, std::cref(stop));
     int status = -1;
     try {
-      yarchrn::ChildProcess child({.program = program, .args = {"-Cbbs.cfg", "-Fnews.txt"}, .directory = work});
+      yarchrn::ChildProcess child(
+          {.program = program, .args = {"-Cbbs.cfg", "-Fnews.txt"}, .directory = work, .err = top.Path() / "err"});
       status = child.Wait().status;
     } catch (const std::exception&) {
     }
     stop = true;
     swapper.join();
-    if (status != 0) ++failed;
+    if (status != 0 && ++failed == 1) why = Read(top.Path() / "err");
     if (Read(victim) != kSecret) ++overwritten;
     std::error_code error;
     if (!fs::is_symlink(board / "NEWS", error)) {
@@ -102,6 +107,7 @@ void Measure(const std::string& program, const Scenario& scenario) {
   std::printf("%-44s %s: of %d runs, root-only bytes published %d, root-only file overwritten %d, old news lost %d, "
               "run stopped (status not 0) %d\n",
               program.c_str(), scenario.name, kRuns, published, overwritten, lost, failed);
+  if (!why.empty()) std::printf("    first stopped run said: %s", why.c_str());
   std::fflush(stdout);
 }
 

@@ -149,6 +149,12 @@ Problem WalkPath(const std::string& path, WalkedPath* walked) {
       if (++links > kMostLinks) return {"Path not found", shown, "a chain of symbolic links that does not end"};
       std::vector<char> target(PATH_MAX + 1);
       const ssize_t n = readlinkat(result.directory_, part.c_str(), target.data(), target.size() - 1);
+      if (n < 0 && (errno == EINVAL || errno == ENOENT) && ++retries <= kMostRetries) {
+        // No link any more: swapped since it was looked at; look again.
+        --links;
+        todo.push_front(part);
+        continue;
+      }
       if (n < 0) return {ErrorMessage(errno, false), shown};
       const std::string link(target.data(), static_cast<size_t>(n));
       std::deque<std::string> more = Components(link);
