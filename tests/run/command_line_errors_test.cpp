@@ -101,6 +101,9 @@ TEST_F(CommandLineErrorsTest, EachFailureSaysWhatAndWhichFileAndKeepsTheNews) {
        "yarchrn: Path/File access error while checking that the news file {dir}/pipe can be written: a device, FIFO or "
        "socket: of the devices only the null device is written; name a plain file\n",
        [](const fs::path& d) { mkfifo((d / "pipe").c_str(), 0644); }},
+      {"a news file's name longer than a path can be", {"-Cbbs.cfg", "-Ftonight.txt", "-N" + std::string(5000, 'n')}, 255,
+       "yarchrn: Bad file name while checking that the news file {dir}/" + std::string(5000, 'n') +
+           " can be written: a name longer than a path can be\n"},
       {"empty text file", {"-Cbbs.cfg", "-Fempty.txt", "-D"}, 255,
        "yarchrn: Input past end of file while reading the text file {dir}/empty.txt\n",
        [](const fs::path& d) { WriteFile(d / "empty.txt", ""); }},
