@@ -18,6 +18,7 @@
 #include "output/block.h"
 #include "platform/cp437.h"
 #include "platform/fatal.h"
+#include "platform/file_handle.h"
 #include "platform/lock.h"
 #include "platform/names.h"
 #include "platform/permissions.h"
@@ -68,24 +69,6 @@ void DeleteOwn(const Text& name, int fd, Console& console) {
     RunCommand(Command::Delete(name, "Del " + name + " >nul"), console);
   }
 }
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int Get() const { return fd_; }
-  void Reset(int fd) {
-    if (fd_ >= 0) close(fd_);
-    fd_ = fd;
-  }
-
- private:
-  int fd_;
-};
 
 // A note for the sysop while the run goes on: on the screen when one is
 // shown, else on standard error (a cron mail).
@@ -199,7 +182,7 @@ std::string KeepTypedNews(const RunState& run) {
 }  // namespace
 
 void CheckStorePlaces(Platform& platform, const Text& newsFile) {
-  const Descriptor here(CurrentDirectory());
+  const FileHandle here(CurrentDirectory());
   if (const Problem problem = DirectoryWriteProblem(here.Get())) {
     Fatal(problem.message, "CheckStorePlaces",
           {AbsolutePath("."), "while checking that the current directory can take " + kOldNewsCopy + " and " + kNewBlock});
@@ -220,7 +203,7 @@ void StoreNewsBlock(Platform& platform, RunState& run, BlockVariant variant) {
 
   if (!import) console.ClearScreen();
   console.SetColours(0, 0);
-  const Descriptor here(CurrentDirectory());
+  const FileHandle here(CurrentDirectory());
   struct stat hereInfo{};
   fstat(here.Get(), &hereInfo);
 
@@ -244,7 +227,7 @@ void StoreNewsBlock(Platform& platform, RunState& run, BlockVariant variant) {
   RemoveStaleTemporaries(news.Directory());
 
   // The old news is opened here, under the lock, once.
-  Descriptor oldNews(news.Exists() && S_ISREG(news.Info().st_mode) ? news.Open(O_RDONLY | O_NONBLOCK) : -1);
+  FileHandle oldNews(news.Exists() && S_ISREG(news.Info().st_mode) ? news.Open(O_RDONLY | O_NONBLOCK) : -1);
   if (news.Exists() && S_ISREG(news.Info().st_mode) && oldNews.Get() < 0) {
     Fatal(ReadingMessage(errno, news.Path()), kWhere, {news.Path(), "while opening the old news"});
   }
@@ -260,7 +243,7 @@ void StoreNewsBlock(Platform& platform, RunState& run, BlockVariant variant) {
                                " other name(s) (hard links), which keep the old news: only " + news.Path() +
                                " gets the new block (a symbolic link would give every name the new news)");
   }
-  Descriptor saved;
+  FileHandle saved;
   if (hasOldNews) {
     const Command save = Command::ScratchCopy({newsFile}, kOldNewsCopy, "copy " + newsFile + " " + kOldNewsCopy + " >nul");
     CheckCommandText(save);
@@ -277,7 +260,7 @@ void StoreNewsBlock(Platform& platform, RunState& run, BlockVariant variant) {
 
   console.SetColours(15, 0);
   DeleteIfPresent(kNewBlock, console);
-  Descriptor block;
+  FileHandle block;
   {
     const FatalStep writing("while writing the new block to " + kNewBlock, ShownPath(kNewBlock));
     ShowBeforeStep();

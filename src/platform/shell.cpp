@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/fatal.h"
+#include "platform/file_handle.h"
 #include "platform/file_copy.h"
 #include "platform/files.h"
 #include "platform/names.h"
@@ -32,31 +33,6 @@ bool EndsInNul(const Text& text) {
   const Text trimmed = UpperCase(TrimBlanks(text));
   return trimmed.size() >= 4 && trimmed.compare(trimmed.size() - 4, 4, ">NUL") == 0;
 }
-
-// Closes a descriptor when the scope ends, whichever way it ends.
-class FileHandle {
- public:
-  explicit FileHandle(int fd = -1) : fd_(fd) {}
-  ~FileHandle() {
-    if (fd_ >= 0) close(fd_);
-  }
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  int Get() const { return fd_; }
-  void Reset(int fd) {
-    if (fd_ >= 0) close(fd_);
-    fd_ = fd;
-  }
-  // Closes now and reports the result: a late write error shows here.
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
 
 Problem Failed(const char* message) { return Problem{message}; }
 Problem FailedWriting() { return Problem{ErrorMessage(errno, true)}; }

@@ -37,6 +37,20 @@ const Arrangement kArrangements[] = {
 
 constexpr int kRounds = 15;
 
+// The order in which the runs stored, when the news file is every block
+// joined in front of the old news, the last one's first; nothing otherwise.
+std::optional<std::vector<int>> StoringOrder(const std::string& now, const std::vector<std::string>& blocks,
+                                             const std::string& oldNews) {
+  std::vector<int> order(blocks.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+  do {
+    std::optional<std::string> expected = oldNews;
+    for (int i : order) expected = Joined(blocks[static_cast<size_t>(i)], expected);
+    if (now == *expected) return order;
+  } while (std::next_permutation(order.begin(), order.end()));
+  return std::nullopt;
+}
+
 class RunsAtOnceTest : public ::testing::TestWithParam<Arrangement> {
  protected:
   void SetUp() override {
@@ -86,7 +100,6 @@ class RunsAtOnceTest : public ::testing::TestWithParam<Arrangement> {
 
 TEST_P(RunsAtOnceTest, EveryBlockLandsNewestFirstAndNothingIsLeft) {
   const int runs = GetParam().runs;
-  std::vector<int> order(static_cast<size_t>(runs));
   int orders = 0;
   for (int round = 0; round < kRounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
@@ -100,16 +113,9 @@ TEST_P(RunsAtOnceTest, EveryBlockLandsNewestFirstAndNothingIsLeft) {
     }
 
     // Some order of storing, the last one's block first.
-    const std::string now = ReadBytes(news_);
-    bool matched = false;
-    for (int i = 0; i < runs; ++i) order[static_cast<size_t>(i)] = i;
-    do {
-      std::optional<std::string> expected = oldNews_;
-      for (int i : order) expected = Joined(blocks_[static_cast<size_t>(i)], expected);
-      matched = now == *expected;
-    } while (!matched && std::next_permutation(order.begin(), order.end()));
-    EXPECT_TRUE(matched) << "the news file is no join of every block in front of the old news";
-    if (matched && !std::is_sorted(order.begin(), order.end())) ++orders;
+    const std::optional<std::vector<int>> order = StoringOrder(ReadBytes(news_), blocks_, oldNews_);
+    EXPECT_TRUE(order) << "the news file is no join of every block in front of the old news";
+    if (order && !std::is_sorted(order->begin(), order->end())) ++orders;
 
     for (size_t i = 0; i < dirs_.size(); ++i) {
       std::vector<std::string> expected = {"bbs.cfg"};
@@ -172,15 +178,7 @@ TEST(RunsByOtherNamesTest, ALinkItsTargetAndAnotherCaseTakeTurns) {
       const Outcome outcome = child->Wait();
       EXPECT_EQ(outcome.status, 0) << outcome.err;
     }
-    std::vector<int> order = {0, 1, 2};
-    const std::string now = ReadBytes(news);
-    bool matched = false;
-    do {
-      std::optional<std::string> expected = oldNews;
-      for (int i : order) expected = Joined(blocks[static_cast<size_t>(i)], expected);
-      matched = now == *expected;
-    } while (!matched && std::next_permutation(order.begin(), order.end()));
-    EXPECT_TRUE(matched) << "a block was lost: the runs did not take turns";
+    EXPECT_TRUE(StoringOrder(ReadBytes(news), blocks, oldNews)) << "a block was lost: the runs did not take turns";
     EXPECT_EQ(Entries(root / "news"), (std::vector<std::string>{"NEWS"}));
   }
   fs::remove_all(root);

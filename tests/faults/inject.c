@@ -508,21 +508,25 @@ static int IsLockRequest(int command) {
          command == F_OFD_SETLKW || command == F_OFD_GETLK;
 }
 
-int fcntl(int fd, int command, ...) {
-  va_list args;
-  va_start(args, command);
-  void* argument = va_arg(args, void*);
+static int Fcntl(const char* real, int fd, int command, void* argument, const void* caller) {
+  if (IsLockRequest(command) && Aimed(fd) && Strike(Lock, caller)) return -1;
+  return REAL(real, int (*)(int, int, ...))(fd, command, argument);
+}
+
+/* The third argument is an integer or a pointer; either passes as a word. */
+#define FCNTL_ARGUMENT(command)        \
+  va_list args;                        \
+  va_start(args, command);             \
+  void* argument = va_arg(args, void*); \
   va_end(args);
-  if (IsLockRequest(command) && Aimed(fd) && Strike(Lock, CALLER)) return -1;
-  return REAL("fcntl", int (*)(int, int, ...))(fd, command, argument);
+
+int fcntl(int fd, int command, ...) {
+  FCNTL_ARGUMENT(command)
+  return Fcntl("fcntl", fd, command, argument, CALLER);
 }
 int fcntl64(int fd, int command, ...) {
-  va_list args;
-  va_start(args, command);
-  void* argument = va_arg(args, void*);
-  va_end(args);
-  if (IsLockRequest(command) && Aimed(fd) && Strike(Lock, CALLER)) return -1;
-  return REAL("fcntl64", int (*)(int, int, ...))(fd, command, argument);
+  FCNTL_ARGUMENT(command)
+  return Fcntl("fcntl64", fd, command, argument, CALLER);
 }
 
 int fsetxattr(int fd, const char* name, const void* value, size_t size, int flags) {
