@@ -76,7 +76,7 @@ void Say(Console& console, const std::string& note) {
   if (ScreenIsShown()) {
     console.MoveCursor(25, 1);
     console.SetColours(14, 0);
-    console.PrintText(LeftPart(note, 79));
+    console.PrintText(LeftPart(note, Console::kColumns - 1));
     ShowBeforeStep();
     return;
   }
@@ -192,7 +192,7 @@ void CheckStorePlaces(Platform& platform, const Text& newsFile) {
   // Tried once, so that the sysop hears of another run before composing.
   DirectoryLock lock({{here.Get(), AbsolutePath(".")}, {news.Directory(), news.DirectoryPath()}});
   if (!lock.Take(RulesFor(news, platform.console), 0)) {
-    Say(platform.console, "another run is storing news in " + news.DirectoryPath() + " now; this run waits for it when it stores");
+    Say(platform.console, "another run is storing news in " + lock.HeldElsewhere() + " now: this run will wait for it");
   }
 }
 

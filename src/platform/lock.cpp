@@ -133,12 +133,13 @@ bool DirectoryLock::Take(const LockRules& rules, int seconds) {
       continue;
     }
     if (MonotonicMs() >= deadline) {
+      heldElsewhere_ = place.shown;
       Release();
       return false;
     }
     if (!told && rules.onWait) {
-      rules.onWait("another run is storing news in " + place.shown + " (it holds " + LockPath(place) + "); waiting up to " +
-                   std::to_string(seconds) + " s for it");
+      rules.onWait("waiting up to " + std::to_string(seconds) + " s for another run that is storing news in " + place.shown +
+                   " (it holds " + LockPath(place) + ")");
     }
     told = true;
     PauseUnlessSignalled(kTryEveryMs);

@@ -49,10 +49,13 @@ class DirectoryLock {
   bool Take(const LockRules& rules, int seconds);
   // Removes each lock file, then lets go of its lock. Safe to repeat.
   void Release();
+  // After a Take that failed: the directory another run held, as shown.
+  const std::string& HeldElsewhere() const { return heldElsewhere_; }
 
  private:
   std::vector<LockPlace> places_;
   std::vector<int> held_;  // lock file descriptors, in places_ order
+  std::string heldElsewhere_;
 };
 
 }  // namespace yarchrn

@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+
+#include <csignal>
 #include <unistd.h>
 
 #include <chrono>
@@ -82,7 +84,8 @@ TEST_F(LockTest, ALockHeldTooLongIsSaidAndGivenUpWithTheOldNewsKept) {
     const Outcome outcome = RunProgram(For({"-Cbbs.cfg", "-Fnews.txt"}, 1));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     EXPECT_EQ(outcome.status, 255) << outcome.err;
-    EXPECT_NE(outcome.err.find("another run is storing news in " + held->string()), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find("another run is storing news in " + held->string() + " now"), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find("another run that is storing news in " + held->string()), std::string::npos) << outcome.err;
     EXPECT_NE(outcome.err.find("after 1 s; the old news is kept"), std::string::npos) << outcome.err;
     EXPECT_TRUE(FileHolds(board_ / "NEWS", kOldNews));
     EXPECT_TRUE(fs::exists(*held / ".yarchrn.lock")) << "the holder's lock file was taken away";
@@ -103,6 +106,26 @@ TEST_F(LockTest, ALockLetGoInTimeIsTakenAndTheLockFilesGoWithTheRun) {
   EXPECT_NE(ReadBytes(board_ / "NEWS").find("Tonight's news"), std::string::npos);
   EXPECT_EQ(Entries(board_), (std::vector<std::string>{"NEWS"}));
   EXPECT_EQ(Entries(work_), (std::vector<std::string>{"bbs.cfg", "news.txt"}));
+}
+
+// A signal ends the wait at once: the terminal comes back, and nothing of
+// the run's is left behind.
+TEST_F(LockTest, ASignalEndsTheWait) {
+  HeldLock lock(board_);
+  pty::PtySession session(YARCHRN_BINARY, pty::SessionOptions{.args = {"-Cbbs.cfg", "-Fnews.txt"},
+                                                                .env = {"YARCHRN_LOCK_WAIT=60"},
+                                                                .cwd = work_.string()});
+  ASSERT_TRUE(session.WaitForText("waiting up to 60 s"));
+  const auto begin = std::chrono::steady_clock::now();
+  session.Signal(SIGTERM);
+  const std::optional<int> status = session.WaitForExit(5000);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  ASSERT_TRUE(status.has_value()) << "the wait did not end";
+  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << "wait status " << *status;
+  EXPECT_TRUE(pty::SameTermios(session.InitialTermios(), session.CurrentTermios()));
+  EXPECT_TRUE(FileHolds(board_ / "NEWS", kOldNews));
+  EXPECT_EQ(Entries(work_), (std::vector<std::string>{"bbs.cfg", "news.txt"}));
+  std::cout << "the wait ended " << seconds << " s after SIGTERM\n";
 }
 
 // The sysop typed the news: the run says at once that another run is
