@@ -93,6 +93,15 @@ bool MayWriteNews(const WalkedPath& news, uid_t user) {
   return (AccessOf(user, news.Info(), acl) & 2) != 0;
 }
 
+// The directories a run writes in: the current one, and the news file's,
+// where the new news file is made (not for the null device, which is
+// written in place).
+std::vector<LockPlace> PlacesFor(int here, const WalkedPath& news) {
+  std::vector<LockPlace> places = {{here, AbsolutePath(".")}};
+  if (!news.Exists() || !IsNullDevice(news.Info())) places.push_back({news.Directory(), news.DirectoryPath()});
+  return places;
+}
+
 LockRules RulesFor(const WalkedPath& news, Console& console) {
   return LockRules{.mayHold = [&news](uid_t user) { return MayWriteNews(news, user); },
                    .onWait = [&console](const std::string& note) { Say(console, note); }};
@@ -190,7 +199,7 @@ void CheckStorePlaces(Platform& platform, const Text& newsFile) {
   CheckTemporaryNames(here.Get());
   const WalkedPath news = CheckedNews(newsFile);
   // Tried once, so that the sysop hears of another run before composing.
-  DirectoryLock lock({{here.Get(), AbsolutePath(".")}, {news.Directory(), news.DirectoryPath()}});
+  DirectoryLock lock(PlacesFor(here.Get(), news));
   if (!lock.Take(RulesFor(news, platform.console), 0)) {
     Say(platform.console, "another run is storing news in " + lock.HeldElsewhere() + " now: this run will wait for it");
   }
@@ -213,7 +222,7 @@ void StoreNewsBlock(Platform& platform, RunState& run, BlockVariant variant) {
   WalkedPath news = CheckedNews(newsFile);
   std::optional<DirectoryLock> lock;
   for (int start = 1;; ++start) {
-    lock.emplace(std::vector<LockPlace>{{here.Get(), AbsolutePath(".")}, {news.Directory(), news.DirectoryPath()}});
+    lock.emplace(PlacesFor(here.Get(), news));
     const int seconds = LockWaitSeconds();
     if (!lock->Take(RulesFor(news, console), seconds)) GiveUp(run, variant, news, seconds);
     WalkedPath again = CheckedNews(newsFile);
@@ -223,8 +232,7 @@ void StoreNewsBlock(Platform& platform, RunState& run, BlockVariant variant) {
     lock.reset();
   }
   CheckTemporaryNames(here.Get());
-  RemoveStaleTemporaries(here.Get());
-  RemoveStaleTemporaries(news.Directory());
+  for (const LockPlace& place : PlacesFor(here.Get(), news)) RemoveStaleTemporaries(place.directory);
 
   // The old news is opened here, under the lock, once.
   FileHandle oldNews(news.Exists() && S_ISREG(news.Info().st_mode) ? news.Open(O_RDONLY | O_NONBLOCK) : -1);
