@@ -84,15 +84,6 @@ void Say(Console& console, const std::string& note) {
   WriteAll(STDERR_FILENO, line.data(), line.size());
 }
 
-// Who may hold a lock the run waits for: a user who may write the news.
-bool MayWriteNews(const WalkedPath& news, uid_t user) {
-  if (!news.Exists()) return AccessOf(user, news.DirectoryInfo(), ReadAccessAcl(news.Directory())) & 2;
-  const int fd = news.Open(O_PATH);
-  const std::optional<AccessAcl> acl = fd >= 0 ? ReadAccessAcl(fd) : std::nullopt;
-  if (fd >= 0) close(fd);
-  return (AccessOf(user, news.Info(), acl) & 2) != 0;
-}
-
 // The directories a run writes in: the current one, and the news file's,
 // where the new news file is made (not for the null device, which is
 // written in place).
@@ -103,7 +94,8 @@ std::vector<LockPlace> PlacesFor(int here, const WalkedPath& news) {
 }
 
 LockRules RulesFor(const WalkedPath& news, Console& console) {
-  return LockRules{.mayHold = [&news](uid_t user) { return MayWriteNews(news, user); },
+  // Who may hold a lock the run waits for: a user who may write the news.
+  return LockRules{.mayHold = [&news](uid_t user) { return MayWrite(news, user); },
                    .onWait = [&console](const std::string& note) { Say(console, note); }};
 }
 
