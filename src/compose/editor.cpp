@@ -11,10 +11,6 @@ namespace yarchrn {
 
 namespace {
 
-// Columns 3 to 76 of a grid row make its saved line; 77 and 78 are shown and
-// kept while editing only.
-constexpr int kSavedLastColumn = 76;
-
 struct FormText {
   Place place;
   Colours colours;
@@ -173,10 +169,12 @@ bool MenuSaves(Platform& platform, RunState& run) {
   return false;
 }
 
+// Every column the grid shows is saved: a line holds 76 characters, columns
+// 3 to 78.
 void SaveGrid(RunState& run) {
   for (int line = 1; line <= 10; ++line) {
     const auto& cells = run.EditGrid[line + kGridFirstRow - 1];
-    run.NewsLines[line].assign(cells.begin() + kGridFirstColumn, cells.begin() + kSavedLastColumn + 1);
+    run.NewsLines[line].assign(cells.begin() + kGridFirstColumn, cells.begin() + kGridLastColumn + 1);
   }
 }
 

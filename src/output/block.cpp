@@ -33,6 +33,8 @@ bool IsBlankLine(const Text& line) {
   return std::all_of(line.begin(), line.end(), [](char c) { return c == ' '; });
 }
 
+// An editor line holds up to 76 columns (the grid's 3 to 78); the fill
+// brings the bar to column 80 with at least the blank of column 79.
 Text EditorTextRow(const Text& line) {
   return "@X10" + kBar + " @X1F" + line + Fill(77 - VisibleWidth(line)) + "@X19" + kBar;
 }

@@ -89,7 +89,7 @@ class EditNewsTest : public ::testing::Test {
   std::unique_ptr<RunState> run = std::make_unique<RunState>();
 };
 
-const Text kBlankLine(74, ' ');
+const Text kBlankLine(76, ' ');
 
 // ---- the form -------------------------------------------------------------
 
@@ -273,9 +273,9 @@ TEST_F(EditNewsTest, MovingKeysLeaveGridAndScreenAlone) {
 
 // ---- typing, Backspace and saving -------------------------------------------
 
-TEST_F(EditNewsTest, FiveLettersSaveAsSeventyFourCharacterLines) {
+TEST_F(EditNewsTest, FiveLettersSaveAsSeventySixCharacterLines) {
   EditAndSave({kEnter}, {"a", "b", "c", "d", "e"});
-  EXPECT_EQ(run->NewsLines[1], "abcde" + Text(69, ' '));
+  EXPECT_EQ(run->NewsLines[1], "abcde" + Text(71, ' '));
   for (int line = 2; line <= 10; ++line) EXPECT_EQ(run->NewsLines[line], kBlankLine) << line;
   for (int line = 11; line <= kMaxNewsLines; ++line) ASSERT_EQ(run->NewsLines[line], "") << line;
   EXPECT_EQ(Screen(10, 3, 7), "abcde");
@@ -283,7 +283,7 @@ TEST_F(EditNewsTest, FiveLettersSaveAsSeventyFourCharacterLines) {
   EXPECT_EQ(console.At(10, 8), (Cell{' ', 0x40})) << "untouched cells stay red";
 }
 
-TEST_F(EditNewsTest, ColumnsSeventySevenAndSeventyEightAreShownButNotSaved) {
+TEST_F(EditNewsTest, ColumnsSeventySevenAndSeventyEightAreSavedAsShown) {
   std::vector<Text> keys = MovesTo(12, 75);
   keys.insert(keys.end(), {"w", "x", "y", "z", "n"});
   EditAndSave({kEnter}, keys);
@@ -291,8 +291,8 @@ TEST_F(EditNewsTest, ColumnsSeventySevenAndSeventyEightAreShownButNotSaved) {
   EXPECT_EQ(run->EditGrid[12][77], 'y');
   EXPECT_EQ(run->EditGrid[12][78], 'z');
   EXPECT_EQ(run->EditGrid[13][3], 'n') << "typing in column 78 moves to the next row";
-  EXPECT_EQ(run->NewsLines[3], Text(72, ' ') + "wx");
-  EXPECT_EQ(run->NewsLines[4], "n" + Text(73, ' '));
+  EXPECT_EQ(run->NewsLines[3], Text(72, ' ') + "wxyz");
+  EXPECT_EQ(run->NewsLines[4], "n" + Text(75, ' '));
 }
 
 TEST_F(EditNewsTest, LastCellTakesEveryKeyTypedThere) {
@@ -301,7 +301,7 @@ TEST_F(EditNewsTest, LastCellTakesEveryKeyTypedThere) {
   EditAndSave({kEnter}, keys);
   EXPECT_EQ(Screen(19, 76, 78), "pqs");
   EXPECT_EQ(run->EditGrid[19][78], 's');
-  EXPECT_EQ(run->NewsLines[10], Text(73, ' ') + "p");
+  EXPECT_EQ(run->NewsLines[10], Text(73, ' ') + "pqs");
   EXPECT_EQ(LastLoopPosition(), (Position{19, 78}));
 }
 
@@ -313,7 +313,7 @@ TEST_F(EditNewsTest, BackspaceErasesOnScreenAndInGrid) {
     EXPECT_EQ(console.At(10, c).attr & 0x70, 0) << "an erased cell shows black";
     EXPECT_EQ(run->EditGrid[10][c], ' ');
   }
-  EXPECT_EQ(run->NewsLines[1], "abc" + Text(71, ' '));
+  EXPECT_EQ(run->NewsLines[1], "abc" + Text(73, ' '));
 }
 
 TEST_F(EditNewsTest, BackspaceOnAnUntypedCellBlanksIt) {
@@ -329,12 +329,12 @@ TEST_F(EditNewsTest, BackspaceInColumnThreeChangesNothing) {
   EditAndSave({kEnter}, {"a", ExtendedKey(kLeft), kBackspace, ExtendedKey(kDown), kBackspace});
   EXPECT_EQ(console.At(10, 3), (Cell{'a', 0x07}));
   EXPECT_EQ(console.At(11, 3), (Cell{' ', 0x40}));
-  EXPECT_EQ(run->NewsLines[1], "a" + Text(73, ' '));
+  EXPECT_EQ(run->NewsLines[1], "a" + Text(75, ' '));
 }
 
 TEST_F(EditNewsTest, TypingOverReplacesTheCell) {
   EditAndSave({kEnter}, {"a", "b", ExtendedKey(kLeft), ExtendedKey(kLeft), "X", ExtendedKey(kEnd), "q"});
-  EXPECT_EQ(run->NewsLines[1], "Xb" + Text(72, ' '));
+  EXPECT_EQ(run->NewsLines[1], "Xb" + Text(73, ' ') + "q");
   EXPECT_EQ(run->EditGrid[10][78], 'q');
 }
 
@@ -358,7 +358,7 @@ TEST_F(EditNewsTest, KeysThatWouldBreakTheNewsAreRefusedWithABeep) {
     run = std::make_unique<RunState>();
     for (auto& row : run->EditGrid) row.fill(' ');
     EditAndSave({kEnter}, {"a", c.key, "b"});
-    EXPECT_EQ(run->NewsLines[1], "ab" + Text(72, ' '));
+    EXPECT_EQ(run->NewsLines[1], "ab" + Text(74, ' '));
     EXPECT_EQ(console.BeepCount(), 1);
     EXPECT_EQ(console.At(10, 4), (Cell{'b', 0x07}));
   }
@@ -373,10 +373,8 @@ TEST_F(EditNewsTest, EveryOtherCharacterIsStored) {
   }
   ASSERT_EQ(glyphs.substr(0, 8), "\x01\x02\x03\x04\x05\x06\x0e\x0f");
   std::vector<Text> keys;
-  for (size_t i = 0; i < glyphs.size(); ++i) {
-    keys.push_back(glyphs.substr(i, 1));
-    if (i % 74 == 73) keys.push_back(kEnter);  // each saved line holds 74
-  }
+  // Typing in column 78 goes on in column 3 of the next row.
+  for (size_t i = 0; i < glyphs.size(); ++i) keys.push_back(glyphs.substr(i, 1));
   EditAndSave({kEnter}, keys);
   Text saved;
   for (int line = 1; line <= 4; ++line) saved += run->NewsLines[line];
@@ -387,7 +385,7 @@ TEST_F(EditNewsTest, EveryOtherCharacterIsStored) {
 TEST_F(EditNewsTest, CtrlLAsksForTheWholeScreenAndStoresNothing) {
   EditAndSave({"T", "\x0c", "i", kEnter}, {"a", "\x0c", "b"});
   EXPECT_EQ(run->NewsTitle, "Ti");
-  EXPECT_EQ(run->NewsLines[1], "ab" + Text(72, ' '));
+  EXPECT_EQ(run->NewsLines[1], "ab" + Text(74, ' '));
   EXPECT_EQ(console.RedrawCount(), 2);
   EXPECT_EQ(console.BeepCount(), 0);
   EXPECT_EQ(console.At(9, 13), (Cell{'T', 0x0F})) << "the form is not cleared";
@@ -423,8 +421,8 @@ TEST_F(EditNewsTest, MenuAnswersOtherThanSaveOrAbortContinueEditing) {
     keys.push_back("b");
     EditAndSave({kEnter}, keys);
     // Editing went on where it was: row 11, column 3.
-    EXPECT_EQ(run->NewsLines[1], "a" + Text(73, ' '));
-    EXPECT_EQ(run->NewsLines[2], "b" + Text(73, ' '));
+    EXPECT_EQ(run->NewsLines[1], "a" + Text(75, ' '));
+    EXPECT_EQ(run->NewsLines[2], "b" + Text(75, ' '));
     // The menu row was blanked, black on black, before the final Esc.
     const Console back = keyboard.LoopWaits().back();
     for (int c = 2; c <= 79; ++c) ASSERT_EQ(back.At(23, c), (Cell{' ', 0x00})) << c;
@@ -437,7 +435,7 @@ TEST_F(EditNewsTest, SaveAnswerInEitherCase) {
     for (auto& row : run->EditGrid) row.fill(' ');
     EditAndSave({"T", kEnter}, {"z"}, s);
     EXPECT_EQ(run->NewsTitle, "T") << s;
-    EXPECT_EQ(run->NewsLines[1], "z" + Text(73, ' ')) << s;
+    EXPECT_EQ(run->NewsLines[1], "z" + Text(75, ' ')) << s;
   }
 }
 

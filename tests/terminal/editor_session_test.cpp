@@ -187,7 +187,7 @@ TEST_F(EditorSession, TypedNewsIsSavedThroughTheMenu) {
   const std::string news = ReadFile(dir / "NEWS");
   EXPECT_EQ(MaskClock(news), RunModel(Join({title, editing, {kEsc}, save})).news);
   EXPECT_NE(news.find("Title: Spring news"), std::string::npos);
-  EXPECT_NE(news.find("@X1FHe\x02lo" + Text(72, ' ') + "@X19"), std::string::npos);
+  EXPECT_NE(news.find("@X1FHe\x02lo" + Text(70, ' ') + "e @X19"), std::string::npos);
   EXPECT_NE(news.find("@X1FWorl   !" + Text(69, ' ') + "@X19"), std::string::npos);
   EXPECT_EQ(news.substr(news.size() - sizeof kOldNews), kOldNews + std::string("\x1a"));
   EXPECT_FALSE(fs::exists(dir / "Nws.Tmp"));
