@@ -10,9 +10,9 @@
 #include <deque>
 
 #include "platform/clock.h"
-#include "platform/cp437.h"
 #include "platform/fatal.h"
 #include "platform/key_decoder.h"
+#include "platform/terminal_encoding.h"
 
 namespace yarchrn {
 namespace {
@@ -118,7 +118,7 @@ class InputKeyboard : public Keyboard {
   int fd_;
   bool tty_;
   int escapeDelay_;
-  KeyDecoder decoder_{LocaleIsUtf8(), !tty_};
+  KeyDecoder decoder_{TerminalIsUtf8(), !tty_};
   std::deque<Text> keys_;
   bool ended_ = false;
   long long lastInput_ = 0;

@@ -132,11 +132,8 @@ void KeyDecoder::Plain(unsigned char byte, std::vector<Text>& keys) {
     case 13: keys.push_back("\r"); return;
     default: break;
   }
-  if (byte < 0x80) {
-    keys.push_back(Text(1, static_cast<char>(byte)));
-  } else if (byte >= 0xA0) {  // 0x80 to 0x9F are Latin-1's controls, not characters
-    keys.push_back(CharacterKey(byte));
-  }
+  // Beyond ASCII only UTF-8 says which character a byte is.
+  keys.push_back(byte < 0x80 ? Text(1, static_cast<char>(byte)) : kRefusedCharacter);
 }
 
 size_t KeyDecoder::DecodeEscape(std::string_view in, std::vector<Text>& keys) {

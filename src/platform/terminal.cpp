@@ -17,7 +17,7 @@
 #include "platform/clock.h"
 #include "platform/ansi_writer.h"
 #include "platform/attribute.h"
-#include "platform/cp437.h"
+#include "platform/terminal_encoding.h"
 
 namespace yarchrn {
 namespace {
@@ -240,7 +240,7 @@ Terminal::Terminal(Console& console) : state_(std::make_unique<State>(console)) 
   if (tcgetattr(s.fd, &s.saved) != 0) return;
   if (!s.signals.Open(s.fd, s.saved)) return;
   s.active = true;
-  s.writer.Open(s.fd, LocaleIsUtf8(), HasSixteenColours());
+  s.writer.Open(s.fd, TerminalIsUtf8(), HasSixteenColours());
   s.ReadSize();
 
   termios raw = s.saved;

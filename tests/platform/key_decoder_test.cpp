@@ -187,10 +187,14 @@ TEST(KeyDecoder, OverlongGarbageIsDroppedWithoutWaiting) {
   EXPECT_EQ(decoder.Feed("~a"), (std::vector<Text>{"~", "a"}));
 }
 
-TEST(KeyDecoder, Latin1InputWhenTheLocaleIsNotUtf8) {
+// A terminal whose locale names no UTF-8 is taken as ASCII: each byte beyond
+// it is refused, whatever character the terminal meant by it (UTF-8 bytes
+// included), since the screen could not show what it stored.
+TEST(KeyDecoder, BytesBeyondAsciiAreRefusedWhenTheLocaleIsNotUtf8) {
   KeyDecoder decoder(false);
-  // A C1 control is no character: dropped; a letter code page 437 lacks is refused.
-  EXPECT_EQ(decoder.Feed("\xe9\x80z\xc3"), (std::vector<Text>{"\x82", "z", kRefusedCharacter}));
+  EXPECT_EQ(decoder.Feed("\xe9\x80z\xc3\xa0\x1b[A"),
+            (std::vector<Text>{kRefusedCharacter, kRefusedCharacter, "z", kRefusedCharacter, kRefusedCharacter,
+                               ExtendedKey(kUp)}));
 }
 
 TEST(KeyDecoder, EscapeDelayFromTheEnvironment) {
