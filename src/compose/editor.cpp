@@ -1,5 +1,8 @@
 #include "compose/editor.h"
 
+#include <algorithm>
+
+#include "platform/attribute.h"
 #include "platform/fatal.h"
 #include "platform/text.h"
 #include "screen/field_input.h"
@@ -76,6 +79,31 @@ void StepRight(GridCursor& at) {
   }
 }
 
+// The column after the row's last non-blank character, where typing goes
+// on; column 3 on an empty row, and the last cell when it is taken.
+int EndOfText(const RunState& run, int row) {
+  const auto& cells = run.EditGrid[row];
+  for (int column = kGridLastColumn; column >= kGridFirstColumn; --column) {
+    if (cells[column] != ' ') return std::min(column + 1, kGridLastColumn);
+  }
+  return kGridFirstColumn;
+}
+
+// Removes the character under the cursor and pulls the rest of the row one
+// column left; a blank enters at the last column. The grid holds characters
+// only, so every cell keeps the colours it shows (typed, erased or still
+// the form's red).
+void DeleteUnder(Console& console, RunState& run, const GridCursor& at) {
+  auto& cells = run.EditGrid[at.row];
+  std::copy(cells.begin() + at.column + 1, cells.begin() + kGridLastColumn + 1, cells.begin() + at.column);
+  cells[kGridLastColumn] = ' ';
+  for (int column = at.column; column <= kGridLastColumn; ++column) {
+    const Attribute shown(console.At(at.row, column).attr);
+    PrintAt(console, Text(1, static_cast<char>(cells[column])), {.row = at.row, .column = column},
+            Colours{shown.Foreground(), shown.Background()}, shown.Blinks() ? Blink::On : Blink::Off);
+  }
+}
+
 // One key of the key loop that moves the cursor or edits the grid.
 void EditKey(Console& console, RunState& run, GridCursor& at, int16_t key) {
   switch (key) {
@@ -100,7 +128,7 @@ void EditKey(Console& console, RunState& run, GridCursor& at, int16_t key) {
       at.column = kGridFirstColumn;
       break;
     case kKeyEnd:
-      at.column = kGridLastColumn;
+      at.column = EndOfText(run, at.row);
       break;
     case kKeyPageUp:
       at.row = kGridFirstRow;
@@ -129,8 +157,10 @@ void EditKey(Console& console, RunState& run, GridCursor& at, int16_t key) {
         run.EditGrid[at.row][at.column] = ' ';
       }
       break;
-    case kKeyInsert:
     case kKeyDelete:
+      DeleteUnder(console, run, at);
+      break;
+    case kKeyInsert:  // the grid is always overwritten
       break;
     case kKeyRedraw:
       console.RequestRedraw();

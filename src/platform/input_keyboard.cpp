@@ -17,6 +17,8 @@
 namespace yarchrn {
 namespace {
 
+const Text kRedrawKey = "\x0c";  // Ctrl+L
+
 class InputKeyboard : public Keyboard {
  public:
   InputKeyboard(Terminal& terminal, int fd)
@@ -110,8 +112,17 @@ class InputKeyboard : public Keyboard {
     if (!bytes.empty()) Append(decoder_.Feed(bytes));
   }
 
+  // While the terminal shows only the note asking for a larger window, a
+  // typed key would act where nobody sees it: it is refused with a beep.
+  // Ctrl+L still redraws; Ctrl+C is a signal at a terminal, never a key.
   void Append(std::vector<Text> keys) {
-    for (Text& key : keys) keys_.push_back(std::move(key));
+    for (Text& key : keys) {
+      if (tty_ && terminal_.Active() && !terminal_.ShowsScreen() && key != kRedrawKey) {
+        terminal_.Beep();
+        continue;
+      }
+      keys_.push_back(std::move(key));
+    }
   }
 
   Terminal& terminal_;

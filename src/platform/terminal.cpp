@@ -306,6 +306,13 @@ void Terminal::HandleResize() {
   s.Resize();
 }
 
+void Terminal::Beep() {
+  State& s = *state_;
+  if (!s.active || s.restored || s.writer.Dead()) return;
+  s.writer.Beep();
+  s.writer.Flush();
+}
+
 bool Terminal::ShowsScreen() const { return state_->active && !state_->tooSmall; }
 
 size_t Terminal::TypeAhead() const { return state_->typeAhead; }

@@ -39,7 +39,8 @@ Text FieldInput(Platform& platform, Colours colours, Field field, const Text& in
     return TrimBlanks(joined);
   };
 
-  console.MoveCursor(row, column);
+  // The cursor shows where the next typed character goes.
+  console.MoveCursor(row, column, 1);
   int n = 0;
   console.SetColours(colours.foreground, colours.background);
   int c = column;

@@ -25,12 +25,12 @@ class WatchingKeyboard : public ScriptedKeyboard {
     seen.push_back(console_);
     return ScriptedKeyboard::WaitKey();
   }
-  // The screens seen while the key loop waited (the only waits with the
-  // cursor shown).
+  // The screens seen while the key loop waited: the cursor in the grid
+  // (the title is on row 9, the menu on row 23).
   std::vector<Console> LoopWaits() const {
     std::vector<Console> loop;
     for (const Console& c : seen)
-      if (c.CursorVisible()) loop.push_back(c);
+      if (c.Row() >= kGridFirstRow && c.Row() <= kGridLastRow) loop.push_back(c);
     return loop;
   }
   std::vector<Console> seen;
@@ -135,7 +135,7 @@ TEST_F(EditNewsTest, FormCellsAndColours) {
   EXPECT_EQ(form.At(25, 1), row25);
   EXPECT_EQ(form.Row(), 9);
   EXPECT_EQ(form.Column(), 13);
-  EXPECT_FALSE(form.CursorVisible()) << "the title is typed with the cursor hidden";
+  EXPECT_TRUE(form.CursorVisible()) << "the cursor shows where the title's first character goes";
 }
 
 TEST_F(EditNewsTest, TitleIsTypedWhiteOnBlackAndTrimmed) {
@@ -205,7 +205,7 @@ TEST_F(EditNewsTest, KeysMoveTheCursor) {
       {"right_in_column_78_goes_down", {18, 78}, ExtendedKey(kRight), {19, 3}},
       {"right_on_row_19_column_78", {19, 78}, ExtendedKey(kRight), {19, 78}},
       {"home", {12, 40}, ExtendedKey(kHome), {12, 3}},
-      {"end", {12, 40}, ExtendedKey(kEnd), {12, 78}},
+      {"end_on_an_empty_row", {12, 40}, ExtendedKey(kEnd), {12, 3}},
       {"page_up_keeps_column", {15, 40}, ExtendedKey(kPageUp), {10, 40}},
       {"page_down_keeps_column", {12, 40}, ExtendedKey(kPageDown), {19, 40}},
       {"enter", {12, 40}, kEnter, {13, 3}},
@@ -334,8 +334,93 @@ TEST_F(EditNewsTest, BackspaceInColumnThreeChangesNothing) {
 
 TEST_F(EditNewsTest, TypingOverReplacesTheCell) {
   EditAndSave({kEnter}, {"a", "b", ExtendedKey(kLeft), ExtendedKey(kLeft), "X", ExtendedKey(kEnd), "q"});
-  EXPECT_EQ(run->NewsLines[1], "Xb" + Text(73, ' ') + "q");
-  EXPECT_EQ(run->EditGrid[10][78], 'q');
+  EXPECT_EQ(run->NewsLines[1], "Xbq" + Text(73, ' ')) << "End goes on after the text";
+}
+
+// Keys that type into a row from column 3 ("_" leaves a cell untouched),
+// then go to a column of that row.
+std::vector<Text> Typing(int row, const Text& cells, int thenTo) {
+  std::vector<Text> keys = {ExtendedKey(kPageUp), ExtendedKey(kHome)};
+  keys.insert(keys.end(), row - 10, ExtendedKey(kDown));
+  for (char c : cells) keys.push_back(c == '_' ? ExtendedKey(kRight) : Text(1, c));
+  // Typing in column 78 may have left the row: back to its column 3.
+  keys.insert(keys.end(), {ExtendedKey(kPageUp), ExtendedKey(kHome)});
+  keys.insert(keys.end(), row - 10, ExtendedKey(kDown));
+  keys.insert(keys.end(), thenTo - 3, ExtendedKey(kRight));
+  return keys;
+}
+
+TEST_F(EditNewsTest, EndGoesAfterTheLastNonBlank) {
+  const struct {
+    const char* name;
+    Text cells;  // row 12 from column 3
+    int from;    // the column End is pressed in
+    int to;
+  } cases[] = {
+      {"empty row", "", 40, 3},
+      {"after the text", "abc", 4, 6},
+      {"blanks inside count as text", "a  b", 3, 7},
+      {"trailing typed blanks do not", "ab   ", 3, 5},
+      {"from beyond the text", "ab", 60, 5},
+      {"text to column 77", Text(74, '_') + "y", 3, 78},
+      {"text in column 78", Text(75, '_') + "z", 3, 78},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    console = Console();
+    keyboard.seen.clear();
+    run = std::make_unique<RunState>();
+    for (auto& row : run->EditGrid) row.fill(' ');
+    std::vector<Text> keys = Typing(12, c.cells, c.from);
+    keys.push_back(ExtendedKey(kEnd));
+    EditAndSave({kEnter}, keys);
+    EXPECT_EQ(LastLoopPosition(), (Position{12, c.to}));
+  }
+}
+
+// Delete pulls the rest of the row left; the characters move, the colours
+// stay with their cells.
+TEST_F(EditNewsTest, DeleteRemovesTheCharacterUnderTheCursor) {
+  const uint8_t typed = 0x07, red = 0x40;
+  const struct {
+    const char* name;
+    Text cells;   // row 11 from column 3
+    int at;       // the column Delete is pressed in
+    Text line;    // NewsLines(2) afterwards
+    Text screen;  // columns 3 to 8 afterwards
+    uint8_t attrs[6];
+  } cases[] = {
+      {"inside the text", "abcde", 4, "acde" + Text(72, ' '), "acde  ", {typed, typed, typed, typed, typed, red}},
+      {"the last character", "abc", 5, "ab" + Text(74, ' '), "ab    ", {typed, typed, typed, red, red, red}},
+      {"after the text", "ab", 6, "ab" + Text(74, ' '), "ab    ", {typed, typed, red, red, red, red}},
+      {"across untouched cells", "a__b", 3, "  b" + Text(73, ' '), "  b   ", {typed, red, red, typed, red, red}},
+      {"empty row", "", 3, Text(76, ' '), "      ", {red, red, red, red, red, red}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    console = Console();
+    keyboard.seen.clear();
+    run = std::make_unique<RunState>();
+    for (auto& row : run->EditGrid) row.fill(' ');
+    std::vector<Text> keys = Typing(11, c.cells, c.at);
+    keys.push_back(ExtendedKey(kDelete));
+    EditAndSave({kEnter}, keys);
+    EXPECT_EQ(run->NewsLines[2], c.line);
+    EXPECT_EQ(Screen(11, 3, 8), c.screen);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(console.At(11, 3 + i).attr, c.attrs[i]) << "column " << 3 + i;
+    EXPECT_EQ(LastLoopPosition(), (Position{11, c.at})) << "the cursor stays";
+  }
+}
+
+TEST_F(EditNewsTest, DeleteAtTheEndOfTheRowLetsABlankIn) {
+  std::vector<Text> keys = Typing(13, Text(74, '_') + "yz", 77);
+  keys.push_back(ExtendedKey(kDelete));
+  EditAndSave({kEnter}, keys);
+  EXPECT_EQ(run->NewsLines[4], Text(74, ' ') + "z ");
+  EXPECT_EQ(console.At(13, 77), (Cell{'z', 0x07}));
+  EXPECT_EQ(console.At(13, 78), (Cell{' ', 0x07})) << "a typed cell keeps its colours";
+  EXPECT_EQ(LastLoopPosition(), (Position{13, 77}));
+  EXPECT_EQ(console.At(13, 79), (Cell{' ', 0x40})) << "the frame's inside is not touched";
 }
 
 // Each of these would break the block or the form: Ctrl+Z ends the block in
@@ -401,7 +486,7 @@ TEST_F(EditNewsTest, MenuIsShownAndAnsweredInColumnFortyOne) {
   EXPECT_EQ(menu.At(23, 10).attr, 0x0C);
   EXPECT_EQ(menu.Row(), 23);
   EXPECT_EQ(menu.Column(), 41);
-  EXPECT_FALSE(menu.CursorVisible());
+  EXPECT_TRUE(menu.CursorVisible()) << "where the answer goes";
   EXPECT_EQ(console.At(23, 41), (Cell{'s', 0x0F}));
 }
 

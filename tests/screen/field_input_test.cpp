@@ -80,7 +80,8 @@ TEST_F(FieldInputTest, SixtyColumnsFromColumnThirteenAndTheSixtyFirstKeyIgnored)
   EXPECT_EQ(console.Column(), 72) << "the cursor rests on the last character";
 }
 
-TEST_F(FieldInputTest, FieldColoursStayAndVisibilityIsUntouched) {
+// However the caller left the cursor, it shows where typing goes on.
+TEST_F(FieldInputTest, FieldColoursStayAndTheCursorShows) {
   for (long visible : {0L, 1L}) {
     console = Console();
     console.MoveCursor(1, 1, visible);
@@ -91,7 +92,7 @@ TEST_F(FieldInputTest, FieldColoursStayAndVisibilityIsUntouched) {
     EXPECT_EQ(console.At(23, 40), Cell{}) << "the anchor column is never written";
     EXPECT_EQ(console.Foreground(), 15);
     EXPECT_EQ(console.Background(), 0);
-    EXPECT_EQ(console.CursorVisible(), visible == 1);
+    EXPECT_TRUE(console.CursorVisible());
   }
 }
 

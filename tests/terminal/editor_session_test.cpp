@@ -41,6 +41,7 @@ const Key kUpKey{"\x1b[A", ExtendedKey(kUp)}, kRightKey{"\x1b[C", ExtendedKey(kR
 const Key kEndKey{"\x1b[F", ExtendedKey(kEnd)}, kF1Key{"\x1bOP", ExtendedKey(kF1)};
 const Key kPageUpKey{"\x1b[5~", ExtendedKey(kPageUp)}, kPageDownKey{"\x1b[6~", ExtendedKey(kPageDown)};
 const Key kShiftTabKey{"\x1b[Z", ExtendedKey(kShiftTab)};
+const Key kHomeKey{"\x1b[H", ExtendedKey(kHome)}, kDeleteKey{"\x1b[3~", ExtendedKey(kDelete)};
 
 std::vector<Key> Typed(const std::string& text) {
   std::vector<Key> keys;
@@ -154,14 +155,17 @@ class EditorSession : public ::testing::Test {
 
 TEST_F(EditorSession, TypedNewsIsSavedThroughTheMenu) {
   ExpectScreen({});
-  EXPECT_FALSE(session->CursorVisible()) << "the title is typed with the cursor hidden";
+  EXPECT_TRUE(session->CursorVisible()) << "where the title's first character goes";
+  EXPECT_EQ(session->CursorRow(), 9);
+  EXPECT_EQ(session->CursorColumn(), 13);
 
   const std::vector<Key> title = Join({Typed("Spring news"), {kEnter}});
   const std::vector<Key> editing = Join({
       Typed("Hello"), {kEnter}, Typed("World"), {kBackspace, kTab}, Typed("!"),  // rows 10 and 11
-      {kPageDownKey, kEndKey}, Typed("ZY"),                                      // the last cell twice
-      {kPageUpKey}, Typed("e"),                                                  // column 78 wraps
-      {kUpKey, kRightKey, kRightKey, kShiftTabKey, kF1Key}, Typed("\x02"),       // F1 is refused
+      {kPageDownKey, kEndKey}, Typed("ZY"),                                      // an empty row's End: column 3
+      {kPageUpKey, kEndKey}, Typed("e"),                                         // after "Hello"
+      {kUpKey, kHomeKey, kRightKey, kRightKey, kDeleteKey, kF1Key}, Typed("\x02"),  // F1 is refused
+      {kShiftTabKey},
   });
   Send(title);
   Send(editing);
@@ -169,13 +173,15 @@ TEST_F(EditorSession, TypedNewsIsSavedThroughTheMenu) {
   ExpectScreen(Join({title, editing}));
   EXPECT_TRUE(session->CursorVisible());
   EXPECT_EQ(session->CursorRow(), 10);
-  EXPECT_EQ(session->CursorColumn(), 6);
+  EXPECT_EQ(session->CursorColumn(), 3);
 
   Send({kEsc});
   ASSERT_TRUE(session->WaitForText("(A)bort, (S)ave, (C)ontinue"));
   ASSERT_TRUE(session->WaitForQuiet(100));
   ExpectScreen(Join({title, editing, {kEsc}}));
-  EXPECT_FALSE(session->CursorVisible());
+  EXPECT_TRUE(session->CursorVisible()) << "where the answer goes";
+  EXPECT_EQ(session->CursorRow(), 23);
+  EXPECT_EQ(session->CursorColumn(), 41);
 
   const std::vector<Key> save = Typed("s\r");
   Send(save);
@@ -187,7 +193,8 @@ TEST_F(EditorSession, TypedNewsIsSavedThroughTheMenu) {
   const std::string news = ReadFile(dir / "NEWS");
   EXPECT_EQ(MaskClock(news), RunModel(Join({title, editing, {kEsc}, save})).news);
   EXPECT_NE(news.find("Title: Spring news"), std::string::npos);
-  EXPECT_NE(news.find("@X1FHe\x02lo" + Text(70, ' ') + "e @X19"), std::string::npos);
+  EXPECT_NE(news.find("@X1FHe\x02oe" + Text(72, ' ') + "@X19"), std::string::npos);
+  EXPECT_NE(news.find("@X1FZY" + Text(75, ' ') + "@X19"), std::string::npos);
   EXPECT_NE(news.find("@X1FWorl   !" + Text(69, ' ') + "@X19"), std::string::npos);
   EXPECT_EQ(news.substr(news.size() - sizeof kOldNews), kOldNews + std::string("\x1a"));
   EXPECT_FALSE(fs::exists(dir / "Nws.Tmp"));
