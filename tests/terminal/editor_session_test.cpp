@@ -38,6 +38,7 @@ struct Key {
 Key Char(char c) { return {std::string(1, c), Text(1, c)}; }
 const Key kEnter{"\r", "\r"}, kEsc{"\x1b", "\x1b"}, kTab{"\t", "\t"}, kBackspace{"\x7f", "\b"};
 const Key kUpKey{"\x1b[A", ExtendedKey(kUp)}, kRightKey{"\x1b[C", ExtendedKey(kRight)};
+const Key kDownKey{"\x1b[B", ExtendedKey(kDown)};
 const Key kEndKey{"\x1b[F", ExtendedKey(kEnd)}, kF1Key{"\x1bOP", ExtendedKey(kF1)};
 const Key kPageUpKey{"\x1b[5~", ExtendedKey(kPageUp)}, kPageDownKey{"\x1b[6~", ExtendedKey(kPageDown)};
 const Key kShiftTabKey{"\x1b[Z", ExtendedKey(kShiftTab)};
@@ -247,6 +248,89 @@ TEST_F(EditorSession, CharactersBeyondAsciiAreStoredInCodePage437OrRefusedWithAB
   EXPECT_EQ(MaskClock(news), RunModel(Join({title, editing, save})).news);
   EXPECT_NE(news.find("Title: Caf\x82" + Text(63, ' ') + "@X19"), std::string::npos);
   EXPECT_NE(news.find("@X1F\x9Cx" + Text(75, ' ') + "@X19"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace yarchrn
+
+namespace yarchrn {
+namespace {
+
+// What a sysop meets at the editor's keys, one case per behaviour: each run
+// in a pseudo-terminal of its own, its screen compared cell by cell with the
+// same keys through the console model, its saved news with the model's.
+struct KeysCase {
+  const char* name;
+  std::vector<std::string> env;  // on top of LC_ALL=C.UTF-8
+  std::vector<Key> underNote;    // typed while the window is too small, then it grows
+  std::vector<Key> keys;         // the title and the editing, as the program takes them
+  int cursorRow, cursorColumn;   // where the cursor shows after the keys
+  size_t beeps;
+  std::string row;  // a text row of the saved block; empty: not saved
+};
+
+Key Refused(char byte) { return {std::string(1, byte), kRefusedCharacter}; }
+
+std::string TextRow(const std::string& line) {
+  return "@X10\xB3 @X1F" + line + std::string(77 - line.size(), ' ') + "@X19\xB3";
+}
+
+TEST(EditorKeysSession, EachKeyAsTheSysopExpects) {
+  const std::string seventy = "abcdefghij" "abcdefghij" "abcdefghij" "abcdefghij" "abcdefghij" "abcdefghij"
+                              "abcdefghij";
+  const KeysCase cases[] = {
+      {"a full row keeps its 76 columns", {}, {}, Join({Typed("T\r" + seventy + "XYZ12345")}), 11, 5, 0,
+       TextRow(seventy + "XYZ123")},
+      {"text only in columns 77 and 78 is a line", {}, {},
+       Join({Typed("T\r"), {kDownKey}, std::vector<Key>(74, kRightKey), Typed("yz")}), 12, 3, 0,
+       TextRow(std::string(74, ' ') + "yz")},
+      {"Delete pulls the line left, End goes after it", {}, {},
+       Join({Typed("T\rHello world"), {kHomeKey}, std::vector<Key>(5, kRightKey), {kDeleteKey, kEndKey},
+             Typed("!")}),
+       10, 14, 0, TextRow("Helloworld!")},
+      {"the cursor shows in the title", {}, {}, Typed("Spr"), 9, 16, 0, ""},
+      {"keys under the too-small note are refused", {}, Join({Typed("xy\r"), {kUpKey, kDeleteKey}}),
+       Typed("T\rok"), 10, 5, 5, TextRow("ok")},
+      {"Ctrl+L under the note is no refused key", {}, {Char('\x0c')}, Typed("T\rok"), 10, 5, 0, TextRow("ok")},
+      {"LANG=C: UTF-8 bytes are refused", {"LC_ALL=", "LC_CTYPE=", "LANG=C"}, {},
+       Join({Typed("T\rCaf"), {Refused('\xC3'), Refused('\xA9')}, Typed("e")}), 10, 7, 2, TextRow("Cafe")},
+      {"a UTF-8 locale that is not installed", {"LC_ALL=", "LC_CTYPE=", "LANG=xx_YY.UTF-8"}, {},
+       Join({Typed("T\rCaf"), {{"\xC3\xA9", "\x82"}}}), 10, 7, 0, TextRow("Caf\x82")},
+  };
+  for (const KeysCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = Board();
+    const bool small = !c.underNote.empty();
+    PtySession session(YARCHRN_BINARY, {.args = {"-CBBS.CFG"}, .env = c.env, .cwd = dir, .rows = small ? 20 : 25,
+                                        .columns = small ? 60 : 80});
+    if (small) {
+      ASSERT_TRUE(session.WaitForText("Please make the window at least 80 x 24"));
+      for (const Key& k : c.underNote) session.Send(k.bytes);
+      ASSERT_TRUE(session.WaitForQuiet(100));
+      session.Resize(25, 80);
+    }
+    ASSERT_TRUE(session.WaitForText("Title"));
+    ASSERT_TRUE(session.WaitForQuiet(100));
+    for (const Key& k : c.keys) session.Send(k.bytes);
+    ASSERT_TRUE(session.WaitForQuiet(100));
+    const bool utf8 = c.env.empty() || c.env.back() != "LANG=C";
+    EXPECT_EQ(pty::ScreenDifferences(session, RunModel(c.keys).console, {.utf8 = utf8}), "");
+    EXPECT_TRUE(session.CursorVisible());
+    EXPECT_EQ(session.CursorRow(), c.cursorRow);
+    EXPECT_EQ(session.CursorColumn(), c.cursorColumn);
+    EXPECT_EQ(Bells(session.Output()), c.beeps);
+    if (!c.row.empty()) {
+      session.Send("\x1b");
+      session.WaitForQuiet(100);
+      session.Send("s\r");
+      const auto status = session.WaitForExit();
+      ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+      const std::string news = ReadFile(dir / "NEWS");
+      EXPECT_EQ(MaskClock(news), RunModel(Join({c.keys, {kEsc}, Typed("s\r")})).news);
+      EXPECT_NE(news.find(c.row), std::string::npos) << news;
+    }
+    fs::remove_all(dir);
+  }
 }
 
 }  // namespace
