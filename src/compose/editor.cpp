@@ -105,80 +105,59 @@ void DeleteUnder(Console& console, RunState& run, const GridCursor& at) {
 }
 
 // One key of the key loop that moves the cursor or edits the grid.
-void EditKey(Console& console, RunState& run, GridCursor& at, int16_t key) {
-  switch (key) {
-    case kKeyUp:
-      if (at.row > kGridFirstRow) at.row -= 1;
-      break;
-    case kKeyDown:
-      if (at.row < kGridLastRow) at.row += 1;
-      break;
-    case kKeyLeft:
-      if (at.column > kGridFirstColumn) {
-        at.column -= 1;
-      } else if (at.row > kGridFirstRow) {
-        at.row -= 1;
-        at.column = kGridLastColumn;
-      }
-      break;
-    case kKeyRight:
-      StepRight(at);
-      break;
-    case kKeyHome:
-      at.column = kGridFirstColumn;
-      break;
-    case kKeyEnd:
-      at.column = EndOfText(run, at.row);
-      break;
-    case kKeyPageUp:
-      at.row = kGridFirstRow;
-      break;
-    case kKeyPageDown:
-      at.row = kGridLastRow;
-      break;
-    case kKeyEnter:
-      if (at.row < kGridLastRow) {
-        at.row += 1;
-        at.column = kGridFirstColumn;
-      }
-      break;
-    case kKeyTab:
-      Tab(at);
-      break;
-    case kKeyShiftTab:
-      if (at.column >= 6) at.column -= 3;
-      break;
-    case kKeyBackspace:
-      if (at.column > kGridFirstColumn) {
-        at.column -= 1;
-        console.MoveCursor(at.row, at.column, 1);
-        console.PrintText(" ");
-        console.MoveCursor(at.row, at.column, 1);
-        run.EditGrid[at.row][at.column] = ' ';
-      }
-      break;
-    case kKeyDelete:
-      DeleteUnder(console, run, at);
-      break;
-    case kKeyInsert:  // the grid is always overwritten
-      break;
-    case kKeyRedraw:
-      console.RequestRedraw();
-      break;
-    default: {
-      // The low byte: the character of an ordinary key, 0 for an extended key
-      // or a typed character the news cannot hold; those, like the control
-      // characters the news would act on, only beep.
-      const Text ch = LeftPart(WordToText(key), 1);
-      if (RefusedCharacter(static_cast<uint8_t>(ch[0]))) {
-        console.PrintText(CharOf(7));
-        break;
-      }
-      PrintAt(console, ch, {.row = at.row, .column = at.column}, Colours{7, 0});
-      run.EditGrid[at.row][at.column] = static_cast<uint8_t>(ch[0]);
-      StepRight(at);
-      break;
+void EditKey(Console& console, RunState& run, GridCursor& at, Key key) {
+  if (key == kKeyUp) {
+    if (at.row > kGridFirstRow) at.row -= 1;
+  } else if (key == kKeyDown) {
+    if (at.row < kGridLastRow) at.row += 1;
+  } else if (key == kKeyLeft) {
+    if (at.column > kGridFirstColumn) {
+      at.column -= 1;
+    } else if (at.row > kGridFirstRow) {
+      at.row -= 1;
+      at.column = kGridLastColumn;
     }
+  } else if (key == kKeyRight) {
+    StepRight(at);
+  } else if (key == kKeyHome) {
+    at.column = kGridFirstColumn;
+  } else if (key == kKeyEnd) {
+    at.column = EndOfText(run, at.row);
+  } else if (key == kKeyPageUp) {
+    at.row = kGridFirstRow;
+  } else if (key == kKeyPageDown) {
+    at.row = kGridLastRow;
+  } else if (key == kKeyEnter) {
+    if (at.row < kGridLastRow) {
+      at.row += 1;
+      at.column = kGridFirstColumn;
+    }
+  } else if (key == kKeyTab) {
+    Tab(at);
+  } else if (key == kKeyShiftTab) {
+    if (at.column >= 6) at.column -= 3;
+  } else if (key == kKeyBackspace) {
+    if (at.column > kGridFirstColumn) {
+      at.column -= 1;
+      console.MoveCursor(at.row, at.column, 1);
+      console.PrintText(" ");
+      console.MoveCursor(at.row, at.column, 1);
+      run.EditGrid[at.row][at.column] = ' ';
+    }
+  } else if (key == kKeyDelete) {
+    DeleteUnder(console, run, at);
+  } else if (key == kKeyInsert) {
+    // The grid is always overwritten.
+  } else if (key == kKeyRedraw) {
+    console.RequestRedraw();
+  } else if (key.IsExtended() || RefusedCharacter(key.Char())) {
+    // An extended key not named above, a typed character the news cannot
+    // hold, or a control character the news would act on: only a beep.
+    console.PrintText(CharOf(7));
+  } else {
+    PrintAt(console, Text(1, static_cast<char>(key.Char())), {.row = at.row, .column = at.column}, Colours{7, 0});
+    run.EditGrid[at.row][at.column] = key.Char();
+    StepRight(at);
   }
 }
 
@@ -219,7 +198,7 @@ void EditNews(Platform& platform, RunState& run) {
   GridCursor at;
   for (;;) {
     console.MoveCursor(at.row, at.column, 1);
-    const int16_t key = GetKey(platform.keyboard);
+    const Key key = GetKey(platform.keyboard);
     if (key == kKeyEsc) {
       if (MenuSaves(platform, run)) break;
       continue;
