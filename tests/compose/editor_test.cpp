@@ -67,6 +67,13 @@ class EditNewsTest : public ::testing::Test {
     EditNews(platform, *run);
     EXPECT_EQ(keyboard.Left(), 0u);
   }
+  // A fresh screen, keyboard and grid for the next case of a table.
+  void StartAgain() {
+    console = Console();
+    keyboard.seen.clear();
+    run = std::make_unique<RunState>();
+    for (auto& row : run->EditGrid) row.fill(' ');
+  }
   // Keys that take the cursor from row 10, column 3 to a cell.
   static std::vector<Key> MovesTo(int row, int column) {
     std::vector<Key> keys(row - 10, Key::Extended(kDown));
@@ -367,10 +374,7 @@ TEST_F(EditNewsTest, EndGoesAfterTheLastNonBlank) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    console = Console();
-    keyboard.seen.clear();
-    run = std::make_unique<RunState>();
-    for (auto& row : run->EditGrid) row.fill(' ');
+    StartAgain();
     std::vector<Key> keys = Typing(12, c.cells, c.from);
     keys.push_back(Key::Extended(kEnd));
     EditAndSave({kEnter}, keys);
@@ -398,10 +402,7 @@ TEST_F(EditNewsTest, DeleteRemovesTheCharacterUnderTheCursor) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    console = Console();
-    keyboard.seen.clear();
-    run = std::make_unique<RunState>();
-    for (auto& row : run->EditGrid) row.fill(' ');
+    StartAgain();
     std::vector<Key> keys = Typing(11, c.cells, c.at);
     keys.push_back(Key::Extended(kDelete));
     EditAndSave({kEnter}, keys);
@@ -438,10 +439,7 @@ TEST_F(EditNewsTest, KeysThatWouldBreakTheNewsAreRefusedWithABeep) {
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(c.name);
-    console = Console();
-    keyboard.seen.clear();
-    run = std::make_unique<RunState>();
-    for (auto& row : run->EditGrid) row.fill(' ');
+    StartAgain();
     EditAndSave({kEnter}, {Char('a'), c.key, Char('b')});
     EXPECT_EQ(run->NewsLines[1], "ab" + Text(74, ' '));
     EXPECT_EQ(console.BeepCount(), 1);
@@ -497,10 +495,7 @@ TEST_F(EditNewsTest, MenuAnswersOtherThanSaveOrAbortContinueEditing) {
       {kEsc}, {Char('s'), kEsc}};
   for (const auto& answer : answers) {
     SCOPED_TRACE(::testing::PrintToString(answer));
-    console = Console();
-    keyboard.seen.clear();
-    run = std::make_unique<RunState>();
-    for (auto& row : run->EditGrid) row.fill(' ');
+    StartAgain();
     std::vector<Key> keys = {Char('a'), Key::Extended(kDown), Key::Extended(kHome), kEsc};
     keys.insert(keys.end(), answer.begin(), answer.end());
     keys.push_back(Char('b'));
