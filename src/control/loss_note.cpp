@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "platform/escape.h"
 #include "platform/posix_io.h"
 
 namespace yarchrn {
@@ -28,7 +29,7 @@ std::string Counted(long count, const char* one, const char* many) {
 }
 
 void AddNote(std::string& note, const Text& file, const TextLoss& loss, long lastLine) {
-  const std::string start = "yarchrn: " + file + ": ";
+  const std::string start = "yarchrn: " + Escaped(file) + ": ";
   if (loss.replaced > 0) {
     note += start + Counted(loss.replaced, "character", "characters") +
             " that code page 437 cannot show became \"?\" (" + LineList(loss.replacedLines) + ")\n";

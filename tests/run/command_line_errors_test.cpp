@@ -102,6 +102,45 @@ TEST_F(CommandLineErrorsTest, EachFailureSaysWhatAndWhichFileAndKeepsTheNews) {
   }
 }
 
+// Bytes that a terminal acts on (a title, the clipboard, a cursor report, a
+// line end that fakes a line of its own) in the names a report quotes reach
+// standard error as text.
+TEST_F(CommandLineErrorsTest, EveryReportEscapesTheNamesItQuotes) {
+  const std::string hostile = "\x1B]0;PWNED\x07\x1B]52;c;SGVsbG8=\x07\x1B[6n\nyarchrn:ok\xFF";
+  const std::string shown = "\\x1b]0;PWNED\\x07\\x1b]52;c;SGVsbG8=\\x07\\x1b[6n\\x0ayarchrn:ok\\xff";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    std::string err;  // "{dir}" stands for the test's directory, "{name}" for the escaped name
+    std::function<void(const fs::path&)> setUp = nullptr;
+  };
+  const std::string usage = kUsageText;
+  const Case cases[] = {
+      {"usage: the configuration file", {"-C" + hostile, "-Ftonight.txt"}, 1,
+       usage + "yarchrn: configuration file \"{name}\" not found (looked for {dir}/{name})\n"},
+      {"usage: the text file", {"-Cbbs.cfg", "-F" + hostile}, 1,
+       usage + "yarchrn: text file \"{name}\" not found (looked for {dir}/{name})\n"},
+      {"fatal report", {"-C" + hostile, "-Ftonight.txt", "-NNEWS"}, 255,
+       "yarchrn: Input past end of file while reading the configuration file {dir}/{name}\n",
+       [&](const fs::path& d) { WriteFile(d / hostile, "Board\r\nx\r\n1\r\n"); }},
+      {"loss note", {"-C" + hostile, "-Ftonight.txt"}, 0,
+       "yarchrn: {name}: 1 character that code page 437 cannot show became \"?\" (line 1)\n",
+       [&](const fs::path& d) { WriteFile(d / hostile, "Caf\xE2\x82\xAC BBS\r\nx\r\n1\r\n2\r\nNEWS\r\n"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.setUp) c.setUp(dir_);
+    const ProgramResult result = RunProgram(YARCHRN_BINARY, c.args, {.directory = dir_});
+    EXPECT_EQ(result.status, c.status);
+    std::string err = c.err;
+    for (size_t at = err.find("{dir}"); at != std::string::npos; at = err.find("{dir}")) err.replace(at, 5, root_.string());
+    for (size_t at = err.find("{name}"); at != std::string::npos; at = err.find("{name}")) err.replace(at, 6, shown);
+    EXPECT_EQ(result.err, err);
+    Write("NEWS", kOldNews);
+  }
+}
+
 // A current directory that takes no new file, for root as well: it has been
 // removed while the program runs in it.
 TEST_F(CommandLineErrorsTest, ACurrentDirectoryThatTakesNoFileStopsBeforeTheTextIsRead) {
