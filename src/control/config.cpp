@@ -30,12 +30,4 @@ void ReadConfigFile(Platform& platform, RunState& run) {
   settings.BoardName = TrimBlanks(settings.BoardName);
 }
 
-void DeleteOldNews(Platform&, RunState& run) {
-  for (int i = 1; i <= 5; ++i) {
-    if (!SameText(UpperCase(LeftPart(run.ArgWords[i], 2)), "-D")) continue;
-    run.settings.ReplaceOldNews = true;
-    return;
-  }
-}
-
 }  // namespace yarchrn

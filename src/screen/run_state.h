@@ -3,6 +3,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/text.h"
@@ -32,11 +33,20 @@ struct TextLoss {
   std::vector<long> cutLines;       // lines whose end was cut off
   bool Any() const { return replaced > 0 || leftOut > 0 || !cutLines.empty(); }
 };
+// A word of the command line that has no effect on the run, and why; the
+// sysop is told of each when the run ends.
+struct IgnoredWord {
+  int number;  // 1 for the first word
+  Text word;
+  std::string why;
+};
+
 constexpr int kGridFirstRow = 10, kGridLastRow = 19, kGridFirstColumn = 3, kGridLastColumn = 78;
 
 struct RunState {
   Settings settings;
   std::array<Text, 6> ArgWords;                   // slots 1 to 5
+  std::vector<IgnoredWord> IgnoredWords;          // written by RunSequence
   std::array<Text, kMaxNewsLines + 1> NewsLines;  // entries 1 to 500
   Text NewsTitle;
   int ImportCount = 0;

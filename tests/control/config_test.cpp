@@ -68,31 +68,5 @@ TEST_F(ConfigTest, AFileThatEndsEarlyIsFatal) {
   }
 }
 
-// -D is only noted here: the install replaces the news, so nothing is
-// deleted before the new news is in place.
-TEST_F(ConfigTest, DashDIsNotedWhateverTheWordAndDeletesNothing) {
-  struct Case {
-    std::array<Text, 6> words;
-    bool replace;
-  };
-  const Case cases[] = {
-      {{"", "-CX", "-D"}, true},
-      {{"", "-CX", "-d"}, true},
-      {{"", "-DELETE", "-CX"}, true},
-      {{"", "-CX", "-D", "-D", "-D"}, true},
-      {{"", "-CX", "-FD"}, false},
-      {{"", "-CX"}, false},
-  };
-  for (const Case& c : cases) {
-    Write("news", "old");
-    RunState run;
-    run.ArgWords = c.words;
-    run.settings.NewsFile = "NEWS";
-    DeleteOldNews(platform_, run);
-    EXPECT_EQ(run.settings.ReplaceOldNews, c.replace) << c.words[2];
-    EXPECT_EQ(Read("news"), "old") << c.words[2];
-  }
-}
-
 }  // namespace
 }  // namespace yarchrn
