@@ -72,10 +72,16 @@ Options ScanOptions(const std::array<Text, 6>& argWords, const std::vector<Text>
       continue;
     }
     first = number;
-    if (slot != nullptr) {
-      *slot = MidPart(word, 3);
-    } else {
+    if (slot == nullptr) {
       options.replaceOldNews = true;
+      continue;
+    }
+    *slot = MidPart(word, 3);
+    // Taken, and yet the same as not given: said, since it is a slip.
+    if (letter == 'N' && (*slot)->empty()) {
+      ignore("no name directly after -N (write it without a blank: -Nnews)");
+    } else if (letter == 'T' && TimeFormatOf(**slot) != 12 && TimeFormatOf(**slot) != 24) {
+      ignore("-T takes 12 or 24; the 24-hour clock is used");
     }
   }
   for (size_t i = 0; i < unread.size(); ++i) {

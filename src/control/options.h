@@ -25,8 +25,9 @@ struct Options {
   std::optional<Text> news;        // -N
   std::optional<Text> timeFormat;  // -T, as written
   bool replaceOldNews = false;     // -D
-  // In typed order: words that are no option, options given again and the
-  // words after the fifth.
+  // In typed order: words that are no option, options given again, the
+  // words after the fifth, and the options that change nothing (-N without
+  // a name, -T with a value other than 12 or 24).
   std::vector<IgnoredWord> ignored;
 };
 

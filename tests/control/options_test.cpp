@@ -74,7 +74,15 @@ TEST(ScanOptions, EveryWordWithoutEffectIsNamedOnceWithWhy) {
   };
   const Case cases[] = {
       {"-Cbbs.cfg -Fone.txt -NNEWS -T24 -D", ""},
-      {"-Cbbs.cfg -DELETE -T", ""},
+      {"-Cbbs.cfg -DELETE -T12.4 -T24", "yarchrn: word 4 \"-T24\" ignored: -T is given by word 3 already\n"},
+      {"-Cbbs.cfg -T -T13 -TX",
+       "yarchrn: word 2 \"-T\" ignored: -T takes 12 or 24; the 24-hour clock is used\n"
+       "yarchrn: word 3 \"-T13\" ignored: -T is given by word 2 already\n"
+       "yarchrn: word 4 \"-TX\" ignored: -T is given by word 2 already\n"},
+      {"-Cbbs.cfg -T13", "yarchrn: word 2 \"-T13\" ignored: -T takes 12 or 24; the 24-hour clock is used\n"},
+      {"-Cbbs.cfg -N news",
+       "yarchrn: word 2 \"-N\" ignored: no name directly after -N (write it without a blank: -Nnews)\n"
+       "yarchrn: word 3 \"news\" ignored: not an option (options start with \"-\")\n"},
       {"-Cbbs.cfg -X", "yarchrn: word 2 \"-X\" ignored: no option -X (yarchrn --help lists them)\n"},
       {"-Cbbs.cfg --help", "yarchrn: word 2 \"--help\" ignored: no option -- (yarchrn --help lists them)\n"},
       {"-Cbbs.cfg - news.txt",

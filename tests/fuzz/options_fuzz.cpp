@@ -40,7 +40,7 @@ YARCHRN_FUZZ_TARGET(options) {
       YARCHRN_FUZZ_CHECK(i == 1 || !words[i - 1].empty() || words[i].empty());  // no gaps
     }
     const yarchrn::Options options = yarchrn::ScanOptions(words, unread);
-    // Every word has an effect or is named once, in order.
+    // Every word has an effect or is named, each at most once, in order.
     size_t taken = 0;
     for (const auto* value : {&options.config, &options.ascii, &options.news, &options.timeFormat}) {
       if (!value->has_value()) continue;
@@ -50,7 +50,7 @@ YARCHRN_FUZZ_TARGET(options) {
     if (options.replaceOldNews) ++taken;
     size_t given = unread.size();
     for (size_t i = 1; i <= 5; ++i) given += words[i].empty() ? 0 : 1;
-    YARCHRN_FUZZ_CHECK(taken + options.ignored.size() == given);
+    YARCHRN_FUZZ_CHECK(taken + options.ignored.size() >= given && options.ignored.size() <= given);
     for (size_t i = 1; i < options.ignored.size(); ++i) {
       YARCHRN_FUZZ_CHECK(options.ignored[i - 1].number < options.ignored[i].number);
     }
