@@ -13,6 +13,10 @@ constexpr std::string_view kClear = "@CLS@";
 constexpr std::string_view kMore = "@MORE@";
 constexpr size_t kColourLength = 4;
 constexpr long kTabStop = 8;
+constexpr int kLongestNumber = 3;
+
+bool IsNameChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -53,6 +57,44 @@ DisplayCodeMatch MatchDisplayCode(std::string_view bytes) {
   if (more == State::Whole) return {State::Whole, {DisplayItem::Kind::More}, kMore.size()};
   if (colour == State::Partial || clear == State::Partial || more == State::Partial) return {State::Partial};
   return {};
+}
+
+MacroForm ReadMacroForm(std::string_view bytes) {
+  using State = DisplayCodeMatch::State;
+  MacroForm form;
+  if (bytes.empty() || bytes[0] != '@') return form;
+  size_t at = 1;
+  const auto partialAtEnd = [&] {
+    if (at < bytes.size()) return false;
+    form.state = State::Partial;
+    return true;
+  };
+  while (at < bytes.size() && at <= kLongestMacroName && IsNameChar(bytes[at])) ++at;
+  if (partialAtEnd() || at == 1) return form;
+  form.name = bytes.substr(1, at - 1);
+  if (bytes[at] == ':') {
+    ++at;
+    while (at < bytes.size() && form.digits < kLongestNumber && IsDigit(bytes[at])) {
+      form.number = form.number * 10 + (bytes[at++] - '0');
+      ++form.digits;
+    }
+    if (partialAtEnd() || form.digits == 0) return form;
+    if (bytes[at] == 'C' || bytes[at] == 'R') {
+      form.justify = bytes[at++];
+      if (partialAtEnd()) return form;
+    }
+  }
+  if (bytes[at] != '@') return form;
+  form.state = State::Whole;
+  form.length = at + 1;
+  return form;
+}
+
+bool FitsField(const MacroForm& form) { return form.digits == 0 || form.number > 0; }
+
+bool FitsMacro(const MacroForm& form, const PcboardMacro& macro) {
+  if (macro.kind == MacroKind::Information) return FitsField(form);
+  return macro.numbered == (form.digits > 0) && form.justify == 0;
 }
 
 size_t DisplayCodeAt(std::string_view text, size_t at) {

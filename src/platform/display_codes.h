@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/pcboard_macros.h"
+
 namespace yarchrn {
 
 struct DisplayItem {
@@ -27,6 +29,27 @@ struct DisplayCodeMatch {
   size_t length = 0;
 };
 DisplayCodeMatch MatchDisplayCode(std::string_view bytes);
+
+// The form of a macro at the start of bytes, whatever its name means:
+// "@NAME@", "@NAME:nn@", "@NAME:nnC@" or "@NAME:nnR@", the name of capital
+// letters and digits (kLongestMacroName at most), nn of one to three digits.
+struct MacroForm {
+  DisplayCodeMatch::State state = DisplayCodeMatch::State::None;
+  std::string_view name;
+  int digits = 0;  // 0 when written without a number
+  int number = 0;
+  char justify = 0;  // 'C', 'R', or 0
+  size_t length = 0;
+};
+MacroForm ReadMacroForm(std::string_view bytes);
+
+// Whether a value's field is written right: without a width, or with one of
+// at least 1 ("@USER:0@" is text).
+bool FitsField(const MacroForm& form);
+// Whether a whole form is written as the macro is: an action with its
+// number when it takes one and without otherwise, never justified; an
+// information macro as FitsField says.
+bool FitsMacro(const MacroForm& form, const PcboardMacro& macro);
 
 // The length of the display code that starts at position at (from 0) of a
 // whole text; 0 when none starts there.
