@@ -19,7 +19,7 @@ void PrintAt(Console& console, const Text& text, Place place, Colours colours, B
   if (blink == Blink::On) foreground += 16;
   int column = place.column;
   if (place.align == Align::Centred) column = static_cast<int>(RoundHalfEven(41.0 - TextLength(text) / 2.0));
-  console.MoveCursor(place.row, column, 0);
+  console.MoveCursor(place.row, column, Cursor::Hidden);
   console.SetColours(foreground, colours.background);
   console.PrintText(text);
   console.SetColours(7, 0);

@@ -38,7 +38,7 @@ TEST(PrintAt, CentresOnTheEvenColumnAndRestoresColours) {
   };
   for (Case c : {Case{13, 34}, {29, 26}, {32, 25}, {46, 18}, {1, 40}, {5, 38}, {27, 28}, {78, 2}, {79, 2}, {80, 1}}) {
     Console console;
-    console.MoveCursor(1, 1, 1);
+    console.MoveCursor(1, 1, Cursor::Shown);
     PrintAt(console, Text(c.length, 'x'), {.row = 5, .column = 70, .align = Align::Centred}, Colours{14, 1});
     EXPECT_EQ(console.At(5, c.column).ch, 'x') << c.length;
     if (c.column > 1) {
