@@ -48,14 +48,7 @@ void Frame(Console& console, Box box, Colours colours, FrameStyle style) {
   int shaded = colours.foreground;
   if (style.shade == FrameShade::ShadedBlack) shaded = 0;
   if (style.shade == FrameShade::LitBlack) lit = 0;
-  const int fType = static_cast<int>(style.lines);
-  if (fType < 1 || fType > 4) {
-    ClearToColour(console, 0);
-    PrintAt(console, "Error with FType% in Frame SUB - Fix and retry", {.row = 13, .align = Align::Centred},
-            Colours{12, 0}, Blink::On);
-    EndRun(255);
-  }
-  const FrameChars& c = kFrameLines[fType - 1];
+  const FrameChars& c = kFrameLines[static_cast<int>(style.lines) - 1];
   auto put = [&](int colour, int row, int column, uint8_t ch, bool lineEnd) {
     console.SetColours(colour, background);
     console.MoveCursor(row, column);
