@@ -46,7 +46,7 @@ class BlockTest : public TempDirTest {
     FixedClock clock(kDate, time);
     Files files;
     Platform platform{console, keyboard, clock, files};
-    files.OpenOutput(Path("Nws2.Tmp"), 1);
+    files.OpenFreshOutput(Path("Nws2.Tmp"), 1);
     writer(platform, run, 1);
     files.CloseFile(1);
     return Read("Nws2.Tmp");

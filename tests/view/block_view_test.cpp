@@ -33,7 +33,7 @@ class BlockView : public TempDirTest {
     FixedClock clock("03-14-2026", "09:30:00");
     Files files;
     Platform platform{console, keyboard, clock, files};
-    files.OpenOutput(Path("nws2.tmp"), 1);
+    files.OpenFreshOutput(Path("nws2.tmp"), 1);
     writer(platform, run_, 1);
     files.CloseFile(1);
     return Read("nws2.tmp") + kOldNews;
