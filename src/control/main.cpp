@@ -17,6 +17,7 @@
 #include "platform/command_tail.h"
 #include "platform/input_keyboard.h"
 #include "platform/posix_io.h"
+#include "platform/program_title.h"
 #include "platform/screen_text.h"
 #include "platform/terminal.h"
 #include "screen/usage.h"
@@ -24,8 +25,6 @@
 using namespace yarchrn;
 
 namespace {
-
-constexpr char kVersionText[] = "yarchrn 2.00 (Yarrowick Chronicle v2.00)\n";
 
 bool WriteAll(int fd, const std::string& text) { return yarchrn::WriteAll(fd, text.data(), text.size()); }
 
@@ -48,7 +47,7 @@ bool ErrorsShowOnTheScreen(const Terminal& terminal) {
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--help") == 0) return PrintAndEnd(UsageHelpText());
-  if (argc > 1 && std::strcmp(argv[1], "--version") == 0) return PrintAndEnd(kVersionText);
+  if (argc > 1 && std::strcmp(argv[1], "--version") == 0) return PrintAndEnd(VersionLine("yarchrn"));
 
   Console console;
   Terminal terminal(console);

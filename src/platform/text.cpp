@@ -159,11 +159,6 @@ double NumberOf(const Text& text) {
   return negative ? -value : value;
 }
 
-Text IntegerText(long value) {
-  const Text digits = std::to_string(value);
-  return value < 0 ? digits : " " + digits;
-}
-
 long RoundHalfEven(double value) {
   if (std::isnan(value)) return 0;
   constexpr double kLimit = static_cast<double>(std::numeric_limits<long>::max());

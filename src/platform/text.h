@@ -25,7 +25,6 @@ Text CharOf(long code);
 int16_t TextToWord(const Text& text);
 Text WordToText(int16_t value);
 double NumberOf(const Text& text);
-Text IntegerText(long value);
 
 // Nearest integer, a value exactly halfway going to the even one.
 long RoundHalfEven(double value);

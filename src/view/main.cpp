@@ -15,6 +15,7 @@
 #include "platform/cp437.h"
 #include "platform/escape.h"
 #include "platform/input_keyboard.h"
+#include "platform/program_title.h"
 #include "platform/terminal.h"
 #include "platform/text_source.h"
 #include "view/console_surface.h"
@@ -48,7 +49,6 @@ constexpr char kHelpText[] =
     "Shows a PCBoard display file (the news file above all) as a caller sees it.\n"
     "At a terminal: Enter goes on at a pause, Q or Esc quits. To a pipe or file:\n"
     "the rows as UTF-8 text with ANSI colours; with --html, a web page.\n";
-constexpr char kVersion[] = "yarchrn-view 2.00 (Yarrowick Chronicle v2.00)\n";
 
 int WriteError(int error) {
   std::fprintf(stderr, "yarchrn-view: cannot write to standard output: %s\n",
@@ -136,7 +136,7 @@ int ShowOnTerminal(TextSource& source, const ViewSettings& settings, const char*
 int main(int argc, char** argv) {
   // A file by one of these names is given as ./--help.
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return PrintAndEnd(std::string(kViewUsage) + kHelpText);
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) return PrintAndEnd(kVersion);
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) return PrintAndEnd(VersionLine("yarchrn-view"));
   const auto parsed = ParseViewOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (const std::string* problem = std::get_if<std::string>(&parsed)) {
     if (argc > 1) std::fprintf(stderr, "yarchrn-view: %s\n", Escaped(*problem).c_str());

@@ -9,7 +9,6 @@
 #include "platform/command_tail.h"
 #include "platform/fatal.h"
 #include "platform/keyboard.h"
-#include "support/fixed_clock.h"
 #include "support/scripted_keyboard.h"
 
 namespace yarchrn {
@@ -111,12 +110,6 @@ TEST(SystemClockTest, UsesLocalTime) {
   const int difference = (std::stoi(east.substr(0, 2)) - std::stoi(utc.substr(0, 2)) + 24) % 24;
   // An hour may turn between the two readings.
   EXPECT_TRUE(difference == 14 || difference == 13) << east << " " << utc;
-}
-
-TEST(FixedClockTest, GivesWhatItWasGiven) {
-  FixedClock clock("03-05-2024", "23:59:59");
-  EXPECT_EQ(clock.CurrentDate(), "03-05-2024");
-  EXPECT_EQ(clock.CurrentTime(), "23:59:59");
 }
 
 }  // namespace
