@@ -31,7 +31,7 @@ Text FieldInput(Platform& platform, Colours colours, Field field, const Text& in
   const int firstColumn = column + 1;
 
   // The cursor shows where the next typed character goes.
-  console.MoveCursor(row, column, 1);
+  console.MoveCursor(row, column, Cursor::Shown);
   console.SetColours(colours.foreground, colours.background);
   if (!TrimBlanks(initial).empty()) {
     console.PrintText(TrimBlanks(initial));

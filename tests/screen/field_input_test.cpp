@@ -82,9 +82,9 @@ TEST_F(FieldInputTest, SixtyColumnsFromColumnThirteenAndTheSixtyFirstKeyIgnored)
 
 // However the caller left the cursor, it shows where typing goes on.
 TEST_F(FieldInputTest, FieldColoursStayAndTheCursorShows) {
-  for (long visible : {0L, 1L}) {
+  for (Cursor visibility : {Cursor::Hidden, Cursor::Shown}) {
     console = Console();
-    console.MoveCursor(1, 1, visible);
+    console.MoveCursor(1, 1, visibility);
     console.SetColours(7, 4);
     EXPECT_EQ(Run(Chars("a\b\bb\r"), 23, 40, 1, ""), "b");
     EXPECT_EQ(console.At(23, 41).ch, 'b');
