@@ -40,6 +40,9 @@ TEST(TerminalDemo, DrawsTheModelCellByCell) {
       {"xterm, UTF-8", {}, {}},
       {"Linux console: bright as bold", {"TERM=linux"}, {.sixteenColours = false}},
       {"locale not UTF-8: ASCII glyphs", {"LC_ALL=C", "LANG=", "LC_CTYPE="}, {.utf8 = false}},
+      // The name decides, installed or not; the first one set decides.
+      {"UTF-8 named, not installed", {"LC_ALL=", "LC_CTYPE=", "LANG=xx_YY.UTF-8"}, {}},
+      {"LC_CTYPE before LANG", {"LC_ALL=", "LC_CTYPE=C", "LANG=C.UTF-8"}, {.utf8 = false}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
