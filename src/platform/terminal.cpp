@@ -292,4 +292,15 @@ void ShowWhileWorking() {
   ShowBeforeStep();
 }
 
+bool ScreenIsShown() { return gLive != nullptr && gLive->ShowsScreen(); }
+
+void PauseUnlessSignalled(int ms) {
+  const int fd = gLive != nullptr ? gLive->SignalFd() : -1;
+  pollfd p{fd, POLLIN, 0};
+  if (poll(&p, fd >= 0 ? 1 : 0, ms) > 0) {
+    gLive->HandleResize();
+    if (const int signal = gLive->PendingSignal()) throw SignalEnd{signal};
+  }
+}
+
 }  // namespace yarchrn

@@ -60,5 +60,12 @@ void ShowBeforeStep();
 // every 50 ms, and only when the terminal has taken the last picture, so a
 // slow line never holds the work up.
 void ShowWhileWorking();
+// Whether a terminal shows the screen now: a note for the sysop goes there,
+// else to standard error.
+bool ScreenIsShown();
+// Waits ms in poll() on the signal handlers' self-pipe, so that an ending
+// signal ends the wait at once (it throws SignalEnd) and a resize redraws.
+// Without a terminal, a plain wait: the signals' own actions end the run.
+void PauseUnlessSignalled(int ms);
 
 }  // namespace yarchrn
