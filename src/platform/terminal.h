@@ -42,6 +42,8 @@ class Terminal {
   int SignalFd() const;
   // Handles a resize noted by the handlers (redraw, or the "too small" note).
   void HandleResize();
+  // Beeps at once, also while only the "too small" note shows.
+  void Beep();
 
  private:
   friend void ShowBeforeStep();

@@ -12,9 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace yarchrn {
-class ChildProcess;
-}
+#include "support/child_process.h"
 
 namespace yarchrn::faults {
 
@@ -30,12 +28,9 @@ struct Launch {
   std::vector<std::string> asUser;                          // a command the run goes through (setpriv ...)
 };
 
-struct Outcome {
-  int status = -1;  // exit status, -1 when ended by a signal
-  int signal = 0;
-  bool hung = false;
+struct Outcome : ChildEnd {
+  bool hung = false;  // killed after its time was up
   std::string err;
-  long peakRssKb = 0;  // the child's own peak resident set
 };
 
 // A started program; Wait collects it.
