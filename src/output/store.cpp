@@ -17,6 +17,7 @@
 
 #include "output/block.h"
 #include "platform/cp437.h"
+#include "platform/escape.h"
 #include "platform/fatal.h"
 #include "platform/file_handle.h"
 #include "platform/lock.h"
@@ -72,15 +73,16 @@ void DeleteOwn(const Text& name, int fd, Console& console) {
 
 // A note for the sysop while the run goes on: on the screen when one is
 // shown, else on standard error (a cron mail).
+// The note quotes paths: what a terminal would act on is shown escaped.
 void Say(Console& console, const std::string& note) {
   if (ScreenIsShown()) {
     console.MoveCursor(25, 1);
     console.SetColours(14, 0);
-    console.PrintText(LeftPart(note, Console::kColumns - 1));
+    console.PrintText(LeftPart(Escaped(note), Console::kColumns - 1));
     ShowBeforeStep();
     return;
   }
-  const std::string line = "yarchrn: " + note + "\n";
+  const std::string line = Escaped("yarchrn: " + note) + "\n";
   WriteAll(STDERR_FILENO, line.data(), line.size());
 }
 
