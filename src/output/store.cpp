@@ -222,8 +222,12 @@ void StoreNewsBlock(Platform& platform, RunState& run, BlockVariant variant) {
     WalkedPath again = CheckedNews(newsFile);
     const bool same = SameInode(again.DirectoryInfo(), news.DirectoryInfo());
     news = std::move(again);
-    if (same || start == kMostStarts) break;
+    if (same) break;
     lock.reset();
+    if (start == kMostStarts) {
+      Fatal("Path/File access error", kWhere,
+            {news.Path(), "while locking the news file's directory: the news file's name kept leading to other directories"});
+    }
   }
   CheckTemporaryNames(here.Get());
   for (const LockPlace& place : PlacesFor(here.Get(), news)) RemoveStaleTemporaries(place.directory);
