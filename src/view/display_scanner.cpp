@@ -13,6 +13,9 @@ namespace {
 // A macro's name is at most this long; with ":999C" and the two "@"s, no
 // more is ever held back.
 constexpr int kLongestName = 20;
+constexpr int kLongestDelay = 255;
+constexpr uint8_t kSaveColour = 0x00;
+constexpr uint8_t kRestoreColour = 0xFF;
 
 bool NameChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 bool Digit(char c) { return c >= '0' && c <= '9'; }
@@ -58,6 +61,16 @@ DisplayToken ByteToken(uint8_t byte) {
   token.value = byte;
   return token;
 }
+
+DisplayToken ActionToken(Action action, int number = 0) {
+  DisplayToken token;
+  token.kind = DisplayToken::Kind::Action;
+  token.action = action;
+  token.number = number;
+  return token;
+}
+
+bool LineEnd(char byte) { return byte == '\r' || byte == '\n'; }
 
 }  // namespace
 
@@ -128,6 +141,7 @@ void DisplayScanner::Feed(std::string_view bytes, std::vector<DisplayToken>& tok
         DisplayToken text;
         text.kind = DisplayToken::Kind::Text;
         text.run = bytes.substr(at, next - at);
+        lineStart_ = LineEnd(text.run.back());
         tokens.push_back(std::move(text));
       }
       if ((at = next) == bytes.size()) return;
@@ -147,15 +161,20 @@ void DisplayScanner::Finish(std::vector<DisplayToken>& tokens) {
   held_.clear();
 }
 
+void DisplayScanner::PassOn(std::vector<DisplayToken>& tokens) {
+  tokens.push_back(ByteToken(static_cast<uint8_t>(held_[0])));
+  lineStart_ = LineEnd(held_[0]);
+  held_.erase(0, 1);
+  form_ = Replay();
+}
+
 // A complete code or macro becomes its token. Held bytes that can still
 // become one wait; otherwise the first byte goes through as text and the rest
 // is looked at again, since it may hold the start of another code.
 void DisplayScanner::Resolve(std::vector<DisplayToken>& tokens) {
   while (!held_.empty()) {
     if (held_[0] != '@') {
-      tokens.push_back(ByteToken(static_cast<uint8_t>(held_[0])));
-      held_.erase(0, 1);
-      form_ = Replay();
+      PassOn(tokens);
       continue;
     }
     // "@X" codes, "@CLS@" and "@MORE@" are the ones the block writer
@@ -164,11 +183,14 @@ void DisplayScanner::Resolve(std::vector<DisplayToken>& tokens) {
     if (code.state == DisplayCodeMatch::State::Whole && code.item.kind == DisplayItem::Kind::Colour) {
       DisplayToken colour = ByteToken(code.item.value);
       colour.kind = DisplayToken::Kind::Colour;
+      if (code.item.value == kSaveColour) colour = ActionToken(Action::SaveColour);
+      if (code.item.value == kRestoreColour) colour = ActionToken(Action::RestoreColour);
       tokens.push_back(std::move(colour));
       held_.clear();
       return;
     }
     if (form_.state == FormState::Closed && Complete(tokens)) {
+      lineStart_ = false;
       held_.clear();
       return;
     }
@@ -176,9 +198,7 @@ void DisplayScanner::Resolve(std::vector<DisplayToken>& tokens) {
         code.state == DisplayCodeMatch::State::Partial) {
       return;
     }
-    tokens.push_back(ByteToken('@'));
-    held_.erase(0, 1);
-    form_ = Replay();
+    PassOn(tokens);
   }
 }
 
@@ -189,11 +209,9 @@ bool DisplayScanner::Complete(std::vector<DisplayToken>& tokens) const {
     if (known.name != name) continue;
     if (!caller_ && !known.raw) return false;
     if (known.number != numbered || form_.justify != 0) return false;
-    DisplayToken token = ByteToken(0);
-    token.kind = DisplayToken::Kind::Action;
-    token.action = known.action;
-    token.number = form_.number;
-    tokens.push_back(std::move(token));
+    if (known.action == Action::HangUp && !lineStart_) return false;
+    if (known.action == Action::Delay && form_.number > kLongestDelay) return false;
+    tokens.push_back(ActionToken(known.action, form_.number));
     return true;
   }
   if (!caller_) return false;

@@ -82,6 +82,12 @@ bool NewsViewer::Act(const DisplayToken& token) {
       break;
   }
   switch (token.action) {
+    case Action::SaveColour:
+      savedColour_ = screen_.Attribute();
+      return true;
+    case Action::RestoreColour:
+      terminal_.SetAttribute(savedColour_);
+      return true;
     case Action::Clear:
       screen_.Clear();
       StartPage();

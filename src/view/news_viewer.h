@@ -53,6 +53,7 @@ class NewsViewer {
   bool paging_ = true;    // "@POFF@" / "@PON@"
   bool autoMore_ = false; // "@AUTOMORE@"
   bool quit_ = true;      // "@QOFF@" / "@QON@"
+  uint8_t savedColour_ = 7;  // "@X00" / "@XFF"
   bool ended_ = false;
 };
 

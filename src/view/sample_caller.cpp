@@ -20,6 +20,10 @@ Text FirstName(const Text& user) {
   return first;
 }
 
+// The conference as the board names it: the main board by its name alone,
+// any other with its number after it.
+Text InConference(const Text& name, const Text& number) { return number == "0" ? name : name + " (" + number + ")"; }
+
 }  // namespace
 
 SampleCaller::SampleCaller(Clock& clock) {
@@ -34,7 +38,7 @@ SampleCaller::SampleCaller(Clock& clock) {
       // The board.
       {"BOARDNAME", "THE BOARD"}, {"DATE", date}, {"TIME", time}, {"SYSDATE", date}, {"SYSTIME", time},
       {"NODE", "1"}, {"NUMCALLS", "1"}, {"EVENT", "04:00"}, {"CONFNAME", "Main Board"}, {"CONFNUM", "0"},
-      {"INCONF", "Main Board Conference (0)"}, {"LASTCALLERNODE", "SAMPLE CALLER"},
+      {"LASTCALLERNODE", "SAMPLE CALLER"},
       {"LASTCALLERSYSTEM", "SAMPLE CALLER"},
       // Files.
       {"BYTELIMIT", "1048576"}, {"BYTERATIO", "0"}, {"BYTESLEFT", "1048576"}, {"DAYBYTES", "0"},
@@ -47,11 +51,13 @@ SampleCaller::SampleCaller(Clock& clock) {
 
 void SampleCaller::Set(const std::string& name, const Text& value) {
   if (name == "FIRST") firstSet_ = true;
+  if (name == "INCONF") inConferenceSet_ = true;
   values_[name] = value;
 }
 
 std::optional<Text> SampleCaller::Find(std::string_view name) const {
   if (name == "FIRST" && !firstSet_) return FirstName(values_.at("USER"));
+  if (name == "INCONF" && !inConferenceSet_) return InConference(values_.at("CONFNAME"), values_.at("CONFNUM"));
   const auto found = values_.find(name);
   if (found == values_.end()) return std::nullopt;
   return found->second;

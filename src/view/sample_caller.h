@@ -25,7 +25,8 @@ class SampleCaller {
 
  private:
   std::map<std::string, Text, std::less<>> values_;
-  bool firstSet_ = false;
+  bool firstSet_ = false;      // else the first word of USER
+  bool inConferenceSet_ = false;  // else made of CONFNAME and CONFNUM
 };
 
 // A value typed on the command line: UTF-8 as code page 437 text, as a text

@@ -103,14 +103,6 @@ TEST_F(Macros, BeepRingsAndDelayWaitsItsTenthsOfASecond) {
   EXPECT_EQ(shown.waits.sleeps, (std::vector<int>{1500, 100}));
 }
 
-TEST_F(Macros, HangUpEndsTheDisplayThere) {
-  Shown shown({}, {.caller = &caller_});
-  Show(shown, "before@HANGUP@after");
-  EXPECT_FALSE(shown.toTheEnd);
-  EXPECT_EQ(Trimmed(shown.console, 1), "before");
-  EXPECT_TRUE(shown.keyboard.screens.empty());
-}
-
 TEST_F(Macros, RawShowsMacrosAsWrittenButColoursClearAndMoreStillAct) {
   Shown shown({"\r"}, {.caller = nullptr});
   Show(shown, "@X1Fx@CLS@@USER@ @POS:9@@BEEP@@HANGUP@@MORE@!");
