@@ -65,6 +65,11 @@ void CallerTerminal::Byte(uint8_t byte) {
   }
 }
 
+bool CallerTerminal::ShowsAsGlyph(uint8_t byte) {
+  if (byte >= 32) return true;
+  return !(byte == 0 || (byte >= 7 && byte <= 13) || byte >= kEscape);
+}
+
 void CallerTerminal::Control(uint8_t byte) {
   switch (byte) {
     case 7:

@@ -19,6 +19,9 @@ class CallerTerminal {
   CallerTerminal(CallerScreen& screen, std::function<void()> beep) : screen_(screen), beep_(std::move(beep)) {}
 
   void Byte(uint8_t byte);
+  // True for a byte that shows as its code page 437 glyph outside an escape
+  // sequence; false for ESC and the controls that act or do nothing.
+  static bool ShowsAsGlyph(uint8_t byte);
   // "@X": the attribute byte itself, which also ends a reverse video.
   void SetAttribute(uint8_t attribute);
 

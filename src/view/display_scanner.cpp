@@ -55,21 +55,6 @@ Text InField(Text value, int width, char justify) {
   return value + Text(spare, ' ');
 }
 
-DisplayToken ByteToken(uint8_t byte) {
-  DisplayToken token;
-  token.kind = DisplayToken::Kind::Byte;
-  token.value = byte;
-  return token;
-}
-
-DisplayToken ActionToken(Action action, int number = 0) {
-  DisplayToken token;
-  token.kind = DisplayToken::Kind::Action;
-  token.action = action;
-  token.number = number;
-  return token;
-}
-
 bool LineEnd(char byte) { return byte == '\r' || byte == '\n'; }
 
 }  // namespace
@@ -181,8 +166,7 @@ void DisplayScanner::Resolve(std::vector<DisplayToken>& tokens) {
     // measures rows by: one recogniser serves both.
     const DisplayCodeMatch code = MatchDisplayCode(held_);
     if (code.state == DisplayCodeMatch::State::Whole && code.item.kind == DisplayItem::Kind::Colour) {
-      DisplayToken colour = ByteToken(code.item.value);
-      colour.kind = DisplayToken::Kind::Colour;
+      DisplayToken colour = ColourToken(code.item.value);
       if (code.item.value == kSaveColour) colour = ActionToken(Action::SaveColour);
       if (code.item.value == kRestoreColour) colour = ActionToken(Action::RestoreColour);
       tokens.push_back(std::move(colour));
@@ -202,6 +186,19 @@ void DisplayScanner::Resolve(std::vector<DisplayToken>& tokens) {
   }
 }
 
+Text ActionMacro(Action action, int number) {
+  for (const ActionName& known : kActions) {
+    if (known.action != action) continue;
+    return "@" + Text(known.name) + (known.number ? ":" + std::to_string(number) : "") + "@";
+  }
+  return {};
+}
+
+Text InformationMacro(const Text& name, int width, char justify) {
+  if (width == 0) return "@" + name + "@";
+  return "@" + name + ":" + std::to_string(width) + (justify != 0 ? Text(1, justify) : Text()) + "@";
+}
+
 bool DisplayScanner::Complete(std::vector<DisplayToken>& tokens) const {
   const std::string_view name = std::string_view(held_).substr(1, static_cast<size_t>(form_.nameLength));
   const bool numbered = form_.digits > 0;
@@ -217,6 +214,14 @@ bool DisplayScanner::Complete(std::vector<DisplayToken>& tokens) const {
   if (!caller_) return false;
   std::optional<Text> value = caller_->Find(name);
   if (!value || (numbered && form_.number == 0)) return false;
+  if (keepMacros_) {
+    DisplayToken macro = ActionToken(Action::Clear, form_.number);
+    macro.kind = DisplayToken::Kind::Macro;
+    macro.text = Text(name);
+    macro.justify = form_.justify;
+    tokens.push_back(std::move(macro));
+    return true;
+  }
   DisplayToken token = ByteToken(0);
   token.kind = DisplayToken::Kind::Value;
   token.text = numbered ? InField(std::move(*value), form_.number, form_.justify) : std::move(*value);

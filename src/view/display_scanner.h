@@ -9,41 +9,27 @@
 // Streaming: a code split across reads is found as if it came in one, and no
 // more than a macro's longest form is held back.
 #pragma once
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/text.h"
+#include "view/display_reader.h"
 #include "view/sample_caller.h"
 
 namespace yarchrn {
 
-enum class Action { SaveColour, RestoreColour, Clear, More, Pause, Wait, ClearToEnd, Position, Beep, Delay, PagingOff, PagingOn, AutoMore, QuitOff, QuitOn, HangUp };
-
-struct DisplayToken {
-  enum class Kind { Byte, Text, Colour, Action, Value };
-  Kind kind = Kind::Byte;
-  // Text: a run of bytes without "@", inside the bytes just fed.
-  std::string_view run;
-  uint8_t value = 0;  // the byte, or the colour attribute
-  Action action = Action::Clear;
-  int number = 0;     // "@POS:nn@" and "@DELAY:nn@" (tenths of a second, 0 to 255)
-  Text text;          // an information macro's value, in its field width
-  bool operator==(const DisplayToken&) const = default;
-};
-
-class DisplayScanner {
+class DisplayScanner : public DisplayReader {
  public:
   // Without a caller ("--raw"), only "@X", "@CLS@" and "@MORE@" act and
-  // every macro is shown as written.
-  explicit DisplayScanner(const SampleCaller* caller) : caller_(caller) {}
+  // every macro is shown as written. With `keepMacros`, an information
+  // macro that the caller knows comes as itself, not as its value.
+  explicit DisplayScanner(const SampleCaller* caller, bool keepMacros = false)
+      : caller_(caller), keepMacros_(keepMacros) {}
 
-  // Appends the tokens the bytes complete. Text tokens point into `bytes`:
-  // take them before the bytes go.
-  void Feed(std::string_view bytes, std::vector<DisplayToken>& tokens);
+  void Feed(std::string_view bytes, std::vector<DisplayToken>& tokens) override;
   // The file has ended: what is held back is ordinary text.
-  void Finish(std::vector<DisplayToken>& tokens);
+  void Finish(std::vector<DisplayToken>& tokens) override;
 
  private:
   // How far a held "@" has come in the form "@NAME", "@NAME:12", "@NAME:12C",
@@ -64,9 +50,16 @@ class DisplayScanner {
   bool Complete(std::vector<DisplayToken>& tokens) const;
 
   const SampleCaller* caller_;
+  bool keepMacros_;
   bool lineStart_ = true;  // nothing but colour codes since the file's last line end
   std::string held_;  // starts with '@' whenever it is not empty
   Form form_;         // of what follows the held '@'
 };
+
+// An action macro as the board reads it ("@CLS@", "@POS:12@"); empty for
+// the colour save and restore, which are "@X" codes.
+Text ActionMacro(Action action, int number = 0);
+// An information macro with its field: "@USER@", "@USER:30@", "@USER:30C@".
+Text InformationMacro(const Text& name, int width, char justify);
 
 }  // namespace yarchrn

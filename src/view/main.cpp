@@ -1,7 +1,8 @@
 // yarchrn-view: shows a PCBoard display file (the news file above all) as
 // the board shows it to a caller on an 80-column colour terminal. When
 // standard output is not a terminal, the screen rows go out as text with
-// ANSI colours, for a pager; with --html, as a web page.
+// ANSI colours, for a pager; with --html, as a web page; with --to, the file
+// itself in another board's codes.
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,8 +18,10 @@
 #include "platform/terminal.h"
 #include "platform/text_source.h"
 #include "view/console_surface.h"
+#include "view/display_export.h"
 #include "view/html_surface.h"
 #include "view/news_viewer.h"
+#include "view/output_file.h"
 #include "view/terminal_waits.h"
 #include "view/text_surface.h"
 #include "view/view_options.h"
@@ -49,9 +52,9 @@ constexpr char kHelpText[] =
     "the rows as UTF-8 text with ANSI colours; with --html, a web page.\n";
 constexpr char kVersion[] = "yarchrn-view 2.00 (Yarrowick Chronicle v2.00)\n";
 
-int WriteError(int error) {
+int WriteError(int error, const std::string& message = "write error") {
   std::fprintf(stderr, "yarchrn-view: cannot write to standard output: %s\n",
-               error != 0 ? std::strerror(error) : "write error");
+               error != 0 ? std::strerror(error) : message.c_str());
   return 1;
 }
 
@@ -92,6 +95,38 @@ int ShowAsHtml(TextSource& source, const ViewSettings& settings, const std::stri
   surface.Finish();
   std::cout.flush();
   return std::cout ? 0 : WriteError(errno);
+}
+
+// The file in another board's codes, to standard output or in one step to
+// the --output file. A line that cannot show as it did is noted on the way.
+int ExportFile(TextSource& source, const ViewOptions& options, const SampleCaller* caller) {
+  const ExportSettings settings{
+      .from = options.from, .to = *options.to, .caller = caller, .keepMacros = options.keepMacros};
+  const std::string where = options.output.empty() ? "standard output" : options.output;
+  const ExportNote note = [&where](long line, const std::string& what) {
+    std::fprintf(stderr, "yarchrn-view: %s line %ld: %s\n", where.c_str(), line, what.c_str());
+  };
+  if (options.output.empty()) {
+    const Problem problem = ExportDisplay(source, settings, STDOUT_FILENO, note);
+    if (problem) return WriteError(0, problem.message);
+    return 0;
+  }
+  // A file that cannot be read leaves the old output as it was.
+  std::optional<TextSourceError> unread;
+  const Problem problem = WriteOutputFile(options.output, [&](int fd) -> Problem {
+    try {
+      return ExportDisplay(source, settings, fd, note);
+    } catch (const TextSourceError& error) {
+      unread = error;
+      return {error.reason};
+    }
+  });
+  if (unread) throw *unread;
+  if (problem) {
+    std::fprintf(stderr, "yarchrn-view: cannot write %s: %s\n", where.c_str(), problem.message.c_str());
+    return 1;
+  }
+  return 0;
 }
 
 int ShowOnTerminal(TextSource& source, const ViewSettings& settings, const char* name) {
@@ -139,10 +174,12 @@ int main(int argc, char** argv) {
   SystemClock clock;
   SampleCaller caller(clock);
   for (const auto& [macro, value] : options.values) caller.Set(macro, TypedText(value));
-  const ViewSettings settings{.caller = options.raw ? nullptr : &caller, .pageLength = options.pageLength};
+  const ViewSettings settings{
+      .caller = options.raw ? nullptr : &caller, .pageLength = options.pageLength, .format = options.from};
   const char* name = options.file.c_str();
   try {
     TextSource source(name);
+    if (options.to) return ExportFile(source, options, settings.caller);
     // The page's title is the file's name, shown as the viewer shows any
     // name: UTF-8 as it is, other bytes as code page 437.
     if (options.html) return ShowAsHtml(source, settings, TextToUtf8(TypedText(options.file)));
