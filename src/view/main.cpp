@@ -13,7 +13,6 @@
 #include <optional>
 
 #include "platform/clock.h"
-#include "platform/cp437.h"
 #include "platform/input_keyboard.h"
 #include "platform/terminal.h"
 #include "platform/text_source.h"
@@ -22,6 +21,7 @@
 #include "view/html_surface.h"
 #include "view/news_viewer.h"
 #include "view/output_file.h"
+#include "view/page_title.h"
 #include "view/terminal_waits.h"
 #include "view/text_surface.h"
 #include "view/view_options.h"
@@ -80,15 +80,20 @@ int ShowAsText(TextSource& source, const ViewSettings& settings) {
   return std::cout ? 0 : WriteError(errno);
 }
 
+// The page's title comes from the file's first piece.
 int ShowAsHtml(TextSource& source, const ViewSettings& settings, const std::string& name) {
   std::ios::sync_with_stdio(false);
-  HtmlSurface surface(std::cout, name);
+  std::string first;
+  const bool any = source.Read(first);
+  HtmlSurface surface(std::cout, PageTitle(first, name));
   NewsViewer viewer(surface, settings);
   errno = 0;
   try {
-    ShowFile(source, viewer, [] {
-      if (!std::cout) throw OutputGone{};
-    });
+    if (!any || viewer.Feed(first)) {
+      ShowFile(source, viewer, [] {
+        if (!std::cout) throw OutputGone{};
+      });
+    }
   } catch (const OutputGone&) {
     return WriteError(errno);
   }
@@ -180,9 +185,7 @@ int main(int argc, char** argv) {
   try {
     TextSource source(name);
     if (options.to) return ExportFile(source, options, settings.caller);
-    // The page's title is the file's name, shown as the viewer shows any
-    // name: UTF-8 as it is, other bytes as code page 437.
-    if (options.html) return ShowAsHtml(source, settings, TextToUtf8(TypedText(options.file)));
+    if (options.html) return ShowAsHtml(source, settings, options.file);
     if (!isatty(STDOUT_FILENO)) return ShowAsText(source, settings);
     return ShowOnTerminal(source, settings, name);
   } catch (const TextSourceError& error) {

@@ -7,10 +7,14 @@
 #include <regex>
 #include <sstream>
 
+#include "output/block.h"
+#include "support/fixed_clock.h"
 #include "support/run_program.h"
+#include "support/scripted_keyboard.h"
 #include "support/temp_dir.h"
 #include "view/html_surface.h"
 #include "view/news_viewer.h"
+#include "view/page_title.h"
 
 namespace yarchrn {
 namespace {
@@ -108,6 +112,42 @@ TEST_F(HtmlPage, TheTitleIsTheFilesNameAsText) {
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_NE(result.out.find("<title>&lt;i&gt;Nëws&lt;i&gt; &amp; été</title>"), std::string::npos);
   ExpectValid(result.out);
+}
+
+// A news file's page is named after its board, from the newest block's
+// header: the one at the file's start.
+TEST_F(HtmlPage, ANewsFilesTitleIsItsBoardsName) {
+  const auto block = [this](const Text& board) {
+    Console console;
+    ScriptedKeyboard keyboard;
+    FixedClock clock("03-14-2026", "09:30:00");
+    Files files;
+    Platform platform{console, keyboard, clock, files};
+    RunState run;
+    run.settings.BoardName = board;
+    run.settings.TimeFormat = 24;
+    run.NewsTitle = "Spring";
+    files.OpenOutput(Path("block"), 1);
+    WriteEditorBlock(platform, run, 1);
+    files.CloseFile(1);
+    return Read("block");
+  };
+  Write("NEWS", block("The <New> Board") + block("Old Name"));
+  const ProgramResult result = Html({});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.out.find("<title>The &lt;New&gt; Board</title>"), std::string::npos);
+
+  const struct {
+    const char* name;
+    std::string start;
+    std::string title;
+  } cases[] = {
+      {"CodesInTheNameLeftOut", "@CLS@\r\n@X70 @X7EY@X1Fa\x89rrow @X7E Gazette @X7F", "Yaërrow"},
+      {"NotABlockAtTheStart", "hello @X7EBoard Gazette @X7F", "FILE.TXT"},
+      {"NoHeader", "@CLS@\r\nhello", "FILE.TXT"},
+      {"NoName", "@CLS@\r\n @X7E  Gazette @X7F", "FILE.TXT"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PageTitle(c.start, "FILE.TXT"), c.title) << c.name;
 }
 
 TEST_F(HtmlPage, AnEmptyFileIsAnEmptyPage) {
