@@ -114,7 +114,7 @@ class PipeReader : public LeadCodeReader {
 
  protected:
   Match Code(std::string_view held, std::vector<DisplayToken>& tokens) override {
-    for (const auto& [code, action] : {std::pair{"|CL", Action::Clear}, std::pair{"|PA", Action::More}}) {
+    for (const auto& [code, action] : {std::pair{"|CL", MacroAction::Clear}, std::pair{"|PA", MacroAction::More}}) {
       const Match match = Follows(held, code);
       if (match == Match::Whole) tokens.push_back(ActionToken(action));
       if (match != Match::None) return match;
@@ -175,22 +175,22 @@ class CtrlAReader : public LeadCodeReader {
   static void Act(char c, std::vector<DisplayToken>& tokens) {
     switch (c) {
       case 'L':
-        tokens.push_back(ActionToken(Action::Clear));
+        tokens.push_back(ActionToken(MacroAction::Clear));
         return;
       case 'P':
-        tokens.push_back(ActionToken(Action::More));
+        tokens.push_back(ActionToken(MacroAction::More));
         return;
       case '>':
-        tokens.push_back(ActionToken(Action::ClearToEnd));
+        tokens.push_back(ActionToken(MacroAction::ClearToEnd));
         return;
       case ',':
-        tokens.push_back(ActionToken(Action::Delay, 1));
+        tokens.push_back(ActionToken(MacroAction::Delay, 1));
         return;
       case ';':
-        tokens.push_back(ActionToken(Action::Delay, 5));
+        tokens.push_back(ActionToken(MacroAction::Delay, 5));
         return;
       case '.':
-        tokens.push_back(ActionToken(Action::Delay, 20));
+        tokens.push_back(ActionToken(MacroAction::Delay, 20));
         return;
       case 'A':
         tokens.push_back(ByteToken(1));
@@ -208,7 +208,7 @@ class WildcatReader : public LeadCodeReader {
 
  protected:
   Match Code(std::string_view held, std::vector<DisplayToken>& tokens) override {
-    for (const auto& [code, action] : {std::pair{"@CLS@", Action::Clear}, std::pair{"@PAUSE@", Action::More}}) {
+    for (const auto& [code, action] : {std::pair{"@CLS@", MacroAction::Clear}, std::pair{"@PAUSE@", MacroAction::More}}) {
       const Match match = Follows(held, code);
       if (match == Match::Whole) tokens.push_back(ActionToken(action));
       if (match != Match::None) return match;

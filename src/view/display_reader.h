@@ -7,20 +7,20 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/pcboard_macros.h"
 #include "platform/text.h"
 
 namespace yarchrn {
 
-enum class Action { SaveColour, RestoreColour, Clear, More, Pause, Wait, ClearToEnd, Position, Beep, Delay, PagingOff, PagingOn, AutoMore, QuitOff, QuitOn, HangUp };
-
 struct DisplayToken {
-  enum class Kind { Byte, Text, Colour, Action, Value, Macro };
+  // SaveColour and RestoreColour: "@X00" and "@XFF", as the board reads them.
+  enum class Kind { Byte, Text, Colour, SaveColour, RestoreColour, Action, Value, Macro };
   Kind kind = Kind::Byte;
   // Text: a run of bytes without codes, inside the bytes just fed (or the
   // reader's own, until the next feed).
   std::string_view run;
   uint8_t value = 0;  // the byte, or the colour attribute
-  Action action = Action::Clear;
+  MacroAction action = MacroAction::None;
   int number = 0;     // "@POS:nn@" and "@DELAY:nn@" (tenths of a second, 0 to 255)
   Text text;          // an information macro's value in its field width, or its name (Macro)
   char justify = 0;   // a Macro's field: 0 left, 'C' centred, 'R' to the right; its width in number
@@ -40,6 +40,6 @@ class DisplayReader {
 
 DisplayToken ByteToken(uint8_t byte);
 DisplayToken ColourToken(uint8_t attribute);
-DisplayToken ActionToken(Action action, int number = 0);
+DisplayToken ActionToken(MacroAction action, int number = 0);
 
 }  // namespace yarchrn

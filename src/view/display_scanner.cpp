@@ -1,7 +1,6 @@
 #include "view/display_scanner.h"
 
 #include <algorithm>
-#include <array>
 #include <optional>
 
 #include "platform/display_codes.h"
@@ -10,39 +9,15 @@ namespace yarchrn {
 
 namespace {
 
-// A macro's name is at most this long; with ":999C" and the two "@"s, no
-// more is ever held back.
-constexpr int kLongestName = 20;
-constexpr int kLongestDelay = 255;
+constexpr int kLongestDelay = 255;  // tenths of a second
 constexpr uint8_t kSaveColour = 0x00;
 constexpr uint8_t kRestoreColour = 0xFF;
 
-bool NameChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
-bool Digit(char c) { return c >= '0' && c <= '9'; }
+// The board acts on these with --raw as well: they are the ones the block
+// itself writes.
+bool ActsRaw(MacroAction action) { return action == MacroAction::Clear || action == MacroAction::More; }
 
-struct ActionName {
-  std::string_view name;
-  Action action;
-  bool number;  // written with ":nn"
-  bool raw;     // acts with --raw as well
-};
-
-constexpr std::array<ActionName, 14> kActions = {{
-    {"CLS", Action::Clear, false, true},
-    {"MORE", Action::More, false, true},
-    {"PAUSE", Action::Pause, false, false},
-    {"WAIT", Action::Wait, false, false},
-    {"CLREOL", Action::ClearToEnd, false, false},
-    {"POS", Action::Position, true, false},
-    {"BEEP", Action::Beep, false, false},
-    {"DELAY", Action::Delay, true, false},
-    {"POFF", Action::PagingOff, false, false},
-    {"PON", Action::PagingOn, false, false},
-    {"AUTOMORE", Action::AutoMore, false, false},
-    {"QOFF", Action::QuitOff, false, false},
-    {"QON", Action::QuitOn, false, false},
-    {"HANGUP", Action::HangUp, false, false},
-}};
+bool LineEnd(char byte) { return byte == '\r' || byte == '\n'; }
 
 // The value in a field of the given width: cut to it, or filled with blanks
 // after it, before it ("R") or on both sides ("C", the odd blank after).
@@ -55,66 +30,7 @@ Text InField(Text value, int width, char justify) {
   return value + Text(spare, ' ');
 }
 
-bool LineEnd(char byte) { return byte == '\r' || byte == '\n'; }
-
 }  // namespace
-
-DisplayScanner::Form DisplayScanner::Step(Form form, char c) {
-  switch (form.state) {
-    case FormState::Name:
-      if (NameChar(c) && form.nameLength < kLongestName) {
-        ++form.nameLength;
-        return form;
-      }
-      if ((c == ':' || c == '@') && form.nameLength > 0) {
-        form.state = c == ':' ? FormState::Colon : FormState::Closed;
-        return form;
-      }
-      break;
-    case FormState::Colon:
-      if (Digit(c)) {
-        form.state = FormState::Digits;
-        form.digits = 1;
-        form.number = c - '0';
-        return form;
-      }
-      break;
-    case FormState::Digits:
-      if (Digit(c) && form.digits < 3) {
-        ++form.digits;
-        form.number = form.number * 10 + (c - '0');
-        return form;
-      }
-      if (c == 'C' || c == 'R') {
-        form.state = FormState::Justified;
-        form.justify = c;
-        return form;
-      }
-      if (c == '@') {
-        form.state = FormState::Closed;
-        return form;
-      }
-      break;
-    case FormState::Justified:
-      if (c == '@') {
-        form.state = FormState::Closed;
-        return form;
-      }
-      break;
-    default:
-      break;
-  }
-  form.state = FormState::Broken;
-  return form;
-}
-
-// The form of what is held, read again from its start once the first byte
-// has gone through as text.
-DisplayScanner::Form DisplayScanner::Replay() const {
-  Form form;
-  for (size_t at = 1; at < held_.size(); ++at) form = Step(form, held_[at]);
-  return form;
-}
 
 void DisplayScanner::Feed(std::string_view bytes, std::vector<DisplayToken>& tokens) {
   size_t at = 0;
@@ -131,12 +47,10 @@ void DisplayScanner::Feed(std::string_view bytes, std::vector<DisplayToken>& tok
       }
       if ((at = next) == bytes.size()) return;
       held_ = '@';
-      form_ = Form{};
       ++at;
       continue;
     }
-    held_ += bytes[at];
-    form_ = Step(form_, bytes[at++]);
+    held_ += bytes[at++];
     Resolve(tokens);
   }
 }
@@ -150,46 +64,72 @@ void DisplayScanner::PassOn(std::vector<DisplayToken>& tokens) {
   tokens.push_back(ByteToken(static_cast<uint8_t>(held_[0])));
   lineStart_ = LineEnd(held_[0]);
   held_.erase(0, 1);
-  form_ = Replay();
 }
 
 // A complete code or macro becomes its token. Held bytes that can still
 // become one wait; otherwise the first byte goes through as text and the rest
 // is looked at again, since it may hold the start of another code.
 void DisplayScanner::Resolve(std::vector<DisplayToken>& tokens) {
+  using State = DisplayCodeMatch::State;
   while (!held_.empty()) {
     if (held_[0] != '@') {
       PassOn(tokens);
       continue;
     }
-    // "@X" codes, "@CLS@" and "@MORE@" are the ones the block writer
-    // measures rows by: one recogniser serves both.
+    // "@X" codes are the ones the block writer measures rows by: one
+    // recogniser serves both.
     const DisplayCodeMatch code = MatchDisplayCode(held_);
-    if (code.state == DisplayCodeMatch::State::Whole && code.item.kind == DisplayItem::Kind::Colour) {
+    if (code.state == State::Whole && code.item.kind == DisplayItem::Kind::Colour) {
       DisplayToken colour = ColourToken(code.item.value);
-      if (code.item.value == kSaveColour) colour = ActionToken(Action::SaveColour);
-      if (code.item.value == kRestoreColour) colour = ActionToken(Action::RestoreColour);
+      if (code.item.value == kSaveColour) colour.kind = DisplayToken::Kind::SaveColour;
+      if (code.item.value == kRestoreColour) colour.kind = DisplayToken::Kind::RestoreColour;
       tokens.push_back(std::move(colour));
-      held_.clear();
-      return;
+      held_.erase(0, code.length);
+      continue;
     }
-    if (form_.state == FormState::Closed && Complete(tokens)) {
+    const MacroForm form = ReadMacroForm(held_);
+    if (form.state == State::Whole && Complete(form, tokens)) {
       lineStart_ = false;
-      held_.clear();
-      return;
+      held_.erase(0, form.length);
+      continue;
     }
-    if ((form_.state != FormState::Closed && form_.state != FormState::Broken) ||
-        code.state == DisplayCodeMatch::State::Partial) {
-      return;
-    }
+    if (form.state == State::Partial || code.state == State::Partial) return;
     PassOn(tokens);
   }
 }
 
-Text ActionMacro(Action action, int number) {
-  for (const ActionName& known : kActions) {
-    if (known.action != action) continue;
-    return "@" + Text(known.name) + (known.number ? ":" + std::to_string(number) : "") + "@";
+bool DisplayScanner::Complete(const MacroForm& form, std::vector<DisplayToken>& tokens) const {
+  const PcboardMacro* macro = FindMacro(form.name);
+  if (macro && macro->kind == MacroKind::Action) {
+    if ((!caller_ && !ActsRaw(macro->action)) || !FitsMacro(form, *macro)) return false;
+    if (macro->action == MacroAction::HangUp && !lineStart_) return false;
+    if (macro->action == MacroAction::Delay && form.number > kLongestDelay) return false;
+    tokens.push_back(ActionToken(macro->action, form.number));
+    return true;
+  }
+  // A name the sysop set a value for is shown like the board's own.
+  if (!caller_) return false;
+  std::optional<Text> value = caller_->Find(form.name);
+  if (!value || !FitsField(form)) return false;
+  if (keepMacros_) {
+    DisplayToken macro = ActionToken(MacroAction::None, form.number);
+    macro.kind = DisplayToken::Kind::Macro;
+    macro.text = Text(form.name);
+    macro.justify = form.justify;
+    tokens.push_back(std::move(macro));
+    return true;
+  }
+  DisplayToken token = ByteToken(0);
+  token.kind = DisplayToken::Kind::Value;
+  token.text = form.digits > 0 ? InField(std::move(*value), form.number, form.justify) : std::move(*value);
+  tokens.push_back(std::move(token));
+  return true;
+}
+
+Text ActionMacro(MacroAction action, int number) {
+  for (const PcboardMacro& macro : PcboardMacros()) {
+    if (macro.kind != MacroKind::Action || macro.action != action) continue;
+    return "@" + Text(macro.name) + (macro.numbered ? ":" + std::to_string(number) : "") + "@";
   }
   return {};
 }
@@ -197,36 +137,6 @@ Text ActionMacro(Action action, int number) {
 Text InformationMacro(const Text& name, int width, char justify) {
   if (width == 0) return "@" + name + "@";
   return "@" + name + ":" + std::to_string(width) + (justify != 0 ? Text(1, justify) : Text()) + "@";
-}
-
-bool DisplayScanner::Complete(std::vector<DisplayToken>& tokens) const {
-  const std::string_view name = std::string_view(held_).substr(1, static_cast<size_t>(form_.nameLength));
-  const bool numbered = form_.digits > 0;
-  for (const ActionName& known : kActions) {
-    if (known.name != name) continue;
-    if (!caller_ && !known.raw) return false;
-    if (known.number != numbered || form_.justify != 0) return false;
-    if (known.action == Action::HangUp && !lineStart_) return false;
-    if (known.action == Action::Delay && form_.number > kLongestDelay) return false;
-    tokens.push_back(ActionToken(known.action, form_.number));
-    return true;
-  }
-  if (!caller_) return false;
-  std::optional<Text> value = caller_->Find(name);
-  if (!value || (numbered && form_.number == 0)) return false;
-  if (keepMacros_) {
-    DisplayToken macro = ActionToken(Action::Clear, form_.number);
-    macro.kind = DisplayToken::Kind::Macro;
-    macro.text = Text(name);
-    macro.justify = form_.justify;
-    tokens.push_back(std::move(macro));
-    return true;
-  }
-  DisplayToken token = ByteToken(0);
-  token.kind = DisplayToken::Kind::Value;
-  token.text = numbered ? InField(std::move(*value), form_.number, form_.justify) : std::move(*value);
-  tokens.push_back(std::move(token));
-  return true;
 }
 
 }  // namespace yarchrn

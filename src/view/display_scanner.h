@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/display_codes.h"
+#include "platform/pcboard_macros.h"
 #include "platform/text.h"
 #include "view/display_reader.h"
 #include "view/sample_caller.h"
@@ -32,33 +34,19 @@ class DisplayScanner : public DisplayReader {
   void Finish(std::vector<DisplayToken>& tokens) override;
 
  private:
-  // How far a held "@" has come in the form "@NAME", "@NAME:12", "@NAME:12C",
-  // each closed by "@".
-  enum class FormState { Name, Colon, Digits, Justified, Closed, Broken };
-  struct Form {
-    FormState state = FormState::Name;
-    int nameLength = 0;
-    int digits = 0;
-    int number = 0;
-    char justify = 0;
-  };
-  static Form Step(Form form, char c);
-  Form Replay() const;
   void Resolve(std::vector<DisplayToken>& tokens);
   // The first held byte goes through as text; the rest is looked at again.
   void PassOn(std::vector<DisplayToken>& tokens);
-  bool Complete(std::vector<DisplayToken>& tokens) const;
+  bool Complete(const MacroForm& form, std::vector<DisplayToken>& tokens) const;
 
   const SampleCaller* caller_;
   bool keepMacros_;
   bool lineStart_ = true;  // nothing but colour codes since the file's last line end
   std::string held_;  // starts with '@' whenever it is not empty
-  Form form_;         // of what follows the held '@'
 };
 
-// An action macro as the board reads it ("@CLS@", "@POS:12@"); empty for
-// the colour save and restore, which are "@X" codes.
-Text ActionMacro(Action action, int number = 0);
+// An action macro as the board reads it ("@CLS@", "@POS:12@").
+Text ActionMacro(MacroAction action, int number = 0);
 // An information macro with its field: "@USER@", "@USER:30@", "@USER:30C@".
 Text InformationMacro(const Text& name, int width, char justify);
 

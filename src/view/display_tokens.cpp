@@ -15,7 +15,7 @@ DisplayToken ColourToken(uint8_t attribute) {
   return token;
 }
 
-DisplayToken ActionToken(Action action, int number) {
+DisplayToken ActionToken(MacroAction action, int number) {
   DisplayToken token;
   token.kind = DisplayToken::Kind::Action;
   token.action = action;

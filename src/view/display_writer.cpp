@@ -39,23 +39,23 @@ void DisplayWriter::Write(const DisplayToken& token, std::string& out) {
     case DisplayToken::Kind::Macro:
       Macro(token, out);
       return;
+    case DisplayToken::Kind::SaveColour:
+      saved_ = colours_;
+      return;
+    case DisplayToken::Kind::RestoreColour:
+      SetColours(saved_, out);
+      return;
     case DisplayToken::Kind::Action:
       break;
   }
   switch (token.action) {
-    case Action::SaveColour:
-      saved_ = colours_;
-      return;
-    case Action::RestoreColour:
-      SetColours(saved_, out);
-      return;
-    case Action::Clear:
+    case MacroAction::Clear:
       Clear(out);
       column_ = 1;
       return;
-    case Action::More:
-    case Action::Pause:
-    case Action::Wait:
+    case MacroAction::More:
+    case MacroAction::Pause:
+    case MacroAction::Wait:
       Pause(token.action, out);
       return;
     default:
@@ -117,7 +117,7 @@ void DisplayWriter::Put(uint8_t byte, std::string& out) {
 }
 
 void DisplayWriter::OtherAction(const DisplayToken& token, std::string& out) {
-  if (token.action != Action::Position) return;
+  if (token.action != MacroAction::Position) return;
   // Blanks in the current colours, as the board moves on.
   const int column = std::clamp(token.number, 1, kColumns);
   while (column_ < column) Put(' ', out);
@@ -157,8 +157,8 @@ class PcBoardWriter : public DisplayWriter {
     out += static_cast<char>(byte);
     if (byte == '@' && (textHasCodes_ || InValue())) Colour(Colours(), Colours(), out);
   }
-  void Clear(std::string& out) override { out += ActionMacro(Action::Clear); }
-  void Pause(Action action, std::string& out) override { out += ActionMacro(action); }
+  void Clear(std::string& out) override { out += ActionMacro(MacroAction::Clear); }
+  void Pause(MacroAction action, std::string& out) override { out += ActionMacro(action); }
   void OtherAction(const DisplayToken& token, std::string& out) override { out += ActionMacro(token.action, token.number); }
   void Macro(const DisplayToken& token, std::string& out) override {
     out += InformationMacro(token.text, token.number, token.justify);
@@ -192,8 +192,8 @@ class AnsiWriter : public DisplayWriter {
   }
   void Clear(std::string& out) override { out += "\x1B[2J"; }
   void OtherAction(const DisplayToken& token, std::string& out) override {
-    if (token.action == Action::ClearToEnd) out += "\x1B[K";
-    if (token.action == Action::Beep) out += '\a';
+    if (token.action == MacroAction::ClearToEnd) out += "\x1B[K";
+    if (token.action == MacroAction::Beep) out += '\a';
     DisplayWriter::OtherAction(token, out);
   }
 
@@ -225,9 +225,9 @@ class PipeWriter : public DisplayWriter {
     if (byte == '|') out += "|" + TwoDigits(Attribute(Colours()).Foreground());
   }
   void Clear(std::string& out) override { out += "|CL"; }
-  void Pause(Action /*action*/, std::string& out) override { out += "|PA"; }
+  void Pause(MacroAction /*action*/, std::string& out) override { out += "|PA"; }
   void OtherAction(const DisplayToken& token, std::string& out) override {
-    if (token.action == Action::Beep) out += '\a';
+    if (token.action == MacroAction::Beep) out += '\a';
     DisplayWriter::OtherAction(token, out);
   }
   void Macro(const DisplayToken& token, std::string& out) override {
@@ -278,11 +278,11 @@ class CtrlAWriter : public DisplayWriter {
     out += "@";
   }
   void Clear(std::string& out) override { out += "\x01L"; }
-  void Pause(Action /*action*/, std::string& out) override { out += "\x01P"; }
+  void Pause(MacroAction /*action*/, std::string& out) override { out += "\x01P"; }
   void OtherAction(const DisplayToken& token, std::string& out) override {
-    if (token.action == Action::ClearToEnd) out += "\x01>";
-    if (token.action == Action::Beep) out += '\a';
-    if (token.action == Action::Delay) {
+    if (token.action == MacroAction::ClearToEnd) out += "\x01>";
+    if (token.action == MacroAction::Beep) out += '\a';
+    if (token.action == MacroAction::Delay) {
       // Two seconds, half a second and a tenth at a time.
       for (int twoSeconds = 0; twoSeconds < token.number / 20; ++twoSeconds) out += "\x01.";
       for (int halves = 0; halves < token.number % 20 / 5; ++halves) out += "\x01;";
@@ -305,7 +305,7 @@ class WildcatWriter : public DisplayWriter {
     if (byte == '@') Colour(Colours(), Colours(), out);
   }
   void Clear(std::string& out) override { out += "@CLS@"; }
-  void Pause(Action /*action*/, std::string& out) override { out += "@PAUSE@"; }
+  void Pause(MacroAction /*action*/, std::string& out) override { out += "@PAUSE@"; }
   void Macro(const DisplayToken& token, std::string& out) override {
     static constexpr std::pair<std::string_view, std::string_view> kKnown[] = {
         {"BOARDNAME", "@BBS@"}, {"CITY", "@CITY@"}, {"DAYBYTES", "@DAYBYTES@"}};
@@ -318,7 +318,7 @@ class WildcatWriter : public DisplayWriter {
     DisplayWriter::Macro(token, out);
   }
   void OtherAction(const DisplayToken& token, std::string& out) override {
-    if (token.action == Action::Beep) out += '\a';
+    if (token.action == MacroAction::Beep) out += '\a';
     DisplayWriter::OtherAction(token, out);
   }
 };
@@ -337,7 +337,7 @@ class TelegardWriter : public DisplayWriter {
   }
   void Clear(std::string& out) override { out += '\f'; }
   void OtherAction(const DisplayToken& token, std::string& out) override {
-    if (token.action == Action::Beep) out += '\a';
+    if (token.action == MacroAction::Beep) out += '\a';
     DisplayWriter::OtherAction(token, out);
   }
 };

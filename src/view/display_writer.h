@@ -45,7 +45,7 @@ class DisplayWriter {
   virtual void Literal(uint8_t byte, std::string& out) { out += static_cast<char>(byte); }
   virtual void Clear(std::string& out) = 0;
   // "@MORE@", "@PAUSE@" and "@WAIT@"; nothing by default.
-  virtual void Pause(Action /*action*/, std::string& /*out*/) {}
+  virtual void Pause(MacroAction /*action*/, std::string& /*out*/) {}
   // An action other than a colour, clear or pause; nothing by
   // default, but blanks up to the column of a "@POS:nn@".
   virtual void OtherAction(const DisplayToken& token, std::string& out);

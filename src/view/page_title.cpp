@@ -33,9 +33,10 @@ std::string PageTitle(std::string_view fileStart, const std::string& fileName) {
   // Colour codes in the name take no place in a title.
   Text shown;
   for (size_t at = 0; at < written.size();) {
-    const size_t code = DisplayCodeAt(written, at);
-    if (code == 0) shown += written[at];
-    at += code == 0 ? 1 : code;
+    const DisplayCodeMatch code = MatchDisplayCode(written.substr(at));
+    const bool colour = code.state == DisplayCodeMatch::State::Whole;
+    if (!colour) shown += written[at];
+    at += colour ? code.length : 1;
   }
   const Text name = TrimBlanks(shown);
   return name.empty() ? byName : TextToUtf8(name);

@@ -3,14 +3,13 @@
 // hold; and a few files per format come out byte for byte as written here.
 #include <gtest/gtest.h>
 
-#include "output/block.h"
 #include "platform/clock.h"
 #include "support/fixed_clock.h"
 #include "support/screen_rows.h"
-#include "support/scripted_keyboard.h"
 #include "support/temp_dir.h"
 #include "view/display_export.h"
 #include "view/news_viewer.h"
+#include "written_block.h"
 
 namespace yarchrn::testing {
 namespace {
@@ -96,16 +95,8 @@ class Exports : public TempDirTest {
   }
 
   // A block as yarchrn writes it, with old news after it.
-  std::string Block(void (*writer)(Platform&, const RunState&, long), RunState& run) {
-    Console console;
-    ScriptedKeyboard keyboard;
-    FixedClock clock("03-14-2026", "09:30:00");
-    Files files;
-    Platform platform{console, keyboard, clock, files};
-    files.OpenOutput(Path("nws2.tmp"), 1);
-    writer(platform, run, 1);
-    files.CloseFile(1);
-    return Read("nws2.tmp") + "OLD NEWS\r\n";
+  std::string Block(BlockWriter writer, const RunState& run) {
+    return WrittenBlock(dir_ / "nws2.tmp", writer, run) + "OLD NEWS\r\n";
   }
 
   FixedClock clock_{"03-14-2026", "09:30:15"};

@@ -7,14 +7,12 @@
 #include <regex>
 #include <sstream>
 
-#include "output/block.h"
-#include "support/fixed_clock.h"
 #include "support/run_program.h"
-#include "support/scripted_keyboard.h"
 #include "support/temp_dir.h"
 #include "view/html_surface.h"
 #include "view/news_viewer.h"
 #include "view/page_title.h"
+#include "written_block.h"
 
 namespace yarchrn {
 namespace {
@@ -118,19 +116,11 @@ TEST_F(HtmlPage, TheTitleIsTheFilesNameAsText) {
 // header: the one at the file's start.
 TEST_F(HtmlPage, ANewsFilesTitleIsItsBoardsName) {
   const auto block = [this](const Text& board) {
-    Console console;
-    ScriptedKeyboard keyboard;
-    FixedClock clock("03-14-2026", "09:30:00");
-    Files files;
-    Platform platform{console, keyboard, clock, files};
     RunState run;
     run.settings.BoardName = board;
     run.settings.TimeFormat = 24;
     run.NewsTitle = "Spring";
-    files.OpenOutput(Path("block"), 1);
-    WriteEditorBlock(platform, run, 1);
-    files.CloseFile(1);
-    return Read("block");
+    return testing::WrittenBlock(dir_ / "block", WriteEditorBlock, run);
   };
   Write("NEWS", block("The <New> Board") + block("Old Name"));
   const ProgramResult result = Html({});
