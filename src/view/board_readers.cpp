@@ -4,6 +4,7 @@
 // it came in one; a lead byte that begins none is text.
 #include "view/board_readers.h"
 
+#include <initializer_list>
 #include <string>
 #include <unordered_map>
 
@@ -70,6 +71,20 @@ class LeadCodeReader : public DisplayReader {
 
   uint8_t attribute_ = 7;  // the colours the codes so far have set
 
+  struct NamedCode {
+    std::string_view code;
+    MacroAction action;
+  };
+  // The held bytes as one of the format's codes that act by name.
+  static Match Named(std::string_view held, std::initializer_list<NamedCode> codes, std::vector<DisplayToken>& tokens) {
+    for (const NamedCode& named : codes) {
+      const Match match = Follows(held, named.code);
+      if (match == Match::Whole) tokens.push_back(ActionToken(named.action));
+      if (match != Match::None) return match;
+    }
+    return Match::None;
+  }
+
   // The lead byte, two hexadecimal digits and, where the format closes its
   // codes, "@".
   Match HexCode(std::string_view held, std::vector<DisplayToken>& tokens, bool closed) {
@@ -114,10 +129,9 @@ class PipeReader : public LeadCodeReader {
 
  protected:
   Match Code(std::string_view held, std::vector<DisplayToken>& tokens) override {
-    for (const auto& [code, action] : {std::pair{"|CL", MacroAction::Clear}, std::pair{"|PA", MacroAction::More}}) {
-      const Match match = Follows(held, code);
-      if (match == Match::Whole) tokens.push_back(ActionToken(action));
-      if (match != Match::None) return match;
+    if (const Match named = Named(held, {{"|CL", MacroAction::Clear}, {"|PA", MacroAction::More}}, tokens);
+        named != Match::None) {
+      return named;
     }
     if (held.size() >= 2 && !Digit(held[1])) return Match::None;
     if (held.size() < 3) return Match::Partial;
@@ -208,10 +222,9 @@ class WildcatReader : public LeadCodeReader {
 
  protected:
   Match Code(std::string_view held, std::vector<DisplayToken>& tokens) override {
-    for (const auto& [code, action] : {std::pair{"@CLS@", MacroAction::Clear}, std::pair{"@PAUSE@", MacroAction::More}}) {
-      const Match match = Follows(held, code);
-      if (match == Match::Whole) tokens.push_back(ActionToken(action));
-      if (match != Match::None) return match;
+    if (const Match named = Named(held, {{"@CLS@", MacroAction::Clear}, {"@PAUSE@", MacroAction::More}}, tokens);
+        named != Match::None) {
+      return named;
     }
     return HexCode(held, tokens, true);
   }

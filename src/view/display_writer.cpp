@@ -117,6 +117,7 @@ void DisplayWriter::Put(uint8_t byte, std::string& out) {
 }
 
 void DisplayWriter::OtherAction(const DisplayToken& token, std::string& out) {
+  if (token.action == MacroAction::Beep) out += '\a';
   if (token.action != MacroAction::Position) return;
   // Blanks in the current colours, as the board moves on.
   const int column = std::clamp(token.number, 1, kColumns);
@@ -193,7 +194,6 @@ class AnsiWriter : public DisplayWriter {
   void Clear(std::string& out) override { out += "\x1B[2J"; }
   void OtherAction(const DisplayToken& token, std::string& out) override {
     if (token.action == MacroAction::ClearToEnd) out += "\x1B[K";
-    if (token.action == MacroAction::Beep) out += '\a';
     DisplayWriter::OtherAction(token, out);
   }
 
@@ -226,10 +226,6 @@ class PipeWriter : public DisplayWriter {
   }
   void Clear(std::string& out) override { out += "|CL"; }
   void Pause(MacroAction /*action*/, std::string& out) override { out += "|PA"; }
-  void OtherAction(const DisplayToken& token, std::string& out) override {
-    if (token.action == MacroAction::Beep) out += '\a';
-    DisplayWriter::OtherAction(token, out);
-  }
   void Macro(const DisplayToken& token, std::string& out) override {
     if (token.number == 0 && token.text == "BOARDNAME") {
       out += "|BN";
@@ -281,7 +277,6 @@ class CtrlAWriter : public DisplayWriter {
   void Pause(MacroAction /*action*/, std::string& out) override { out += "\x01P"; }
   void OtherAction(const DisplayToken& token, std::string& out) override {
     if (token.action == MacroAction::ClearToEnd) out += "\x01>";
-    if (token.action == MacroAction::Beep) out += '\a';
     if (token.action == MacroAction::Delay) {
       // Two seconds, half a second and a tenth at a time.
       for (int twoSeconds = 0; twoSeconds < token.number / 20; ++twoSeconds) out += "\x01.";
@@ -317,10 +312,6 @@ class WildcatWriter : public DisplayWriter {
     }
     DisplayWriter::Macro(token, out);
   }
-  void OtherAction(const DisplayToken& token, std::string& out) override {
-    if (token.action == MacroAction::Beep) out += '\a';
-    DisplayWriter::OtherAction(token, out);
-  }
 };
 
 // Telegard: a backquote and two hexadecimal digits; a form feed clears; no
@@ -336,10 +327,6 @@ class TelegardWriter : public DisplayWriter {
     if (byte == '`') Colour(Colours(), Colours(), out);
   }
   void Clear(std::string& out) override { out += '\f'; }
-  void OtherAction(const DisplayToken& token, std::string& out) override {
-    if (token.action == MacroAction::Beep) out += '\a';
-    DisplayWriter::OtherAction(token, out);
-  }
 };
 
 // Plain text: the glyphs and line ends alone; a clear screen starts a new
@@ -351,6 +338,10 @@ class PlainWriter : public DisplayWriter {
  protected:
   void Colour(uint8_t /*from*/, uint8_t /*to*/, std::string& /*out*/) override {}
   void Sequence(uint8_t /*byte*/, std::string& /*out*/) override {}
+  // No bell; "@POS:nn@" still moves on with blanks.
+  void OtherAction(const DisplayToken& token, std::string& out) override {
+    if (token.action == MacroAction::Position) DisplayWriter::OtherAction(token, out);
+  }
   void Clear(std::string& out) override {
     if (Column() > 1) Put('\n', out);
   }

@@ -46,8 +46,8 @@ class DisplayWriter {
   virtual void Clear(std::string& out) = 0;
   // "@MORE@", "@PAUSE@" and "@WAIT@"; nothing by default.
   virtual void Pause(MacroAction /*action*/, std::string& /*out*/) {}
-  // An action other than a colour, clear or pause; nothing by
-  // default, but blanks up to the column of a "@POS:nn@".
+  // An action other than a colour, clear or pause; by default a bell for
+  // "@BEEP@", blanks up to the column of a "@POS:nn@" and nothing else.
   virtual void OtherAction(const DisplayToken& token, std::string& out);
   // An information macro kept as a macro; left out with a note by default.
   virtual void Macro(const DisplayToken& token, std::string& out);
