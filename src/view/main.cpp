@@ -19,6 +19,7 @@
 #include "platform/terminal.h"
 #include "platform/text_source.h"
 #include "view/console_surface.h"
+#include "view/display_format.h"
 #include "view/display_export.h"
 #include "view/html_surface.h"
 #include "view/news_viewer.h"
@@ -51,7 +52,8 @@ struct OutputGone {};
 constexpr char kHelpText[] =
     "Shows a PCBoard display file (the news file above all) as a caller sees it.\n"
     "At a terminal: Enter goes on at a pause, Q or Esc quits. To a pipe or file:\n"
-    "the rows as UTF-8 text with ANSI colours; with --html, a web page.\n";
+    "the rows as UTF-8 text with ANSI colours; with --html, a web page.\n"
+    "With --to FORMAT, the file in another board's codes; --from reads one.\n";
 
 int WriteError(int error, const std::string& message = "write error") {
   std::fprintf(stderr, "yarchrn-view: cannot write to standard output: %s\n",
@@ -175,7 +177,9 @@ int ShowOnTerminal(TextSource& source, const ViewSettings& settings, const char*
 
 int main(int argc, char** argv) {
   // A file by one of these names is given as ./--help.
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return PrintAndEnd(std::string(kViewUsage) + kHelpText);
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    return PrintAndEnd(std::string(kViewUsage) + kHelpText + "FORMAT: " + FormatNames() + ".\n");
+  }
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) return PrintAndEnd(VersionLine("yarchrn-view"));
   const auto parsed = ParseViewOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (const std::string* problem = std::get_if<std::string>(&parsed)) {
