@@ -10,7 +10,9 @@ namespace {
 constexpr int kPromptRow = 25;
 constexpr int kPromptForeground = 14;  // yellow on black, apart from the text
 
-bool QuitKey(const Text& key) { return key == "Q" || key == "q" || key == "\x1B" || key == "\x03"; }
+bool QuitKey(const std::optional<Key>& key) {
+  return key == Key::Character('Q') || key == Key::Character('q') || key == kKeyEsc || key == Key::Character(3);
+}
 }  // namespace
 
 void ConsoleSurface::ShowScreen(const CallerScreen& screen) {
@@ -36,7 +38,7 @@ bool ConsoleSurface::Pause(const CallerScreen& screen, const PauseRequest& reque
   const bool wait = request.prompt == PauseRequest::Prompt::Wait;
   const Text prompt = wait ? kWaitPrompt : request.quit ? kMorePrompt : kMoreOnlyPrompt;
   bool ended = false;
-  Text key;
+  std::optional<Key> key;
   try {
     key = Prompt(prompt, request.seconds);
   } catch (const FatalError&) {
@@ -54,14 +56,14 @@ void ConsoleSurface::Delay(const CallerScreen& screen, int tenths) {
   if (!waits_) return;
   const long long deadline = MonotonicMs() + tenths * 100LL;
   for (long long left = tenths * 100LL; left > 0; left = deadline - MonotonicMs()) {
-    Text key;
+    std::optional<Key> key;
     try {
       key = waits_->KeyWithin(keyboard_, static_cast<int>(left));
     } catch (const FatalError&) {
       waits_->Sleep(static_cast<int>(left));
       return;
     }
-    if (key.empty() || QuitKey(key)) return;
+    if (!key || QuitKey(key)) return;
   }
 }
 
@@ -73,7 +75,7 @@ void ConsoleSurface::AwaitEnd(const CallerScreen& screen) {
   }
 }
 
-Text ConsoleSurface::Prompt(const Text& prompt, int seconds) {
+std::optional<Key> ConsoleSurface::Prompt(const Text& prompt, int seconds) {
   const int foreground = console_.Foreground();
   const int background = console_.Background();
   console_.SetColours(kPromptForeground, 0);
@@ -85,7 +87,7 @@ Text ConsoleSurface::Prompt(const Text& prompt, int seconds) {
     console_.PrintText(Blanks(TextLength(prompt)));
     console_.SetColours(foreground, background);
   };
-  Text key;
+  std::optional<Key> key;
   try {
     key = seconds > 0 && waits_ ? waits_->KeyWithin(keyboard_, seconds * 1000) : keyboard_.WaitKey();
   } catch (const FatalError&) {

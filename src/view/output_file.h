@@ -10,8 +10,9 @@
 namespace yarchrn {
 
 // Fills a fresh file beside the named one and renames it over the name. An
-// existing file keeps its mode and (where allowed) its owner; a symbolic
-// link stays one and its target gets the bytes. The message when it fails.
+// existing file keeps its owner (where allowed), group, mode, ACL and
+// extended attributes; a symbolic link stays one and its target gets the
+// bytes. The message when it fails.
 Problem WriteOutputFile(const std::string& name, const FillFile& fill);
 
 }  // namespace yarchrn

@@ -82,7 +82,7 @@ TEST_F(Fidelity, TheConferenceOutsideTheMainBoardCarriesItsNumber) {
 TEST_F(Fidelity, QOrEscEndsADelay) {
   const struct {
     const char* name;
-    std::deque<Text> keys;
+    std::deque<ScriptedKey> keys;
     size_t keyWaits;
     size_t sleeps;
   } cases[] = {
