@@ -21,12 +21,10 @@ constexpr int kTabWidth = 8;
 void DisplayWriter::Write(const DisplayToken& token, std::string& out) {
   switch (token.kind) {
     case DisplayToken::Kind::Byte:
+      Put(token.value, out);
+      return;
     case DisplayToken::Kind::Colour:
-      if (token.kind == DisplayToken::Kind::Byte) {
-        Put(token.value, out);
-      } else {
-        SetColours(token.value, out);
-      }
+      SetColours(token.value, out);
       return;
     case DisplayToken::Kind::Text:
       for (char byte : token.run) Put(static_cast<uint8_t>(byte), out);

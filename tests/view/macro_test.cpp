@@ -47,6 +47,7 @@ TEST_F(Macros, InformationMacrosTakeTheSampleCallersValuesInTheirFieldWidths) {
       {"UserFirstCity", "@USER@ / @FIRST@ / @CITY@", {"JANE Q PUBLIC / Jane / PORTLAND, OR"}},
       {"DateAndTimeAsTheBoardWritesThem", "@SYSDATE@ @SYSTIME@ @LOGDATE@ @LOGTIME@", {"03-14-26 09:30 03-14-26 09:30"}},
       {"FirstNameInCapitals", "@FIRSTU@", {"JANE"}},
+      {"AnUnsetVariableInItsField", "[@ENV=PATH:4@]@ENV=PATH@|@ENV=@", {"[    ]|@ENV=@"}},
       {"LeftInItsField", "[@FIRST:8@]", {"[Jane    ]"}},
       {"RightInItsField", "[@FIRST:8R@]", {"[    Jane]"}},
       {"CentredInItsField", "[@FIRST:7C@]", {"[ Jane  ]"}},
