@@ -70,7 +70,9 @@ std::string LinkRefusal(int directoryFd, const struct stat& directory, const str
 
 std::string HardLinkRefusal(int directoryFd, const struct stat& directory, const struct stat& file) {
   if (geteuid() != 0 || !S_ISREG(file.st_mode) || file.st_nlink < 2) return {};
-  if (file.st_uid == directory.st_uid || !OthersMayWrite(directoryFd, directory)) return {};
+  // The directory's owner could put its own files there anyway; but where
+  // root owns the directory, root's files are the very ones to protect.
+  if ((file.st_uid == directory.st_uid && directory.st_uid != 0) || !OthersMayWrite(directoryFd, directory)) return {};
   return "a file of " + std::to_string(file.st_nlink) + " names that belongs to " + UserName(file.st_uid) +
          ", in a directory of " + UserName(directory.st_uid) +
          " that other users may write: a run as root uses no such file, which anyone there may have given a second name; "
