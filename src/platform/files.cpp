@@ -137,7 +137,10 @@ void Files::OpenInput(const Text& name, long channel) {
   }
   if (!walked.Exists()) Fatal(ReadingMessage(ENOENT, path), "OpenInput");
   if (S_ISDIR(walked.Info().st_mode)) Fatal(ErrorMessage(EISDIR, false), "OpenInput");  // a directory is not a file
-  const int fd = walked.Open(O_RDONLY);
+  // Found a plain file before, a FIFO or device now: swapped by someone,
+  // and a FIFO would hold the run for ever. Not even opened, then.
+  if (!S_ISREG(walked.Info().st_mode)) Fatal("Path/File access error", "OpenInput", {AbsolutePath(path), "a FIFO, device or socket now, where a plain file was: name a plain file"});
+  const int fd = walked.Open(O_RDONLY | O_NONBLOCK);
   if (fd < 0) Fatal(ReadingMessage(errno, path), "OpenInput");
   Attach(channel, fd, false);
 }

@@ -28,6 +28,7 @@
  *   YARCHRN_SWAP_AT       before which call, counting from 1
  *   YARCHRN_SWAP_NAME     the path replaced
  *   YARCHRN_SWAP_LINK     what the link that takes its place points to
+ *   YARCHRN_SWAP_KIND     "fifo": a FIFO takes its place instead of a link
  *
  * Calls on descriptors 0 to 2 and on anything but regular files and
  * directories (terminals, pipes, /dev/null) are neither counted nor failed:
@@ -129,11 +130,14 @@ __attribute__((constructor)) static void ReadChoice(void) {
 static void Swap(void) {
   const char* name = getenv("YARCHRN_SWAP_NAME");
   const char* target = getenv("YARCHRN_SWAP_LINK");
-  if (name == NULL || target == NULL) return;
+  const char* kind = getenv("YARCHRN_SWAP_KIND");
+  const int fifo = kind != NULL && strcmp(kind, "fifo") == 0;
+  if (name == NULL || (target == NULL && !fifo)) return;
   char beside[4096];
   snprintf(beside, sizeof beside, "%s.swap", name);
   REAL("unlink", int (*)(const char*))(beside);
-  if (REAL("symlink", int (*)(const char*, const char*))(target, beside) == 0) {
+  const int made = fifo ? mkfifo(beside, 0666) : REAL("symlink", int (*)(const char*, const char*))(target, beside);
+  if (made == 0) {
     REAL("rename", int (*)(const char*, const char*))(beside, name);
   }
 }

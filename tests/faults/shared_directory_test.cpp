@@ -201,6 +201,26 @@ TEST_F(SharedDirectoryTest, NamesAnotherUserCouldChangeAreRefusedBeforeAnythingI
        },
        {"-Cbbs.cfg", "-Fnews.txt"},
        "a file of 2 names that belongs to root"},
+      // Where root owns the directory, root's own files are what another
+      // user would give a second name.
+      {"the text file a second name of a root-only file, in root's sticky directory",
+       [&] {
+         const fs::path shared = root_ / "shared";
+         fs::create_directory(shared);
+         chmod(shared.c_str(), 01777);
+         fs::create_hard_link(victim_, shared / "news.txt");
+       },
+       {"-Cbbs.cfg", "-F../shared/news.txt"},
+       "a file of 2 names that belongs to root, in a directory of root"},
+      {"the configuration a second name of a root-only file, in root's sticky directory",
+       [&] {
+         const fs::path shared = root_ / "shared";
+         fs::create_directory(shared);
+         chmod(shared.c_str(), 01777);
+         fs::create_hard_link(victim_, shared / "bbs.cfg");
+       },
+       {"-C../shared/bbs.cfg", "-Fnews.txt"},
+       "a file of 2 names that belongs to root, in a directory of root"},
       {"the text file a link of the board's user",
        [&] {
          Own(work_, users_->board);
@@ -287,6 +307,47 @@ TEST_F(SharedDirectoryTest, NamesSwappedBeforeAnyCallOfTheRunPublishAndOverwrite
   }
   std::cout << runs << " runs with a name swapped before one of the run's calls: " << installed << " installed, "
             << refused << " stopped with status 255; the root-only file was written or published in none\n";
+}
+
+// The text file and the configuration, swapped for a FIFO just before each
+// file the run opens for reading: the run is never held up (a FIFO's open
+// waits for a writer, its reads for bytes), and the news is old or new.
+TEST_F(SharedDirectoryTest, InputsSwappedForAFifoHoldNothingUp) {
+  Own(work_, users_->board);
+  const fs::path report = root_ / "report";
+  const Outcome clean = Run({"-Cbbs.cfg", "-Fnews.txt"}, {}, {{"YARCHRN_FAULT_REPORT", report.string()}});
+  ASSERT_EQ(clean.status, 0) << clean.err;
+  long opens = 0;
+  {
+    std::ifstream in(report);
+    std::string kind, op;
+    long n = 0;
+    while (in >> kind >> op >> n) {
+      if (kind == "count" && op == "openr") opens = n;
+    }
+  }
+  ASSERT_GT(opens, 0);
+  for (const char* input : {"news.txt", "bbs.cfg"}) {
+    for (long at = 1; at <= opens; ++at) {
+      SCOPED_TRACE(std::string(input) + " swapped for a FIFO before open " + std::to_string(at));
+      fs::remove(work_ / "bbs.cfg");
+      fs::remove(work_ / "news.txt");
+      WriteBytes(work_ / "bbs.cfg", ConfigText("Shared Board", news_.string()));
+      WriteBytes(work_ / "news.txt", "Tonight's news\r\n");
+      WriteBytes(news_, kOldNews);
+      Own(news_, users_->board);
+      const Outcome outcome = Run({"-Cbbs.cfg", "-Fnews.txt"}, {},
+                                  {{"YARCHRN_SWAP_OP", "openr"},
+                                   {"YARCHRN_SWAP_AT", std::to_string(at)},
+                                   {"YARCHRN_SWAP_NAME", (work_ / input).string()},
+                                   {"YARCHRN_SWAP_KIND", "fifo"}});
+      EXPECT_FALSE(outcome.hung) << "held up by the FIFO";
+      // 1: swapped before the run looked for it, and not found.
+      EXPECT_TRUE(outcome.status == 0 || outcome.status == 1 || outcome.status == 255) << outcome.err;
+      const std::string now = ReadBytes(news_);
+      EXPECT_TRUE(now == kOldNews || now.find("Tonight's news") != std::string::npos) << "the news file is neither old nor new";
+    }
+  }
 }
 
 // What the board's user owns and writes in its own directories is what a
