@@ -1,12 +1,15 @@
 #include "platform/places.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
+#include <vector>
 
 #include "platform/names.h"
 #include "platform/permissions.h"
@@ -53,6 +56,28 @@ Problem OwnerLosesAccess(const WalkedPath& walked) {
           "the news file belongs to " + owner + "; replaced by a run as " + UserName(me) + " it would belong to " +
               UserName(me) + " and " + owner + " would lose access it has now: run as " + owner +
               ", or give the access through the file's group (chmod g=u)"};
+}
+
+// A group only root or a member may give a file: the replacement of a run
+// that can give neither takes another group, whose members would then have
+// what the file's own group had beyond everyone else, and that group's
+// members lose it. A problem when that is anything.
+Problem GroupLosesAccess(const WalkedPath& walked) {
+  const struct stat& info = walked.Info();
+  const struct stat& directory = walked.DirectoryInfo();
+  if (geteuid() == 0 || getegid() == info.st_gid) return {};
+  // A set-group-ID directory gives a new file its own group.
+  if ((directory.st_mode & S_ISGID) != 0 && directory.st_gid == info.st_gid) return {};
+  std::vector<gid_t> groups(static_cast<size_t>(std::max(getgroups(0, nullptr), 0)));
+  groups.resize(static_cast<size_t>(std::max(getgroups(static_cast<int>(groups.size()), groups.data()), 0)));
+  if (std::find(groups.begin(), groups.end(), info.st_gid) != groups.end()) return {};
+  if ((((info.st_mode >> 3) & ~info.st_mode) & 7) == 0) return {};
+  const group* entry = getgrgid(info.st_gid);
+  const std::string name = entry != nullptr ? entry->gr_name : std::to_string(info.st_gid);
+  return {"Path/File access error", walked.Path(),
+          "the news file's group " + name + " has access to it that others have not; " + UserName(geteuid()) +
+              " is no member of " + name + ", so the new news file could not keep that group: run as a member of " +
+              name + " (sg " + name + "), or as root"};
 }
 
 }  // namespace
@@ -106,6 +131,7 @@ Problem ReplaceProblem(const WalkedPath& walked) {
       return refused(UserName(geteuid()) + " may not write it: run as a user who may (its owner " + UserName(info.st_uid) + ")");
     }
     if (Problem lost = OwnerLosesAccess(walked)) return lost;
+    if (Problem lost = GroupLosesAccess(walked)) return lost;
     if (StickyKeepsOut(walked.DirectoryInfo(), info)) {
       return refused("in a sticky directory, and it belongs to " + UserName(info.st_uid) +
                      ": the rename that installs the news may not replace it; run as " + UserName(info.st_uid));

@@ -404,6 +404,8 @@ TEST_F(SharedDirectoryTest, TheReplacedNewsKeepsWhatItHad) {
     std::string acl;  // setfacl -m entries; empty: none
     bool installs;
     std::string says;  // when refused
+    bool asOwner = false;          // run by the board's user, who owns the news
+    bool strangersGroup = false;   // the news file in the stranger's group, of which the board's user is no member
   };
   const Case cases[] = {
       {"root keeps everything", 02664, false, "u:" + users_->stranger.name + ":r", true, ""},
@@ -414,12 +416,15 @@ TEST_F(SharedDirectoryTest, TheReplacedNewsKeepsWhatItHad) {
       // the group class, which may only read.
       {"an owner who would lose access", 0640, true, "u:" + users_->member.name + ":rw", false,
        "would lose access it has now"},
+      {"an owner outside the file's group", 0640, false, "", false, "is no member of", true, true},
+      {"an owner outside a group that has no more than others", 0644, false, "", true, "", true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove(news_);
     WriteBytes(news_, kOldNews);
     Own(news_, users_->board);
+    if (c.strangersGroup) lchown(news_.c_str(), users_->board.uid, users_->stranger.gid);
     chmod(news_.c_str(), c.mode);
     chmod(board_.c_str(), 0775);
     lchown(board_.c_str(), users_->board.uid, users_->board.gid);
@@ -436,7 +441,9 @@ TEST_F(SharedDirectoryTest, TheReplacedNewsKeepsWhatItHad) {
     struct stat before{};
     stat(news_.c_str(), &before);
     fs::permissions(work_, fs::perms::all);  // the member writes its temporaries here
-    const Outcome outcome = Run({"-Cbbs.cfg", "-Fnews.txt"}, c.asMember ? As(users_->member) : std::vector<std::string>{});
+    const Outcome outcome = Run({"-Cbbs.cfg", "-Fnews.txt"}, c.asMember  ? As(users_->member)
+                                                           : c.asOwner ? As(users_->board)
+                                                                       : std::vector<std::string>{});
     struct stat after{};
     ASSERT_EQ(stat(news_.c_str(), &after), 0);
     if (!c.installs) {
@@ -449,7 +456,9 @@ TEST_F(SharedDirectoryTest, TheReplacedNewsKeepsWhatItHad) {
     EXPECT_NE(ReadBytes(news_).find("Tonight's news"), std::string::npos);
     EXPECT_NE(after.st_ino, before.st_ino) << "replaced, not written in place";
     EXPECT_EQ(after.st_uid, c.asMember ? users_->member.uid : users_->board.uid);
-    EXPECT_EQ(after.st_gid, users_->board.gid) << "the group was lost";
+    if (!c.strangersGroup) {
+      EXPECT_EQ(after.st_gid, users_->board.gid) << "the group was lost";
+    }
     EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
     char origin[16] = {};
     EXPECT_EQ(getxattr(news_.c_str(), "user.origin", origin, sizeof origin), 5);
