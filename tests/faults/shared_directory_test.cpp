@@ -371,6 +371,39 @@ TEST_F(SharedDirectoryTest, TheBoardsOwnFilesAreUsedAsUsual) {
   EXPECT_EQ(Entries(board_), (std::vector<std::string>{"NEWS"}));
 }
 
+// The viewer run as root (a nightly export for the board's web site) reads
+// through no link another user could change, as the install does; the
+// board's own file and a pipe are read as usual.
+TEST_F(SharedDirectoryTest, TheViewerAsRootReadsThroughNoLinkAnotherUserCouldChange) {
+  struct Case {
+    const char* name;
+    std::string command;  // after the viewer's name and its options
+    int status;
+  };
+  fs::create_symlink(victim_, board_ / "LINKED");
+  Own(board_ / "LINKED", users_->board);
+  const Case cases[] = {
+      {"the board's link to a root-only file", (board_ / "LINKED").string(), 1},
+      {"the board's own news file", news_.string(), 0},
+      {"a pipe", "/dev/stdin < " + news_.string(), 0},
+  };
+  const fs::path page = root_ / "page.txt";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(page);
+    const std::string command = std::string(YARCHRN_VIEW_BINARY) + " --to plain --output " + page.string() + " " +
+                                c.command + " 2>/dev/null";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.status) << status;
+    ExpectVictimSafe();
+    if (c.status == 0) {
+      EXPECT_NE(ReadBytes(page).find("Old news of the board"), std::string::npos);
+    } else {
+      EXPECT_FALSE(fs::exists(page));
+    }
+  }
+}
+
 // A run that is not root follows no link the kernel would not follow
 // either, whatever fs.protected_symlinks says on this machine.
 TEST_F(SharedDirectoryTest, ARunAsAUserFollowsNoLinkTheKernelWouldRefuse) {
