@@ -1,3 +1,4 @@
+// The import: the text of the news block from the text file named with -F.
 #pragma once
 #include "platform/platform.h"
 #include "screen/run_state.h"

@@ -1,3 +1,4 @@
+// Reading the configuration file: the board's name and the news file's name.
 #include "control/config.h"
 
 #include "platform/cp437.h"

@@ -1,4 +1,5 @@
-// The configuration file and the -D removal of the old news.
+// The configuration file (the board's name, the news file's name), and -D,
+// whose removal of the old news the install carries out.
 #pragma once
 #include "platform/platform.h"
 #include "screen/run_state.h"

@@ -1,3 +1,5 @@
+// The loss note's lines: how many characters became "?" and on which lines,
+// the lines cut and the lines left out.
 #include "control/loss_note.h"
 
 #include <unistd.h>

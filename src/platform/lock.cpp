@@ -1,3 +1,5 @@
+// The directory lock: flock() on each directory, held through descriptors
+// that closing releases, so a run that dies holds nothing.
 #include "platform/lock.h"
 
 #include <fcntl.h>

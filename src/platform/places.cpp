@@ -1,3 +1,5 @@
+// The checks that a run can write where it will write, made before the
+// sysop composes anything.
 #include "platform/places.h"
 
 #include <fcntl.h>

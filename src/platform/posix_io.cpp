@@ -1,3 +1,5 @@
+// The POSIX pieces the platform's files share, and the system's messages
+// for the errors the operating system reports.
 #include "platform/posix_io.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// FieldInput: typing, erasing and refusing keys in a one-line field.
 #include "screen/field_input.h"
 
 #include <vector>

@@ -1,3 +1,4 @@
+// GetKey, and the characters the editor never stores.
 #include "screen/keys.h"
 
 #include "platform/text.h"

@@ -1,3 +1,5 @@
+// EditNews on the console model with scripted keys: the form's cells and
+// colours, each key in the grid, the title and the menu, what is saved.
 #include "compose/editor.h"
 
 #include <gtest/gtest.h>

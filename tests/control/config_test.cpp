@@ -1,3 +1,5 @@
+// ReadConfigFile on files of the test's own, and -D noted without
+// deleting anything.
 #include "control/config.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The fault runs' launcher and the file helpers the fault tests share.
 #include "harness.h"
 
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// The news block byte for byte: the header and its fills, the time forms,
+// both layouts and their pauses.
 #include "output/block.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// File channels on files of the test's own: the line and number rules,
+// exact writes, misuse, failures, names, and the interpreter's Del.
 #include "platform/files.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// FieldInput on the console model with scripted keys.
 #include "screen/field_input.h"
 
 #include <gtest/gtest.h>
