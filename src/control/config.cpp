@@ -1,7 +1,9 @@
 // Reading the configuration file: the board's name and the news file's name.
 #include "control/config.h"
 
+#include "output/block.h"
 #include "platform/cp437.h"
+#include "platform/display_codes.h"
 #include "platform/fatal.h"
 #include "platform/names.h"
 
@@ -29,6 +31,11 @@ void ReadConfigFile(Platform& platform, RunState& run) {
   if (settings.NewsFile.empty()) settings.NewsFile = files.ReadLine(kChannel);
   files.CloseFile(kChannel);
   settings.BoardName = TrimBlanks(settings.BoardName);
+  // The header has the columns it has: what does not fit there is cut when
+  // the block is written.
+  TextLoss& loss = run.ConfigLoss;
+  if (HoldsUnsizedMacro(settings.BoardName)) loss.unsizedLines.push_back(1);
+  if (VisibleWidth(settings.BoardName, std::nullopt) > kBoardNameWidth) loss.cutLines.push_back(1);
 }
 
 void DeleteOldNews(Platform&, RunState& run) {

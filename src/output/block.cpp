@@ -19,14 +19,13 @@ const Text kBar = "\xB3", kLine = "\xC4", kDouble = "\xCD";
 const Text kBanner = "@X08" + Text(kProgramTitle) + "@X0F";
 const Text kPause = "@MORE@";
 constexpr int kPauseEvery = 22;
-// The widest name that leaves the header row its 80 columns.
-constexpr long kBoardNameWidth = 39;
-
-// Fills count visible columns, so a row with display codes of its own is as
-// wide on a caller's screen as one without. An over-long title would need a
-// negative fill; the row is then written without one rather than stopping
-// the run.
-Text Fill(long count) { return Blanks(std::max(count, 0L)); }
+// A text in its place on a row: cut to the columns the place has, and
+// blanks for the rest, counted in the columns a caller sees, so a row with
+// display codes of its own is as wide on a caller's screen as one without.
+Text Fitted(const Text& text, long width, StartColumn start) {
+  const Text shown = LeftVisible(text, width, start);
+  return shown + Blanks(width - VisibleWidth(shown, start));
+}
 
 Text HorizontalRun() { return RepeatChar(78, kLine); }
 
@@ -34,12 +33,15 @@ bool IsBlankLine(const Text& line) {
   return std::all_of(line.begin(), line.end(), [](char c) { return c == ' '; });
 }
 
+// The bar, the text from its column, a blank before the closing bar in
+// column 80.
 Text EditorTextRow(const Text& line) {
-  return "@X10" + kBar + " @X1F" + line + Fill(77 - VisibleWidth(line)) + "@X19" + kBar;
+  return "@X10" + kBar + " @X1F" + Fitted(line, kEditorTextWidth, kEditorTextColumn) + " @X19" + kBar;
 }
 
+// The bar, four blanks, the text from column 6, four blanks, the bar.
 Text ImportTextRow(const Text& line) {
-  return "@X10" + kBar + "    @X1F" + line + Fill(74 - VisibleWidth(line)) + "@X19" + kBar;
+  return "@X10" + kBar + "    @X1F" + Fitted(line, kImportTextWidth, kImportTextColumn) + "    @X19" + kBar;
 }
 
 Text TextFrameTop() { return "@X10" + kTopLeft + HorizontalRun() + "@X19" + kTopRight; }
@@ -58,10 +60,11 @@ Text TimeText(int16_t timeFormat, const Text& currentTime) {
 
 void WriteGazetteHeader(Platform& platform, const RunState& run, long channel) {
   Files& files = platform.files;
-  const Text boardName = LeftVisible(run.settings.BoardName, kBoardNameWidth);
+  // The name's place depends on its own width: "@POS" in it counts as written.
+  const Text boardName = LeftVisible(run.settings.BoardName, kBoardNameWidth, std::nullopt);
   const Text date = platform.clock.CurrentDate();
   const Text time = TimeText(run.settings.TimeFormat, platform.clock.CurrentTime());
-  const long nameLength = VisibleWidth(boardName);
+  const long nameLength = VisibleWidth(boardName, std::nullopt);
 
   const Text opening = "@X70" + kBar + " @X71" + date;
   const Text decoratedName = "@X7F" + RepeatChar(3, kLine) + kDouble + " @X7E" + boardName + " Gazette" +
@@ -75,7 +78,7 @@ void WriteGazetteHeader(Platform& platform, const RunState& run, long channel) {
 
   files.WriteLine(channel, "@CLS@");
   files.WriteText(channel, "@X70" + kTopLeft + HorizontalRun() + "@X7F" + kTopRight + "@X0F");
-  files.WriteText(channel, opening + Fill(leftFill) + decoratedName + Fill(73 - visible) + "@X7F" + time + " @X7F" +
+  files.WriteText(channel, opening + Blanks(leftFill) + decoratedName + Blanks(73 - visible) + "@X7F" + time + " @X7F" +
                                kBar + "@X0F");
   files.WriteText(channel, "@X70" + kBottomLeft + "@X7F" + HorizontalRun() + kBottomRight + "@X0F");
 }
@@ -85,13 +88,13 @@ void WriteEditorBlock(Platform& platform, const RunState& run, long channel) {
   WriteGazetteHeader(platform, run, channel);
 
   files.WriteText(channel, TextFrameTop());
-  files.WriteText(channel, "@X10" + kBar + "    @X1ETitle: " + run.NewsTitle + Fill(67 - VisibleWidth(run.NewsTitle)) +
-                               "@X19" + kBar);
+  files.WriteText(channel, "@X10" + kBar + "    @X1ETitle: " + Fitted(run.NewsTitle, kTitleWidth, std::nullopt) + "@X19" +
+                               kBar);
   files.WriteText(channel, "@X10" + kBar + Blanks(78) + "@X19" + kBar);
   // Line 1 always stands in the frame, so that it is never empty; blank
   // lines after it are left out wherever they are.
   files.WriteText(channel, EditorTextRow(run.NewsLines[1]));
-  for (int j = 2; j <= 10; ++j) {
+  for (int j = 2; j <= kEditorLines; ++j) {
     if (!IsBlankLine(run.NewsLines[j])) files.WriteText(channel, EditorTextRow(run.NewsLines[j]));
   }
   files.WriteText(channel, "@X10" + kBottomLeft + "@X19" + HorizontalRun() + kBottomRight + "@X07");

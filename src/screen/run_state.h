@@ -30,9 +30,17 @@ struct TextLoss {
   std::vector<long> replacedLines;  // in order, each once
   long leftOut = 0;                 // lines after the last that fits
   std::vector<long> cutLines;       // lines whose end was cut off
-  bool Any() const { return replaced > 0 || leftOut > 0 || !cutLines.empty(); }
+  std::vector<long> unsizedLines;   // lines with an information macro without a width
+  bool Any() const { return replaced > 0 || leftOut > 0 || !cutLines.empty() || !unsizedLines.empty(); }
 };
 constexpr int kGridFirstRow = 10, kGridLastRow = 19, kGridFirstColumn = 3, kGridLastColumn = 78;
+constexpr int kEditorLines = kGridLastRow - kGridFirstRow + 1;
+
+// Where the text of a news row starts on a caller's screen, and the columns
+// it may take there: an imported line in columns 6 to 75, a typed one in 3
+// to 78.
+constexpr long kImportTextColumn = 6, kImportTextWidth = 70;
+constexpr long kEditorTextColumn = kGridFirstColumn, kEditorTextWidth = kGridLastColumn - kGridFirstColumn + 1;
 
 struct RunState {
   Settings settings;
