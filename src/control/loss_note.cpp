@@ -6,6 +6,7 @@
 
 #include "output/block.h"
 #include "platform/display_codes.h"
+#include "platform/escape.h"
 #include "platform/posix_io.h"
 
 namespace yarchrn {
@@ -39,7 +40,7 @@ std::string UnsizedNote(bool one) {
 }
 
 void AddNote(std::string& note, const std::string& source, const TextLoss& loss, long lastLine, long cutWidth) {
-  const std::string start = "yarchrn: " + source + ": ";
+  const std::string start = "yarchrn: " + Escaped(source) + ": ";
   if (loss.replaced > 0) {
     note += start + Counted(loss.replaced, "character", "characters") +
             " that code page 437 cannot show became \"?\" (" + LineList(loss.replacedLines) + ")\n";

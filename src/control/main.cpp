@@ -11,6 +11,7 @@
 #include <string>
 
 #include "control/loss_note.h"
+#include "control/options.h"
 #include "control/report.h"
 #include "control/run.h"
 #include "platform/command_tail.h"
@@ -98,7 +99,9 @@ int main(int argc, char** argv) {
   if (!reason.empty()) errors += "yarchrn: " + reason + "\n";
   if (!report.empty() && !ErrorsShowOnTheScreen(terminal)) errors += "yarchrn: " + report + "\n";
   if (!errors.empty() && !WriteAll(STDERR_FILENO, errors)) status = status ? status : 1;
-  // Told once the terminal is back, so that it stays on the sysop's screen.
+  // Told once the terminal is back, so that they stay on the sysop's screen;
+  // notes only, which change nothing in how the run ended.
+  WriteAll(STDERR_FILENO, IgnoredWordsNote(run.IgnoredWords));
   if (status == 0 && signal == 0) WriteTextLossNote(run);
   if (signal != 0) {
     std::signal(signal, SIG_DFL);

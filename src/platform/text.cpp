@@ -46,11 +46,11 @@ Text TrimBlanks(const Text& text) {
 
 Text UpperCase(const Text& text) {
   Text result = text;
-  for (char& c : result) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  for (char& c : result) c = UpperCase(c);
   return result;
 }
+
+char UpperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 Text LeftPart(const Text& text, long count) {
   if (count < 0) Fatal(kIllegal, "LeftPart");

@@ -13,6 +13,7 @@ long TextLength(const Text& text);
 bool SameText(const Text& a, const Text& b);
 Text TrimBlanks(const Text& text);
 Text UpperCase(const Text& text);
+char UpperCase(char c);  // a to z only, as DOS did
 Text LeftPart(const Text& text, long count);
 Text MidPart(const Text& text, long start);              // the rest form
 Text MidPart(const Text& text, long start, long count);
