@@ -132,7 +132,7 @@ void Files::OpenInput(const Text& name, long channel) {
   const std::string path = FreeChannelPath(channel, name, "OpenInput");
   // Read through no link that another user could change under the run.
   WalkedPath walked;
-  if (const Problem problem = WalkPath(path, &walked)) {
+  if (const Problem problem = WalkPath(path, &walked); !problem.Ok()) {
     Fatal(problem.message, "OpenInput", {problem.file, problem.reason});
   }
   if (!walked.Exists()) Fatal(ReadingMessage(ENOENT, path), "OpenInput");

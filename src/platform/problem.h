@@ -11,7 +11,6 @@ struct Problem {
   std::string reason = {};   // why, and the way out, where the system's text alone would not tell
 
   bool Ok() const { return message.empty(); }
-  explicit operator bool() const { return !message.empty(); }
 };
 
 }  // namespace yarchrn
