@@ -1,5 +1,6 @@
 // What a step of the platform that may fail comes to: the system's message,
-// or nothing when it went well.
+// or nothing when it went well (Ok). One made from an error number comes
+// from SystemProblem (platform/posix_io.h).
 #pragma once
 #include <string>
 
