@@ -5,19 +5,13 @@
 
 #include <algorithm>
 
+#include "output/block_rows.h"
 #include "platform/display_codes.h"
 
 namespace yarchrn {
 
 namespace {
 
-// Code page 437 box characters.
-const Text kTopLeft = "\xDA", kTopRight = "\xBF", kBottomLeft = "\xC0", kBottomRight = "\xD9";
-const Text kBar = "\xB3", kLine = "\xC4", kDouble = "\xCD";
-
-const Text kBanner = "@X08Yarrowick Chronicle v2.00@X0F";
-const Text kPause = "@MORE@";
-constexpr int kPauseEvery = 22;
 // The widest name that leaves the header row its 80 columns.
 constexpr long kBoardNameWidth = 39;
 
@@ -27,21 +21,13 @@ constexpr long kBoardNameWidth = 39;
 // the run.
 Text Fill(long count) { return Blanks(std::max(count, 0L)); }
 
-Text HorizontalRun() { return RepeatChar(78, kLine); }
-
 bool IsBlankLine(const Text& line) {
   return std::all_of(line.begin(), line.end(), [](char c) { return c == ' '; });
 }
 
-Text EditorTextRow(const Text& line) {
-  return "@X10" + kBar + " @X1F" + line + Fill(77 - VisibleWidth(line)) + "@X19" + kBar;
-}
+Text EditorTextRow(const Text& line) { return kEditorRowLead + line + Fill(kEditorRowWidth - VisibleWidth(line)) + kRowEnd; }
 
-Text ImportTextRow(const Text& line) {
-  return "@X10" + kBar + "    @X1F" + line + Fill(74 - VisibleWidth(line)) + "@X19" + kBar;
-}
-
-Text TextFrameTop() { return "@X10" + kTopLeft + HorizontalRun() + "@X19" + kTopRight; }
+Text ImportTextRow(const Text& line) { return kImportRowLead + line + Fill(kImportRowWidth - VisibleWidth(line)) + kRowEnd; }
 
 }  // namespace
 
@@ -62,9 +48,8 @@ void WriteGazetteHeader(Platform& platform, const RunState& run, long channel) {
   const Text time = TimeText(run.settings.TimeFormat, platform.clock.CurrentTime());
   const long nameLength = VisibleWidth(boardName);
 
-  const Text opening = "@X70" + kBar + " @X71" + date;
-  const Text decoratedName = "@X7F" + RepeatChar(3, kLine) + kDouble + " @X7E" + boardName + " Gazette" +
-                             " @X7F" + kDouble + RepeatChar(3, kLine);
+  const Text opening = kHeaderOpening + date;
+  const Text decoratedName = kNameLead + boardName + kNameTail;
   // Centres the decorated name (name + 18 columns) on the row; the decorated
   // name starts in column 13 + leftFill.
   const long leftFill = std::max(RoundHalfEven(41 - (nameLength + 18) / 2.0 - 13), 0L);
@@ -72,29 +57,27 @@ void WriteGazetteHeader(Platform& platform, const RunState& run, long channel) {
   // then stands in columns 74 to 78.
   const long visible = 2 + TextLength(date) + leftFill + 5 + nameLength + 8 + 5;
 
-  files.WriteLine(channel, "@CLS@");
-  files.WriteText(channel, "@X70" + kTopLeft + HorizontalRun() + "@X7F" + kTopRight + "@X0F");
-  files.WriteText(channel, opening + Fill(leftFill) + decoratedName + Fill(73 - visible) + "@X7F" + time + " @X7F" +
-                               kBar + "@X0F");
-  files.WriteText(channel, "@X70" + kBottomLeft + "@X7F" + HorizontalRun() + kBottomRight + "@X0F");
+  files.WriteLine(channel, kClearRow);
+  files.WriteText(channel, kHeaderTop);
+  files.WriteText(channel, opening + Fill(leftFill) + decoratedName + Fill(73 - visible) + kTimeLead + time + kHeaderClose);
+  files.WriteText(channel, kHeaderBottom);
 }
 
 void WriteEditorBlock(Platform& platform, const RunState& run, long channel) {
   Files& files = platform.files;
   WriteGazetteHeader(platform, run, channel);
 
-  files.WriteText(channel, TextFrameTop());
-  files.WriteText(channel, "@X10" + kBar + "    @X1ETitle: " + run.NewsTitle + Fill(67 - VisibleWidth(run.NewsTitle)) +
-                               "@X19" + kBar);
-  files.WriteText(channel, "@X10" + kBar + Blanks(78) + "@X19" + kBar);
+  files.WriteText(channel, kFrameTop);
+  files.WriteText(channel, kTitleLead + run.NewsTitle + Fill(kTitleWidth - VisibleWidth(run.NewsTitle)) + kRowEnd);
+  files.WriteText(channel, kEmptyFrameRow);
   // Line 1 always stands in the frame, so that it is never empty; blank
   // lines after it are left out wherever they are.
   files.WriteText(channel, EditorTextRow(run.NewsLines[1]));
-  for (int j = 2; j <= 10; ++j) {
+  for (int j = 2; j <= kEditorLines; ++j) {
     if (!IsBlankLine(run.NewsLines[j])) files.WriteText(channel, EditorTextRow(run.NewsLines[j]));
   }
-  files.WriteText(channel, "@X10" + kBottomLeft + "@X19" + HorizontalRun() + kBottomRight + "@X07");
-  files.WriteText(channel, kBanner + Blanks(55));
+  files.WriteText(channel, kFrameBottom + kEditorFrameEnd);
+  files.WriteText(channel, kBanner + kBannerFill);
   files.WriteLine(channel, "");
   files.WriteText(channel, kPause);
 }
@@ -103,20 +86,20 @@ void WriteImportBlock(Platform& platform, const RunState& run, long channel) {
   Files& files = platform.files;
   WriteGazetteHeader(platform, run, channel);
 
-  files.WriteText(channel, TextFrameTop());
-  // The header and the frame top take four screen rows; every 22nd row
-  // after them waits for the caller.
-  int pauseCounter = 4;
+  files.WriteText(channel, kFrameTop);
+  // Every 22nd screen row after the header and the frame top waits for the
+  // caller.
+  int pauseCounter = kRowsBeforeText;
   auto withPause = [&pauseCounter](const Text& row) {
     if (++pauseCounter != kPauseEvery) return row;
     pauseCounter = 0;
     return kPause + row;
   };
   for (int j = 1; j <= run.ImportCount; ++j) files.WriteText(channel, withPause(ImportTextRow(run.NewsLines[j])));
-  files.WriteText(channel, withPause("@X10" + kBottomLeft + "@X19" + HorizontalRun() + kBottomRight + "@X0F"));
-  files.WriteText(channel, withPause(kBanner + Blanks(55)));
-  files.WriteLine(channel, "@X0F ");
-  files.WriteText(channel, "@X0F" + kPause + "@X0F");
+  files.WriteText(channel, withPause(kFrameBottom + kImportFrameEnd));
+  files.WriteText(channel, withPause(kBanner + kBannerFill));
+  files.WriteLine(channel, kImportTrailerRow);
+  files.WriteText(channel, kImportTrailer);
 }
 
 }  // namespace yarchrn

@@ -1,0 +1,63 @@
+// Where yarchrn-news meets the files: the news file opened as the install
+// opens it, the lock that the install takes too, and the one atomic,
+// flushed replacement of the news and the archive.
+#pragma once
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace yarchrn {
+
+class DirectoryLock;
+
+// A regular file open for reading.
+struct OpenFile {
+  OpenFile() = default;
+  ~OpenFile();
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+
+  int fd = -1;
+  struct stat info {};
+  std::string path;   // the file a replacement renames over: links followed, so a link stays one
+  std::string shown;  // the name as reports show it
+};
+
+// Opens the news file the name means (a Linux path, or a DOS name as yarchrn
+// takes it). Throws NewsError when it is missing, unreadable or no regular
+// file.
+std::unique_ptr<OpenFile> OpenNews(const std::string& name);
+
+// Held from before the news is opened until it has been replaced: the news
+// file's directory and the archive's, locked as yarchrn locks them, so a
+// keep and a nightly install take turns and each works on the other's
+// result.
+class NewsLock {
+ public:
+  NewsLock(const std::string& newsName, const std::optional<std::string>& archiveName);
+  ~NewsLock();
+  NewsLock(const NewsLock&) = delete;
+  NewsLock& operator=(const NewsLock&) = delete;
+
+ private:
+  std::unique_ptr<DirectoryLock> lock_;
+};
+
+// The bytes that leave the news: one run of entries.
+struct Removal {
+  uint64_t offset = 0;
+  uint64_t length = 0;
+};
+
+// Puts the removed bytes in front of the archive (created when missing,
+// ending with a Ctrl-Z when the news has one), replaced and flushed first;
+// then replaces the news by what stays: the bytes before and after the
+// removal. Throws NewsError (nothing changed, or only the archive gained
+// the entries) when a step fails.
+void RemoveFromNews(const OpenFile& news, const Removal& removal, bool newsEndsWithCtrlZ,
+                    const std::optional<std::string>& archiveName);
+
+}  // namespace yarchrn

@@ -1,0 +1,78 @@
+#include "news/shown_text.h"
+
+#include <cstdio>
+
+#include "platform/cp437.h"
+#include "platform/display_codes.h"
+
+namespace yarchrn {
+
+namespace {
+
+bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
+
+std::string HexEscape(unsigned char byte) {
+  char escaped[5];
+  std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+  return escaped;
+}
+
+}  // namespace
+
+std::string Escaped(std::string_view bytes) {
+  std::string shown;
+  for (size_t at = 0; at < bytes.size();) {
+    const auto byte = static_cast<unsigned char>(bytes[at]);
+    char32_t codePoint = 0;
+    const int length = byte < 0x80 ? 1 : Utf8Sequence(bytes, at, &codePoint);
+    // C1 controls act on terminals too.
+    const bool c1 = length == 2 && codePoint >= 0x80 && codePoint < 0xA0;
+    if (length <= 0 || c1 || (length == 1 && IsControl(byte))) {
+      shown += HexEscape(byte);
+      ++at;
+      continue;
+    }
+    shown.append(bytes.substr(at, static_cast<size_t>(length)));
+    at += static_cast<size_t>(length);
+  }
+  return shown;
+}
+
+std::string CallerText(const Text& text, bool utf8) {
+  std::string shown;
+  for (size_t at = 0; at < text.size();) {
+    if (const size_t code = DisplayCodeAt(text, at)) {
+      at += code;
+      continue;
+    }
+    const auto byte = static_cast<unsigned char>(text[at++]);
+    if (IsControl(byte)) {
+      shown += HexEscape(byte);
+    } else if (byte < 0x80) {
+      shown += static_cast<char>(byte);
+    } else {
+      shown += utf8 ? Cp437ToUtf8(byte) : HexEscape(byte);
+    }
+  }
+  return shown;
+}
+
+std::string JsonString(const std::string& utf8) {
+  std::string json = "\"";
+  for (const char c : utf8) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      json += '\\';
+      json += c;
+    } else if (byte < 0x20) {
+      char escaped[7];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+      json += escaped;
+    } else {
+      json += c;
+    }
+  }
+  return json + "\"";
+}
+
+}  // namespace yarchrn
