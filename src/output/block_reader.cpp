@@ -13,6 +13,7 @@
 #include <initializer_list>
 
 #include "output/block_rows.h"
+#include "platform/display_codes.h"
 
 namespace yarchrn {
 
@@ -97,11 +98,48 @@ class Rows {
 
   // A free field up to the first `end` after which `rest` goes on well;
   // rest starts just after end and may take what it reads. The field never
-  // holds a line end or a Ctrl-Z.
-  Step TakeFieldUntil(std::string_view end, const std::function<Step(Rows&)>& rest, std::string_view* field) {
+  // holds a line end or a Ctrl-Z. A row's field (its line and fill) is never
+  // wider than the row leaves it, and fills it exactly unless a version
+  // counted the fill in bytes: an end where the field fills the row is
+  // taken first, so a line that holds the frame's own bytes is not cut
+  // there. Only a title (typed with extended keys) may be wider.
+  Step TakeFieldUntil(std::string_view end, const std::function<Step(Rows&)>& rest, std::string_view* field,
+                      long rowWidth = 0, bool mayBeWider = false) {
+    if (rowWidth > 0) {
+      const Step filling = Scan(end, rest, field, {.widest = rowWidth, .exact = true});
+      if (filling != Step::No) return filling;
+      const Step narrower = Scan(end, rest, field, {.widest = rowWidth, .exact = false});
+      if (narrower != Step::No || !mayBeWider) return narrower;
+    }
+    return Scan(end, rest, field, {});
+  }
+
+ private:
+  struct Width {
+    long widest = -1;  // none
+    bool exact = false;
+  };
+
+  Step Scan(std::string_view end, const std::function<Step(Rows&)>& rest, std::string_view* field, Width rule) {
+    // The field's visible width, counted as the scan goes: whole display
+    // codes before `counted` take no column.
+    long width = 0;
+    size_t counted = at_;
     for (size_t from = at_; from < bytes_.size(); ++from) {
       if (EndsField(bytes_[from])) return Step::No;
-      if (bytes_[from] != end.front()) continue;
+      while (counted < from) {
+        const size_t code = DisplayCodeAt(bytes_, counted);
+        // A code that the end of the bytes cuts off may still take no column.
+        if (code == 0 && MatchDisplayCode(bytes_.substr(counted)).state == DisplayCodeMatch::State::Partial) {
+          return Step::Short;
+        }
+        if (code > 0 && counted + code > from) break;
+        width += code == 0;
+        counted += std::max<size_t>(code, 1);
+      }
+      const long fieldWidth = width + static_cast<long>(from - counted);
+      if (rule.widest >= 0 && fieldWidth > rule.widest) return Step::No;
+      if (bytes_[from] != end.front() || (rule.exact && fieldWidth != rule.widest)) continue;
       Rows after = *this;
       after.at_ = from;
       const Step ended = after.Take(end);
@@ -117,7 +155,6 @@ class Rows {
     return Step::Short;
   }
 
- private:
   std::string_view bytes_;
   size_t at_ = 0;
 };
@@ -175,7 +212,10 @@ Step TakeEditorRows(Rows& rows, BlockHeading* heading) {
   if (const Step step = rows.Take(kTitleLead); step != Step::Ok) return step;
   std::string_view title;
   const auto emptyRowNext = [](Rows& after) { return after.Sees(kEmptyFrameRow); };
-  if (const Step step = rows.TakeFieldUntil(kRowEnd, emptyRowNext, &title); step != Step::Ok) return step;
+  // A title typed with extended keys may be wider than its row.
+  if (const Step step = rows.TakeFieldUntil(kRowEnd, emptyRowNext, &title, kTitleWidth, true); step != Step::Ok) {
+    return step;
+  }
   rows.Take(kEmptyFrameRow);
   const Text closing = kFrameBottom + kEditorFrameEnd;
   const auto rowOrBottomNext = [&closing](Rows& after) { return after.SeesAny({kEditorRowLead, closing}); };
@@ -185,7 +225,9 @@ Step TakeEditorRows(Rows& rows, BlockHeading* heading) {
     if (lead == Step::Short) return lead;
     if (++heading->lines > kEditorLines) return Step::No;
     std::string_view line;
-    if (const Step step = rows.TakeFieldUntil(kRowEnd, rowOrBottomNext, &line); step != Step::Ok) return step;
+    if (const Step step = rows.TakeFieldUntil(kRowEnd, rowOrBottomNext, &line, kEditorRowWidth); step != Step::Ok) {
+      return step;
+    }
   }
   if (heading->lines == 0) return Step::No;
   if (const Step step = rows.Take(closing); step != Step::Ok) return step;
@@ -213,7 +255,9 @@ Step TakeTextFileRows(Rows& rows, BlockHeading* heading) {
     const Text nextRow = nextPause + kImportRowLead, nextBottom = nextPause + closing;
     const auto rowOrBottomNext = [&](Rows& after) { return after.SeesAny({nextRow, nextBottom}); };
     std::string_view line;
-    if (const Step step = rows.TakeFieldUntil(kRowEnd, rowOrBottomNext, &line); step != Step::Ok) return step;
+    if (const Step step = rows.TakeFieldUntil(kRowEnd, rowOrBottomNext, &line, kImportRowWidth); step != Step::Ok) {
+      return step;
+    }
     if (row == 1) heading->title = Text(WithoutFill(line));
     heading->lines = row;
   }
