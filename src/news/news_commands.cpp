@@ -165,8 +165,7 @@ NewsEntry FindEntry(const NewsOptions& options, const OpenFile& news, NewsReader
     entries = block->number;
   }
   if (entries == 0) {
-    NoBlocks(news, "nothing was done");
-    throw NewsError{kNotChanged, "no entry " + std::to_string(options.number) + " in " + news.shown};
+    throw NewsError{kNotChanged, news.shown + " holds no block that yarchrn wrote; nothing was changed (yarchrn-news list shows it)"};
   }
   const std::optional<NewsEntry> older = reader.OlderText();
   if (older && static_cast<uint64_t>(older->number) == options.number) return *older;

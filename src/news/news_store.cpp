@@ -44,16 +44,17 @@ std::unique_ptr<OpenFile> OpenRegular(const std::string& name, const std::string
   auto file = std::make_unique<OpenFile>();
   file->shown = Shown(name);
   file->path = TargetPath(name);
-  file->fd = OpenForReading(file->path);
+  // Not blocking on a FIFO that no one writes; a regular file reads as ever.
+  file->fd = open(file->path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (file->fd < 0) {
     const int error = errno;
     if (error == ENOENT && mayBeMissing) return nullptr;
-    if (error == EISDIR) NotChanged(file->shown + " is a directory; name the " + what + " in it");
     if (error == ENOENT) NotChanged("cannot open the " + what + " " + file->shown + ": no such file (check its name)");
     NotChanged("cannot open the " + what + " " + file->shown + ": " + std::strerror(error) +
                " (run as a user who may read it)");
   }
   if (fstat(file->fd, &file->info) != 0) NotChanged("cannot look at " + file->shown + ": " + std::strerror(errno));
+  if (S_ISDIR(file->info.st_mode)) NotChanged(file->shown + " is a directory; name the " + what + " in it");
   if (!S_ISREG(file->info.st_mode)) NotChanged(file->shown + " is not a regular file; name the " + what + " itself");
   return file;
 }
