@@ -20,7 +20,7 @@ NewsReader::NewsReader(int fd, uint64_t size, std::string shown) : fd_(fd), size
   if (size_ == 0) return;
   char last = 0;
   if (ReadBytesAt(fd_, &last, 1, static_cast<off_t>(size_ - 1)) != 1) {
-    throw NewsError{kNotChanged, "cannot read " + shown_ + ": " + std::strerror(errno != 0 ? errno : EIO)};
+    throw NewsError{kNotChanged, "cannot read " + shown_ + ": " + ErrorMessage(errno != 0 ? errno : EIO, false)};
   }
   ++bytesRead_;
   endsWithCtrlZ_ = last == kCtrlZ;
@@ -34,7 +34,7 @@ bool NewsReader::ReadMore() {
   const size_t had = window_.size();
   window_.resize(had + piece);
   const ssize_t n = ReadBytesAt(fd_, window_.data() + had, piece, static_cast<off_t>(from));
-  if (n < 0) throw NewsError{kNotChanged, "cannot read " + shown_ + ": " + std::strerror(errno)};
+  if (n < 0) throw NewsError{kNotChanged, "cannot read " + shown_ + ": " + ErrorMessage(errno, false)};
   window_.resize(had + static_cast<size_t>(n));
   bytesRead_ += static_cast<uint64_t>(n);
   if (n == 0) {

@@ -34,7 +34,7 @@ std::string TargetPath(const std::string& name) {
   const std::optional<std::string> resolved = ResolveName(name);
   if (!resolved) NotChanged(Shown(name) + ": the drive is not mapped (set YARCHRN_DRIVE_" + name.substr(0, 1) + ")");
   std::string path = *resolved;
-  if (!FollowLinks(&path)) NotChanged("cannot follow the link " + Shown(name) + ": " + std::strerror(errno));
+  if (!FollowLinks(&path)) NotChanged("cannot follow the link " + Shown(name) + ": " + ErrorMessage(errno, false));
   return path;
 }
 
@@ -50,10 +50,10 @@ std::unique_ptr<OpenFile> OpenRegular(const std::string& name, const std::string
     const int error = errno;
     if (error == ENOENT && mayBeMissing) return nullptr;
     if (error == ENOENT) NotChanged("cannot open the " + what + " " + file->shown + ": no such file (check its name)");
-    NotChanged("cannot open the " + what + " " + file->shown + ": " + std::strerror(error) +
+    NotChanged("cannot open the " + what + " " + file->shown + ": " + ErrorMessage(error, false) +
                " (run as a user who may read it)");
   }
-  if (fstat(file->fd, &file->info) != 0) NotChanged("cannot look at " + file->shown + ": " + std::strerror(errno));
+  if (fstat(file->fd, &file->info) != 0) NotChanged("cannot look at " + file->shown + ": " + ErrorMessage(errno, false));
   if (S_ISDIR(file->info.st_mode)) NotChanged(file->shown + " is a directory; name the " + what + " in it");
   if (!S_ISREG(file->info.st_mode)) NotChanged(file->shown + " is not a regular file; name the " + what + " itself");
   return file;

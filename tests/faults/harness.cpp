@@ -48,7 +48,7 @@ Environment ChildEnvironment(const Launch& launch) {
 Child::Child(const Launch& launch) : timeout_(launch.timeoutSeconds) {
   errFile_ = launch.errFile.empty() ? fs::path(launch.dir.string() + ".err") : launch.errFile;
   // No terminal and standard output thrown away: the run is a job, as from cron.
-  process_ = std::make_unique<ChildProcess>(ChildSetup{.program = YARCHRN_BINARY,
+  process_ = std::make_unique<ChildProcess>(ChildSetup{.program = launch.program,
                                                        .args = launch.args,
                                                        .directory = launch.dir,
                                                        .environment = ChildEnvironment(launch),

@@ -21,6 +21,7 @@ namespace yarchrn::faults {
 namespace fs = std::filesystem;
 
 struct Launch {
+  std::string program = YARCHRN_BINARY;                     // or YARCHRN_NEWS_BINARY
   fs::path dir;                                             // the run's current directory
   std::vector<std::string> args;                            // after the program's name
   std::vector<std::pair<std::string, std::string>> env;    // added to the test's own
