@@ -33,24 +33,10 @@ namespace {
 namespace fs = std::filesystem;
 using yarchrn::bench::Median;
 using yarchrn::bench::Sample;
+using yarchrn::bench::Spawn;
 
 constexpr int kBlocks = 30;
 constexpr int kRounds = 7;
-
-Sample Spawn(const fs::path& dir, std::vector<std::string> words, const fs::path& err = "/dev/null") {
-  yarchrn::ChildSetup setup{.program = words[0], .args = {words.begin() + 1, words.end()}, .directory = dir, .err = err};
-  Sample sample;
-  const auto start = std::chrono::steady_clock::now();
-  try {
-    yarchrn::ChildProcess child(setup);
-    const yarchrn::ChildEnd end = child.Wait();
-    sample.status = end.status;
-    sample.peakKilobytes = end.peakRssKb;
-  } catch (const std::runtime_error&) {
-  }
-  sample.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  return sample;
-}
 
 // The blocks of 30 nights, made by the built yarchrn, then the older text
 // and the closing Ctrl-Z.

@@ -175,6 +175,18 @@ std::string ConfigText(const std::string& board, const std::string& newsFile) {
   return board + "\r\nunused\r\n1\r\n2\r\n" + newsFile + "\r\n";
 }
 
+std::map<std::string, long> ReadFaultReport(const fs::path& path, std::string* fired) {
+  std::map<std::string, long> counts;
+  std::ifstream in(path);
+  std::string kind, op;
+  long n = 0;
+  while (in >> kind >> op >> n) {
+    if (kind == "count") counts[op] = n;
+    if (kind == "fired" && fired != nullptr) *fired = op + " " + std::to_string(n);
+  }
+  return counts;
+}
+
 const char* MessageFor(int error) {
   switch (error) {
     case ENOSPC:

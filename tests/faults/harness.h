@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -81,6 +82,10 @@ std::string Joined(const std::string& block, const std::optional<std::string>& o
 
 // A configuration: board name, an unused line, two numbers, the news file.
 std::string ConfigText(const std::string& board, const std::string& newsFile);
+
+// The fault library's report: each operation's count of calls, and in
+// *fired (when given) "OP N" for the call that failed.
+std::map<std::string, long> ReadFaultReport(const fs::path& path, std::string* fired);
 
 // The system's message for an injected error number.
 const char* MessageFor(int error);

@@ -115,18 +115,6 @@ class NewsKeepTest : public ::testing::Test {
   std::string oldNews_, newNews_, removed_;
 };
 
-std::map<std::string, long> ReadCounts(const fs::path& path, std::string* fired) {
-  std::map<std::string, long> counts;
-  std::ifstream in(path);
-  std::string kind, op;
-  long n = 0;
-  while (in >> kind >> op >> n) {
-    if (kind == "count") counts[op] = n;
-    if (kind == "fired" && fired != nullptr) *fired = op + " " + std::to_string(n);
-  }
-  return counts;
-}
-
 class NewsKeepFaultTest : public NewsKeepTest, public ::testing::WithParamInterface<ArchiveScenario> {};
 
 const ArchiveScenario kArchiveScenarios[] = {
@@ -144,7 +132,7 @@ TEST_P(NewsKeepFaultTest, EveryFailedCallLeavesEachFileOldOrNewAndNoEntryInNeith
   const Outcome clean = RunProgram(Keep({{"YARCHRN_FAULT_REPORT", report.string()}}, true));
   ASSERT_EQ(clean.status, 0) << clean.err;
   ASSERT_TRUE(CheckFiles(archive));
-  const std::map<std::string, long> counts = ReadCounts(report, nullptr);
+  const std::map<std::string, long> counts = ReadFaultReport(report, nullptr);
   ASSERT_GT(counts.at("rename"), 1) << "the archive and the news are each renamed into place";
 
   int points = 0, finished = 0, stopped = 0;
@@ -161,7 +149,7 @@ TEST_P(NewsKeepFaultTest, EveryFailedCallLeavesEachFileOldOrNewAndNoEntryInNeith
                                                 true));
         ++points;
         std::string fired;
-        ReadCounts(report, &fired);
+        ReadFaultReport(report, &fired);
         EXPECT_EQ(fired, op + " " + std::to_string(at)) << "the run did not repeat the clean run's calls";
         EXPECT_EQ(outcome.signal, 0) << outcome.err;
         const bool done = CheckFiles(archive);
