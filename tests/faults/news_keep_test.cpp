@@ -255,5 +255,50 @@ TEST_P(NewsKeepKillTest, AKillAtAnyMomentLeavesEachFileOldOrNewAndNoEntryInNeith
 INSTANTIATE_TEST_SUITE_P(Places, NewsKeepKillTest, ::testing::ValuesIn(kKillPlaces),
                          [](const ::testing::TestParamInfo<KillPlace>& info) { return std::string(info.param.name); });
 
+// A keep and a nightly install at the same moment take turns under the one
+// lock: whichever comes second works on the other's result, and no block is
+// lost or brought back.
+TEST_F(NewsKeepTest, AKeepAndAnInstallAtOnceTakeTurns) {
+  if (!ClockCanBePinned()) GTEST_SKIP() << "faketime is not installed: the block bytes cannot be pinned";
+  // Older text large enough that both take a while, so the runs overlap.
+  MakeNews("news-at-once", 16 * 1024 * 1024);
+  WriteBytes(work_ / "news.txt", "Night 5 of the board\r\n");
+  Launch install;
+  install.dir = work_;
+  install.args = {"-Cbbs.cfg", "-Fnews.txt"};
+  install.errFile = root_ / "install-err";
+  fs::remove(news_);
+  ASSERT_EQ(RunProgram(install).status, 0);
+  const std::string night5 = ReadBytes(news_);
+  const std::string kept = newNews_.substr(0, newNews_.size() - 1);
+  const size_t block = kept.size() / kKept;
+  const std::string keepFirst = night5 + kept + "\x1a";
+  const std::string installFirst = night5 + kept.substr(0, block) + "\x1a";
+
+  int keptFirst = 0, installedFirst = 0;
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    Reset(std::nullopt);
+    Child installing(install);
+    Child keeping(Keep());
+    const Outcome installed = installing.Wait();
+    const Outcome keptOutcome = keeping.Wait();
+    ASSERT_EQ(installed.status, 0) << installed.err;
+    ASSERT_EQ(keptOutcome.status, 0) << keptOutcome.err;
+    const std::string news = ReadBytes(news_);
+    const std::string archive = ReadBytes(archive_);
+    if (news == keepFirst) {
+      ++keptFirst;
+      EXPECT_TRUE(archive == removed_ + "\x1a");
+    } else {
+      EXPECT_TRUE(news == installFirst) << "the news is neither the keep's result installed on nor the install's kept";
+      EXPECT_TRUE(archive == kept.substr(block) + removed_ + "\x1a");
+      ++installedFirst;
+    }
+  }
+  std::cout << "keep and install at once: the keep came first " << keptFirst << " times, the install "
+            << installedFirst << " times\n";
+}
+
 }  // namespace
 }  // namespace yarchrn::faults

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <random>
 #include <regex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -366,6 +367,28 @@ TEST_F(NewsProgramTest, NothingToRemoveLeavesTheNewsFileAsItWasTimeIncluded) {
     EXPECT_FALSE(Exists("OLD")) << "an archive was made with nothing to put in it";
   }
   EXPECT_EQ(Listing(), "NEWS installs-0 ");
+}
+
+TEST_F(NewsProgramTest, TheNewsIsReplacedAsTheInstallReplacesIt) {
+  const std::string news = Installed({{.board = "Link", .lines = {"One"}, .moment = "2026-12-23 03:00:00"},
+                                      {.board = "Link", .lines = {"Two"}, .moment = "2026-12-24 03:00:00"}});
+  fs::create_directory(Path("boards"));
+  Write("boards/NEWS.real", news);
+  ASSERT_EQ(chmod(Path("boards/NEWS.real").c_str(), 0640), 0);
+  fs::create_symlink("boards/NEWS.real", Path("NEWS"));
+  const ProgramResult keep = News({"keep", "1", "--archive", "boards/OLD", "NEWS"});
+  ASSERT_EQ(keep.status, 0) << keep.err;
+  EXPECT_TRUE(fs::is_symlink(Path("NEWS"))) << "the link was replaced by a file";
+  EXPECT_EQ(Read("boards/NEWS.real").size() + Read("boards/OLD").size(), news.size() + 1);
+  for (const char* name : {"boards/NEWS.real", "boards/OLD"}) {
+    struct stat info{};
+    ASSERT_EQ(stat(Path(name).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u) << name << ": a copy wider than the news";
+  }
+  EXPECT_EQ(Listing(), "NEWS boards installs-0 ");
+  std::set<std::string> beside;
+  for (const auto& entry : fs::directory_iterator(Path("boards"))) beside.insert(entry.path().filename());
+  EXPECT_EQ(beside, (std::set<std::string>{"NEWS.real", "OLD"})) << "a temporary was left";
 }
 
 TEST_F(NewsProgramTest, ListShowsOneLinePerEntryAsACallerReadsIt) {
