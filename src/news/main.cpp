@@ -27,6 +27,8 @@ constexpr char kHelpText[] =
     "  keep --bytes S       as many entries from the newest as fit in S bytes\n"
     "  drop K               entry K out (drop 1 undoes the last install)\n"
     "  show K               entry K's bytes to standard output\n"
+    "  feed                 an Atom feed of the blocks; --url URL where it is\n"
+    "                       published, --output FILE to write it in one step\n"
     "  --archive FILE       with keep and drop: what goes out goes in front of FILE\n"
     "\n"
     "Exit status: 0 done (also when nothing was to be removed), 1 the news could\n"

@@ -9,7 +9,9 @@
 #include <iostream>
 #include <sstream>
 
+#include "news/fd_output.h"
 #include "news/news_config.h"
+#include "news/news_feed.h"
 #include "news/news_error.h"
 #include "news/news_reader.h"
 #include "news/news_store.h"
@@ -194,6 +196,19 @@ void Show(const NewsOptions& options, const std::string& name, std::ostream& out
   }
 }
 
+void Feed(const NewsOptions& options, const std::string& name, std::ostream& out) {
+  const std::unique_ptr<OpenFile> news = OpenNews(name);
+  NewsReader reader(news->fd, static_cast<uint64_t>(news->info.st_size), news->shown);
+  if (!options.output) return WriteNewsFeed(reader, news->fd, options.url, out);
+  WriteWholeFile(*options.output, *news, [&](int fd) {
+    FdOutput buffer(fd);
+    std::ostream file(&buffer);
+    WriteNewsFeed(reader, news->fd, options.url, file);
+    file.flush();
+    return buffer.Failure();
+  });
+}
+
 }  // namespace
 
 void RunNewsCommand(const NewsOptions& options, std::ostream& out) {
@@ -207,6 +222,8 @@ void RunNewsCommand(const NewsOptions& options, std::ostream& out) {
       return Drop(options, name);
     case NewsCommand::Show:
       return Show(options, name, out);
+    case NewsCommand::Feed:
+      return Feed(options, name, out);
     case NewsCommand::Help:
     case NewsCommand::Version:
       return;

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "news/news_error.h"
+#include "news/news_feed.h"
 
 namespace yarchrn {
 
@@ -15,7 +16,7 @@ constexpr uint64_t kMostNumber = uint64_t{1} << 62;
 [[noreturn]] void Wrong(const std::string& message) { throw NewsError{kUsage, message}; }
 
 const std::map<std::string, NewsCommand> kCommands = {
-    {"list", NewsCommand::List}, {"keep", NewsCommand::Keep}, {"drop", NewsCommand::Drop}, {"show", NewsCommand::Show}};
+    {"list", NewsCommand::List}, {"keep", NewsCommand::Keep}, {"drop", NewsCommand::Drop}, {"show", NewsCommand::Show}, {"feed", NewsCommand::Feed}};
 
 uint64_t PositiveNumber(const std::string& text, const std::string& what, uint64_t most) {
   uint64_t value = 0;
@@ -88,6 +89,12 @@ NewsOptions ParseNewsOptions(const std::vector<std::string>& args) {
     } else if (IsOption(word, "--archive")) {
       options.archive = words.ValueOf("--archive", word);
       if (options.archive->empty()) Wrong("--archive needs a file name");
+    } else if (IsOption(word, "--url")) {
+      options.url = words.ValueOf("--url", word);
+      if (!HostOf(*options.url)) Wrong("--url needs a URL with a host name (https://bbs.example.org/news.xml)");
+    } else if (IsOption(word, "--output")) {
+      options.output = words.ValueOf("--output", word);
+      if (options.output->empty()) Wrong("--output needs a file name");
     } else if (IsOption(word, "--days")) {
       days = words.ValueOf("--days", word);
     } else if (IsOption(word, "--bytes")) {
@@ -107,6 +114,7 @@ NewsOptions ParseNewsOptions(const std::vector<std::string>& args) {
   if (options.json && options.command != NewsCommand::List) Wrong("--json goes with list only");
   if (options.archive && !keep && options.command != NewsCommand::Drop) Wrong("--archive goes with keep and drop only");
   if ((days || bytes) && !keep) Wrong("--days and --bytes go with keep only");
+  if ((options.url || options.output) && options.command != NewsCommand::Feed) Wrong("--url and --output go with feed only");
   if (days && bytes) Wrong("keep takes one of N, --days and --bytes");
   if (days) {
     options.keepBy = KeepBy::Days;
@@ -114,7 +122,7 @@ NewsOptions ParseNewsOptions(const std::vector<std::string>& args) {
   } else if (bytes) {
     options.keepBy = KeepBy::Bytes;
     options.number = PositiveNumber(*bytes, "--bytes", kMostNumber);
-  } else if (options.command != NewsCommand::List) {
+  } else if (options.command != NewsCommand::List && options.command != NewsCommand::Feed) {
     if (next >= positional.size()) Wrong(name + " needs a number (yarchrn-news list shows the entries' numbers)");
     options.number = PositiveNumber(positional[next++], name + "'s number", kMostNumber);
   }

@@ -8,7 +8,7 @@
 
 namespace yarchrn {
 
-enum class NewsCommand { List, Keep, Drop, Show, Help, Version };
+enum class NewsCommand { List, Keep, Drop, Show, Feed, Help, Version };
 
 // What keep keeps: a count of entries, the blocks of the last days, or the
 // entries that fit in a size.
@@ -22,13 +22,16 @@ struct NewsOptions {
   std::string newsFile;    // as given; empty when the configuration names it
   std::string configFile;  // -C / --config
   std::optional<std::string> archive;
+  std::optional<std::string> url;     // feed: where it is published
+  std::optional<std::string> output;  // feed: the file it goes to
 };
 
 inline constexpr char kNewsUsage[] =
     "usage: yarchrn-news [-C FILE] list [--json] [NEWS]\n"
     "       yarchrn-news [-C FILE] keep N | --days D | --bytes S [--archive FILE] [NEWS]\n"
     "       yarchrn-news [-C FILE] drop K [--archive FILE] [NEWS]\n"
-    "       yarchrn-news [-C FILE] show K [NEWS]\n";
+    "       yarchrn-news [-C FILE] show K [NEWS]\n"
+    "       yarchrn-news [-C FILE] feed [--url URL] [--output FILE] [NEWS]\n";
 
 // The options, or what is wrong with them (throws NewsError with kUsage).
 NewsOptions ParseNewsOptions(const std::vector<std::string>& args);

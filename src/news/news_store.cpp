@@ -94,6 +94,24 @@ NewsLock::NewsLock(const std::string& newsName, const std::optional<std::string>
 
 NewsLock::~NewsLock() = default;
 
+void WriteWholeFile(const std::string& name, const OpenFile& news, const std::function<std::string(int fd)>& fill) {
+  const std::string path = TargetPath(name);
+  struct stat existing{};
+  const bool exists = stat(path.c_str(), &existing) == 0;
+  if (exists && existing.st_dev == news.info.st_dev && existing.st_ino == news.info.st_ino) {
+    throw NewsError{kUsage, "the output " + Shown(name) + " is the news file itself; name another file"};
+  }
+  if (exists && !S_ISREG(existing.st_mode)) NotChanged(Shown(name) + " is not a regular file; name a file to write");
+  Problem problem;
+  try {
+    problem = ReplaceFile(ReplaceTarget{path, name, exists ? &existing : nullptr}, Durability::Durable,
+                          [&fill](int fd) { return Problem{fill(fd)}; });
+  } catch (const FatalError& error) {
+    problem = Problem{error.Report()};
+  }
+  if (problem) NotChanged("cannot write " + Shown(name) + ": " + problem.message);
+}
+
 void RemoveFromNews(const OpenFile& news, const Removal& removal, bool newsEndsWithCtrlZ,
                     const std::optional<std::string>& archiveName) {
   const off_t from = static_cast<off_t>(removal.offset), length = static_cast<off_t>(removal.length);

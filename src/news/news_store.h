@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +46,12 @@ class NewsLock {
  private:
   std::unique_ptr<DirectoryLock> lock_;
 };
+
+// Writes a file of the program's own (the feed) in one atomic, flushed
+// step: an existing file keeps its owner and mode, a new one gets the
+// mode the umask leaves. fill writes the content to the descriptor and
+// says what failed. The news file itself is refused.
+void WriteWholeFile(const std::string& name, const OpenFile& news, const std::function<std::string(int fd)>& fill);
 
 // The bytes that leave the news: one run of entries.
 struct Removal {

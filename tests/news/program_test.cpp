@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <random>
 #include <regex>
 #include <set>
@@ -389,6 +390,65 @@ TEST_F(NewsProgramTest, TheNewsIsReplacedAsTheInstallReplacesIt) {
   std::set<std::string> beside;
   for (const auto& entry : fs::directory_iterator(Path("boards"))) beside.insert(entry.path().filename());
   EXPECT_EQ(beside, (std::set<std::string>{"NEWS.real", "OLD"})) << "a temporary was left";
+}
+
+// Atom as RFC 4287 asks: the feed's id, title, author and updated; each
+// entry's id, title, updated and HTML content.
+TEST_F(NewsProgramTest, TheFeedHasAnEntryPerBlockWithStableIdsAndLocalTimes) {
+  if (std::system("xmllint --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "xmllint (libxml2-utils) is not installed";
+  const std::string news = Installed(
+      {{.board = "Caf\xc3\xa9 <Board> & Co", .lines = {"First & <b>night</b>"}, .moment = "2026-12-23 03:00:00"},
+       {.editor = true, .clock = 12, .board = "Caf\xc3\xa9 <Board> & Co", .title = "Door games", .lines = {"back"},
+        .moment = "2026-12-24 21:30:00"}},
+      kOldText);
+  Write("NEWS", news);
+  Environment environment = PinnedAt("2026-12-24 22:00:00");
+  environment.push_back({"TZ", "XST-2"});  // two hours east of UTC, no summer time
+  const auto feed = [&](const std::vector<std::string>& args) {
+    return RunProgram(YARCHRN_NEWS_BINARY, args, {.directory = dir_, .environment = environment});
+  };
+  const ProgramResult first = feed({"feed", "NEWS"});
+  ASSERT_EQ(first.status, 0) << first.err;
+  Write("feed.xml", first.out);
+  EXPECT_EQ(std::system(("xmllint --noout " + Path("feed.xml")).c_str()), 0) << first.out.substr(0, 2000);
+  const std::string& xml = first.out;
+  EXPECT_NE(xml.find("<feed xmlns=\"http://www.w3.org/2005/Atom\">"), std::string::npos);
+  EXPECT_NE(xml.find("<id>tag:caf-board-co,2000:news</id>"), std::string::npos);
+  EXPECT_NE(xml.find("<title>Caf\xc3\xa9 &lt;Board&gt; &amp; Co Gazette</title>"), std::string::npos);
+  EXPECT_NE(xml.find("<author><name>Caf\xc3\xa9 &lt;Board&gt; &amp; Co</name></author>"), std::string::npos);
+  EXPECT_NE(xml.find("<updated>2026-12-24T09:30:00+02:00</updated>\n</feed>"), std::string::npos)
+      << "a 12-hour header's time is taken as written";
+  EXPECT_EQ(xml.find("<script"), std::string::npos);
+  EXPECT_EQ(xml.find("&lt;script"), std::string::npos);
+
+  static const std::regex entry(
+      "<entry>\n<id>(tag:[^<]+)</id>\n<title>([^<]*)</title>\n<updated>([^<]+)</updated>\n<content "
+      "type=\"html\">&lt;!DOCTYPE html&gt;[^<]*</content>\n</entry>\n");
+  std::vector<std::vector<std::string>> entries;
+  for (auto it = std::sregex_iterator(xml.begin(), xml.end(), entry); it != std::sregex_iterator(); ++it) {
+    entries.push_back({(*it)[1], (*it)[2], (*it)[3]});
+  }
+  ASSERT_EQ(entries.size(), 2u) << "one entry per block, the older text none";
+  EXPECT_EQ(entries[0][1], "Door games");
+  EXPECT_EQ(entries[0][2], "2026-12-24T09:30:00+02:00");
+  EXPECT_EQ(entries[1][1], "First &amp; &lt;b&gt;night&lt;/b&gt;");
+  EXPECT_EQ(entries[1][2], "2026-12-23T03:00:00+02:00");
+  EXPECT_EQ(entries[0][0].rfind("tag:caf-board-co,2026-12-24:news-0930-", 0), 0u) << entries[0][0];
+  EXPECT_NE(entries[0][0], entries[1][0]);
+  EXPECT_NE(xml.find("First &amp;amp; &amp;lt;b&amp;gt;night"), std::string::npos) << "the page escapes the text";
+
+  // Another run, another night on top: the same blocks keep their ids.
+  Run(dir_, {.board = "Caf\xc3\xa9", .lines = {"Third"}, .moment = "2026-12-25 03:00:00"});
+  const ProgramResult second = feed({"feed", "--url", "https://BBS.Example.org/news.xml", "--output", "news.xml", "NEWS"});
+  ASSERT_EQ(second.status, 0) << second.err;
+  EXPECT_EQ(second.out, "");
+  const std::string written = Read("news.xml");
+  EXPECT_NE(written.find("<id>https://BBS.Example.org/news.xml</id>"), std::string::npos);
+  EXPECT_NE(written.find("<link rel=\"self\" href=\"https://BBS.Example.org/news.xml\"/>"), std::string::npos);
+  const std::string hash = entries[0][0].substr(entries[0][0].rfind('-'));
+  EXPECT_NE(written.find("<id>tag:bbs.example.org,2026-12-24:news-0930" + hash + "</id>"), std::string::npos);
+  EXPECT_EQ(feed({"feed", "--output", "NEWS", "NEWS"}).status, 2);
+  EXPECT_EQ(feed({"feed", "--url", "news.xml", "NEWS"}).status, 2);
 }
 
 TEST_F(NewsProgramTest, ListShowsOneLinePerEntryAsACallerReadsIt) {
