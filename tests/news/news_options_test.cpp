@@ -31,6 +31,8 @@ TEST(NewsOptions, CommandLinesGiveTheirCommandOrAUsageError) {
       {{"show", "2", "NEWS"}, NewsCommand::Show, KeepBy::Count, 2, "NEWS", "", "", false},
       {{"list", "NEWS", "--help"}, NewsCommand::Help, KeepBy::Count, 0, "", "", "", false},
       {{"--version"}, NewsCommand::Version, KeepBy::Count, 0, "", "", "", false},
+      {{"feed", "--url", "https://bbs.example.org/n.xml", "--output=n.xml", "NEWS"}, NewsCommand::Feed, KeepBy::Count, 0,
+       "NEWS", "", "", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -69,6 +71,9 @@ TEST(NewsOptions, WrongCommandLinesAreUsageErrorsThatSayWhy) {
       {{"list"}, "no news file given"},
       {{"list", "-C"}, "-C needs a value"},
       {{"list", "--archive=", "NEWS"}, "--archive needs a file name"},
+      {{"feed", "--url", "bbs.example.org", "NEWS"}, "--url needs a URL with a host name"},
+      {{"feed", "--url", "https://bbs example/", "NEWS"}, "--url needs a URL with a host name"},
+      {{"list", "--output", "x", "NEWS"}, "--url and --output go with feed only"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
