@@ -171,7 +171,9 @@ TEST_F(BlockReaderTest, DamagedBlocksAreNotFoundAndEarlierVersionsAre) {
     SCOPED_TRACE(c.name);
     const BlockMatch match = MatchBlock(c.bytes);
     EXPECT_EQ(match.state, c.state);
-    if (c.state == State::Whole) EXPECT_EQ(match.length, c.bytes.size());
+    if (c.state == State::Whole) {
+      EXPECT_EQ(match.length, c.bytes.size());
+    }
   }
 }
 
