@@ -116,16 +116,13 @@ void List(const NewsOptions& options, const std::string& name, std::ostream& out
   if (options.json) out << (first ? "[]\n" : "\n]\n");
 }
 
-void NoBlocks(const OpenFile& news, const char* outcome) {
-  std::cerr << "yarchrn-news: " << news.shown << " holds no block that yarchrn wrote; " << outcome << '\n';
-}
-
 // Where keep cuts the news: nothing when all of it stays.
 std::optional<uint64_t> KeepCut(const NewsOptions& options, NewsReader& reader, bool* noBlocks) {
   const uint64_t n = options.number;
   uint64_t kept = 0;
   const long today = options.keepBy == KeepBy::Days ? Today() : 0;
-  const uint64_t budget = options.number - std::min<uint64_t>(options.number, reader.EndsWithCtrlZ() ? 1 : 0);
+  // The closing Ctrl-Z counts against --bytes.
+  const uint64_t budget = n - std::min<uint64_t>(n, reader.EndsWithCtrlZ() ? 1 : 0);
   while (const std::optional<NewsEntry> block = reader.NextBlock()) {
     switch (options.keepBy) {
       case KeepBy::Count:
@@ -154,7 +151,7 @@ void Keep(const NewsOptions& options, const std::string& name) {
   NewsReader reader(news->fd, static_cast<uint64_t>(news->info.st_size), news->shown);
   bool noBlocks = false;
   const std::optional<uint64_t> cut = KeepCut(options, reader, &noBlocks);
-  if (noBlocks) NoBlocks(*news, "it was kept whole");
+  if (noBlocks) std::cerr << "yarchrn-news: " << news->shown << " holds no block that yarchrn wrote; it was kept whole\n";
   if (!cut) return;
   RemoveFromNews(*news, Removal{*cut, reader.ContentEnd() - *cut}, reader.EndsWithCtrlZ(), options.archive);
 }
@@ -167,7 +164,8 @@ NewsEntry FindEntry(const NewsOptions& options, const OpenFile& news, NewsReader
     entries = block->number;
   }
   if (entries == 0) {
-    throw NewsError{kNotChanged, news.shown + " holds no block that yarchrn wrote; nothing was changed (yarchrn-news list shows it)"};
+    throw NewsError{kNotChanged, news.shown + " holds no block that yarchrn wrote, so no entry " +
+                                     std::to_string(options.number) + " (yarchrn-news list shows it as older text)"};
   }
   const std::optional<NewsEntry> older = reader.OlderText();
   if (older && static_cast<uint64_t>(older->number) == options.number) return *older;
