@@ -8,9 +8,8 @@
 #include <vector>
 
 #include "output/block.h"
-#include "support/fixed_clock.h"
-#include "support/scripted_keyboard.h"
 #include "support/temp_dir.h"
+#include "support/written_file.h"
 
 namespace yarchrn {
 namespace {
@@ -23,15 +22,8 @@ class NewsReaderTest : public TempDirTest {
     run.settings.BoardName = "Reader";
     for (int j = 1; j <= lines; ++j) run.NewsLines[j] = "Night " + std::to_string(night) + ", line " + std::to_string(j);
     run.ImportCount = lines;
-    Console console;
-    ScriptedKeyboard keyboard;
-    FixedClock clock("12-24-2026", "03:00:00");
-    Files files;
-    Platform platform{console, keyboard, clock, files};
-    files.OpenOutput(Path("block"), 1);
-    WriteImportBlock(platform, run, 1);
-    files.CloseFile(1);
-    return Read("block");
+    return WrittenFile(Path("block"), "12-24-2026", "03:00:00",
+                       [&](Platform& platform, long channel) { WriteImportBlock(platform, run, channel); });
   }
 
   std::vector<NewsEntry> Entries(const std::string& bytes) {

@@ -7,9 +7,8 @@
 #include <vector>
 
 #include "output/block.h"
-#include "support/fixed_clock.h"
-#include "support/scripted_keyboard.h"
 #include "support/temp_dir.h"
+#include "support/written_file.h"
 
 namespace yarchrn {
 namespace {
@@ -46,15 +45,9 @@ class BlockReaderTest : public TempDirTest {
     run.NewsTitle = input.title;
     for (size_t i = 0; i < input.lines.size(); ++i) run.NewsLines[i + 1] = input.lines[i];
     run.ImportCount = static_cast<int>(input.lines.size());
-    Console console;
-    ScriptedKeyboard keyboard;
-    FixedClock clock("12-24-2026", input.time);
-    Files files;
-    Platform platform{console, keyboard, clock, files};
-    files.OpenOutput(Path("Nws2.Tmp"), 1);
-    (input.layout == BlockLayout::Editor ? WriteEditorBlock : WriteImportBlock)(platform, run, 1);
-    files.CloseFile(1);
-    return Read("Nws2.Tmp");
+    const auto writer = input.layout == BlockLayout::Editor ? WriteEditorBlock : WriteImportBlock;
+    return WrittenFile(Path("Nws2.Tmp"), "12-24-2026", input.time,
+                       [&](Platform& platform, long channel) { writer(platform, run, channel); });
   }
 };
 
