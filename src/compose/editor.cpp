@@ -1,6 +1,7 @@
 #include "compose/editor.h"
 
 #include "platform/fatal.h"
+#include "platform/program_title.h"
 #include "platform/text.h"
 #include "screen/field_input.h"
 #include "screen/keys.h"
@@ -18,7 +19,7 @@ constexpr int kSavedLastColumn = 76;
 struct FormText {
   Place place;
   Colours colours;
-  const char* text;
+  Text text;
 };
 
 struct FormPanel {
@@ -29,10 +30,10 @@ struct FormPanel {
 
 // The form, drawn once in this order: each panel's frame, then its inside
 // blanked row by row in the frame's background, then its texts.
-constexpr FormPanel kFormPanels[] = {
+const FormPanel kFormPanels[] = {
     {Box{.top = 1, .left = 1, .bottom = 4, .right = 80},
      Colours{9, 1},
-     {{{.row = 2, .align = Align::Centred}, Colours{14, 1}, "\xAE Yarrowick Chronicle v2.00 \xAF"},
+     {{{.row = 2, .align = Align::Centred}, Colours{14, 1}, "\xAE " + Text(kProgramTitle) + " \xAF"},
       {{.row = 3, .align = Align::Centred}, Colours{10, 1}, kMakersNotice}}},
     {Box{.top = 8, .left = 1, .bottom = 20, .right = 80},
      Colours{12, 4},
@@ -127,9 +128,9 @@ void EditKey(Console& console, RunState& run, GridCursor& at, int16_t key) {
     case kKeyBackspace:
       if (at.column > kGridFirstColumn) {
         at.column -= 1;
-        console.MoveCursor(at.row, at.column, 1);
+        console.MoveCursor(at.row, at.column, Cursor::Shown);
         console.PrintText(" ");
-        console.MoveCursor(at.row, at.column, 1);
+        console.MoveCursor(at.row, at.column, Cursor::Shown);
         run.EditGrid[at.row][at.column] = ' ';
       }
       break;
@@ -190,7 +191,7 @@ void EditNews(Platform& platform, RunState& run) {
 
   GridCursor at;
   for (;;) {
-    console.MoveCursor(at.row, at.column, 1);
+    console.MoveCursor(at.row, at.column, Cursor::Shown);
     const int16_t key = GetKey(platform.keyboard);
     if (key == kKeyEsc) {
       if (MenuSaves(platform, run)) break;

@@ -14,7 +14,6 @@ namespace yarchrn {
 namespace {
 
 constexpr long kChannel = 1;
-constexpr long kLineWidth = 70;
 
 void ShowStatusScreen(Console& console) {
   ClearToColour(console, 0);
@@ -32,8 +31,9 @@ Text NewsLineOf(const Text& read, bool utf8, long lineNumber, TextLoss& loss) {
     line = Utf8ToCp437(read, &loss.replaced);
     if (loss.replaced > before) loss.replacedLines.push_back(lineNumber);
   }
-  line = ExpandTabs(line);
-  Text cut = LeftVisible(line, kLineWidth);
+  line = ExpandTabs(line, kImportTextColumn);
+  if (HoldsUnsizedMacro(line)) loss.unsizedLines.push_back(lineNumber);
+  Text cut = LeftVisible(line, kImportTextWidth, kImportTextColumn);
   // Blanks beyond the frame are no loss.
   if (line.find_first_not_of(' ', cut.size()) != Text::npos) loss.cutLines.push_back(lineNumber);
   return cut;

@@ -1,6 +1,8 @@
 #include "control/config.h"
 
+#include "output/block.h"
 #include "platform/cp437.h"
+#include "platform/display_codes.h"
 #include "platform/fatal.h"
 #include "platform/names.h"
 
@@ -28,14 +30,11 @@ void ReadConfigFile(Platform& platform, RunState& run) {
   if (settings.NewsFile.empty()) settings.NewsFile = files.ReadLine(kChannel);
   files.CloseFile(kChannel);
   settings.BoardName = TrimBlanks(settings.BoardName);
-}
-
-void DeleteOldNews(Platform&, RunState& run) {
-  for (int i = 1; i <= 5; ++i) {
-    if (!SameText(UpperCase(LeftPart(run.ArgWords[i], 2)), "-D")) continue;
-    run.settings.ReplaceOldNews = true;
-    return;
-  }
+  // The header has the columns it has: what does not fit there is cut when
+  // the block is written.
+  TextLoss& loss = run.ConfigLoss;
+  if (HoldsUnsizedMacro(settings.BoardName)) loss.unsizedLines.push_back(1);
+  if (VisibleWidth(settings.BoardName, std::nullopt) > kBoardNameWidth) loss.cutLines.push_back(1);
 }
 
 }  // namespace yarchrn

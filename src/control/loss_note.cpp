@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include "output/block.h"
+#include "platform/display_codes.h"
+#include "platform/escape.h"
 #include "platform/posix_io.h"
 
 namespace yarchrn {
@@ -27,25 +30,56 @@ std::string Counted(long count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-void AddNote(std::string& note, const Text& file, const TextLoss& loss, long lastLine) {
-  const std::string start = "yarchrn: " + file + ": ";
+// What follows the lines that hold an information macro without a width.
+std::string UnsizedNote(bool one) {
+  return std::string(one ? " holds" : " hold") +
+         " an information macro without a width (such as @USER@), which the frame counts as written;"
+         " a width (@USER:20@) keeps the frame\n";
+}
+
+void AddNote(std::string& note, const std::string& source, const TextLoss& loss, long lastLine, long cutWidth) {
+  const std::string start = "yarchrn: " + Escaped(source) + ": ";
   if (loss.replaced > 0) {
     note += start + Counted(loss.replaced, "character", "characters") +
             " that code page 437 cannot show became \"?\" (" + LineList(loss.replacedLines) + ")\n";
   }
-  if (!loss.cutLines.empty()) note += start + LineList(loss.cutLines) + " cut at 70 columns\n";
+  if (!loss.cutLines.empty()) {
+    note += start + LineList(loss.cutLines) + " cut at " + std::to_string(cutWidth) + " columns\n";
+  }
+  if (!loss.unsizedLines.empty()) note += start + LineList(loss.unsizedLines) + UnsizedNote(loss.unsizedLines.size() == 1);
   if (loss.leftOut > 0) {
     note += start + Counted(loss.leftOut, "line", "lines") + " after line " + std::to_string(lastLine) +
             " left out\n";
   }
 }
 
+// Typed text is cut where the block writer cuts it: a width form or "@POS"
+// can take it past its row.
+void AddTypedNote(std::string& note, const RunState& run) {
+  const Text& title = run.NewsTitle;
+  if (VisibleWidth(title, std::nullopt) > kTitleWidth) {
+    note += "yarchrn: the title cut at " + std::to_string(kTitleWidth) + " columns\n";
+  }
+  if (HoldsUnsizedMacro(title)) note += "yarchrn: the title" + UnsizedNote(true);
+  TextLoss loss;
+  for (long j = 1; j <= kEditorLines; ++j) {
+    const Text& line = run.NewsLines[j];
+    if (VisibleWidth(line, kEditorTextColumn) > kEditorTextWidth) loss.cutLines.push_back(j);
+    if (HoldsUnsizedMacro(line)) loss.unsizedLines.push_back(j);
+  }
+  AddNote(note, "typed news", loss, 0, kEditorTextWidth);
+}
+
 }  // namespace
 
 std::string TextLossNote(const RunState& run) {
   std::string note;
-  AddNote(note, run.settings.ConfigFile, run.ConfigLoss, 0);
-  AddNote(note, run.settings.AsciiFile, run.ImportLoss, run.ImportCount);
+  AddNote(note, run.settings.ConfigFile, run.ConfigLoss, 0, kBoardNameWidth);
+  if (run.ImportCount > 0) {
+    AddNote(note, run.settings.AsciiFile, run.ImportLoss, run.ImportCount, kImportTextWidth);
+  } else {
+    AddTypedNote(note, run);
+  }
   return note;
 }
 

@@ -41,9 +41,15 @@ std::string Escaped(std::string_view bytes) {
 std::string CallerText(const Text& text, bool utf8) {
   std::string shown;
   for (size_t at = 0; at < text.size();) {
-    if (const size_t code = DisplayCodeAt(text, at)) {
-      at += code;
-      continue;
+    if (text[at] == '@') {
+      // Colours and what the board does take nothing a caller reads; a
+      // value the board puts in stays as written.
+      const DisplayCodeMatch code = MatchDisplayCode(std::string_view(text).substr(at));
+      const bool whole = code.state == DisplayCodeMatch::State::Whole;
+      if (whole && (code.item.kind == DisplayItem::Kind::Colour || code.item.macro->kind == MacroKind::Action)) {
+        at += code.length;
+        continue;
+      }
     }
     const auto byte = static_cast<unsigned char>(text[at++]);
     if (IsControl(byte)) {

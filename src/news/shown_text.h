@@ -11,7 +11,8 @@ namespace yarchrn {
 // UTF-8 kept; control bytes and bytes that are not UTF-8 as "\x1b".
 std::string Escaped(std::string_view bytes);
 
-// Code page 437 text as the board shows it, display codes left out: as
+// Code page 437 text as the board shows it, colours and action macros
+// left out (information macros stay as written): as
 // UTF-8 glyphs when utf8, else ASCII with other bytes as "\xb3"; control
 // bytes escaped either way.
 std::string CallerText(const Text& text, bool utf8);

@@ -12,22 +12,28 @@ namespace yarchrn {
 
 namespace {
 
-// The widest name that leaves the header row its 80 columns.
-constexpr long kBoardNameWidth = 39;
-
-// Fills count visible columns, so a row with display codes of its own is as
-// wide on a caller's screen as one without. An over-long title would need a
-// negative fill; the row is then written without one rather than stopping
-// the run.
-Text Fill(long count) { return Blanks(std::max(count, 0L)); }
+// A text in its place on a row: cut to the columns the place has, and
+// blanks for the rest, counted in the columns a caller sees, so a row with
+// display codes of its own is as wide on a caller's screen as one without.
+Text Fitted(const Text& text, long width, StartColumn start) {
+  const Text shown = LeftVisible(text, width, start);
+  return shown + Blanks(width - VisibleWidth(shown, start));
+}
 
 bool IsBlankLine(const Text& line) {
   return std::all_of(line.begin(), line.end(), [](char c) { return c == ' '; });
 }
 
-Text EditorTextRow(const Text& line) { return kEditorRowLead + line + Fill(kEditorRowWidth - VisibleWidth(line)) + kRowEnd; }
+// The bar, the text from its column, a blank before the closing bar in
+// column 80.
+Text EditorTextRow(const Text& line) {
+  return kEditorRowLead + Fitted(line, kEditorTextWidth, kEditorTextColumn) + kEditorTextEnd + kRowEnd;
+}
 
-Text ImportTextRow(const Text& line) { return kImportRowLead + line + Fill(kImportRowWidth - VisibleWidth(line)) + kRowEnd; }
+// The bar, four blanks, the text from column 6, four blanks, the bar.
+Text ImportTextRow(const Text& line) {
+  return kImportRowLead + Fitted(line, kImportTextWidth, kImportTextColumn) + kImportTextEnd + kRowEnd;
+}
 
 }  // namespace
 
@@ -43,10 +49,11 @@ Text TimeText(int16_t timeFormat, const Text& currentTime) {
 
 void WriteGazetteHeader(Platform& platform, const RunState& run, long channel) {
   Files& files = platform.files;
-  const Text boardName = LeftVisible(run.settings.BoardName, kBoardNameWidth);
+  // The name's place depends on its own width: "@POS" in it counts as written.
+  const Text boardName = LeftVisible(run.settings.BoardName, kBoardNameWidth, std::nullopt);
   const Text date = platform.clock.CurrentDate();
   const Text time = TimeText(run.settings.TimeFormat, platform.clock.CurrentTime());
-  const long nameLength = VisibleWidth(boardName);
+  const long nameLength = VisibleWidth(boardName, std::nullopt);
 
   const Text opening = kHeaderOpening + date;
   const Text decoratedName = kNameLead + boardName + kNameTail;
@@ -59,7 +66,7 @@ void WriteGazetteHeader(Platform& platform, const RunState& run, long channel) {
 
   files.WriteLine(channel, kClearRow);
   files.WriteText(channel, kHeaderTop);
-  files.WriteText(channel, opening + Fill(leftFill) + decoratedName + Fill(73 - visible) + kTimeLead + time + kHeaderClose);
+  files.WriteText(channel, opening + Blanks(leftFill) + decoratedName + Blanks(73 - visible) + kTimeLead + time + kHeaderClose);
   files.WriteText(channel, kHeaderBottom);
 }
 
@@ -68,7 +75,7 @@ void WriteEditorBlock(Platform& platform, const RunState& run, long channel) {
   WriteGazetteHeader(platform, run, channel);
 
   files.WriteText(channel, kFrameTop);
-  files.WriteText(channel, kTitleLead + run.NewsTitle + Fill(kTitleWidth - VisibleWidth(run.NewsTitle)) + kRowEnd);
+  files.WriteText(channel, kTitleLead + Fitted(run.NewsTitle, kTitleWidth, std::nullopt) + kRowEnd);
   files.WriteText(channel, kEmptyFrameRow);
   // Line 1 always stands in the frame, so that it is never empty; blank
   // lines after it are left out wherever they are.

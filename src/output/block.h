@@ -6,6 +6,10 @@
 
 namespace yarchrn {
 
+// The columns the header has for the board's name and the title row for
+// the title; a longer one is cut.
+constexpr long kBoardNameWidth = 39, kTitleWidth = 67;
+
 // Five characters: hh:mm, or with TimeFormat 12 the twelve-hour hour.
 Text TimeText(int16_t timeFormat, const Text& currentTime);
 

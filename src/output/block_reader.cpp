@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 
 #include "output/block_rows.h"
 #include "platform/display_codes.h"
@@ -38,6 +39,12 @@ int Number(std::string_view digits) {
   for (const char c : digits) value = value * 10 + (c - '0');
   return value;
 }
+
+// The columns a row's field fills, and where on the screen it starts.
+struct RowWidth {
+  long columns;
+  StartColumn start;
+};
 
 class Rows {
  public:
@@ -104,11 +111,11 @@ class Rows {
   // taken first, so a line that holds the frame's own bytes is not cut
   // there. Only a title (typed with extended keys) may be wider.
   Step TakeFieldUntil(std::string_view end, const std::function<Step(Rows&)>& rest, std::string_view* field,
-                      long rowWidth = 0, bool mayBeWider = false) {
-    if (rowWidth > 0) {
-      const Step filling = Scan(end, rest, field, {.widest = rowWidth, .exact = true});
+                      std::optional<RowWidth> row = std::nullopt, bool mayBeWider = false) {
+    if (row) {
+      const Step filling = Scan(end, rest, field, {.widest = row->columns, .exact = true, .start = row->start});
       if (filling != Step::No) return filling;
-      const Step narrower = Scan(end, rest, field, {.widest = rowWidth, .exact = false});
+      const Step narrower = Scan(end, rest, field, {.widest = row->columns, .exact = false, .start = row->start});
       if (narrower != Step::No || !mayBeWider) return narrower;
     }
     return Scan(end, rest, field, {});
@@ -118,28 +125,29 @@ class Rows {
   struct Width {
     long widest = -1;  // none
     bool exact = false;
+    StartColumn start = std::nullopt;
   };
 
   Step Scan(std::string_view end, const std::function<Step(Rows&)>& rest, std::string_view* field, Width rule) {
-    // The field's visible width, counted as the scan goes: whole display
-    // codes before `counted` take no column.
-    long width = 0;
+    // The field's columns were its display codes to take none: never more
+    // than it takes, so a field past the widest is given up at once. Whole
+    // codes before `counted` are counted.
+    long fewest = 0;
     size_t counted = at_;
     for (size_t from = at_; from < bytes_.size(); ++from) {
       if (EndsField(bytes_[from])) return Step::No;
       while (counted < from) {
-        const size_t code = DisplayCodeAt(bytes_, counted);
+        const DisplayCodeMatch code =
+            bytes_[counted] == '@' ? MatchDisplayCode(bytes_.substr(counted)) : DisplayCodeMatch{};
         // A code that the end of the bytes cuts off may still take no column.
-        if (code == 0 && MatchDisplayCode(bytes_.substr(counted)).state == DisplayCodeMatch::State::Partial) {
-          return Step::Short;
-        }
-        if (code > 0 && counted + code > from) break;
-        width += code == 0;
-        counted += std::max<size_t>(code, 1);
+        if (code.state == DisplayCodeMatch::State::Partial) return Step::Short;
+        const bool whole = code.state == DisplayCodeMatch::State::Whole;
+        if (whole && counted + code.length > from) break;
+        fewest += whole ? 0 : 1;
+        counted += whole ? code.length : 1;
       }
-      const long fieldWidth = width + static_cast<long>(from - counted);
-      if (rule.widest >= 0 && fieldWidth > rule.widest) return Step::No;
-      if (bytes_[from] != end.front() || (rule.exact && fieldWidth != rule.widest)) continue;
+      if (rule.widest >= 0 && fewest + static_cast<long>(from - counted) > rule.widest) return Step::No;
+      if (bytes_[from] != end.front()) continue;
       Rows after = *this;
       after.at_ = from;
       const Step ended = after.Take(end);
@@ -148,7 +156,12 @@ class Rows {
       const Step went = rest(after);
       if (went == Step::Short) return Step::Short;
       if (went == Step::No) continue;
-      *field = bytes_.substr(at_, from - at_);
+      const std::string_view found = bytes_.substr(at_, from - at_);
+      if (rule.widest >= 0) {
+        const long width = VisibleWidth(found, rule.start);
+        if (rule.exact ? width != rule.widest : width > rule.widest) continue;
+      }
+      *field = found;
       *this = after;
       return Step::Ok;
     }
@@ -213,7 +226,7 @@ Step TakeEditorRows(Rows& rows, BlockHeading* heading) {
   std::string_view title;
   const auto emptyRowNext = [](Rows& after) { return after.Sees(kEmptyFrameRow); };
   // A title typed with extended keys may be wider than its row.
-  if (const Step step = rows.TakeFieldUntil(kRowEnd, emptyRowNext, &title, kTitleWidth, true); step != Step::Ok) {
+  if (const Step step = rows.TakeFieldUntil(kRowEnd, emptyRowNext, &title, RowWidth{kTitleWidth, std::nullopt}, true); step != Step::Ok) {
     return step;
   }
   rows.Take(kEmptyFrameRow);
@@ -225,7 +238,7 @@ Step TakeEditorRows(Rows& rows, BlockHeading* heading) {
     if (lead == Step::Short) return lead;
     if (++heading->lines > kEditorLines) return Step::No;
     std::string_view line;
-    if (const Step step = rows.TakeFieldUntil(kRowEnd, rowOrBottomNext, &line, kEditorRowWidth); step != Step::Ok) {
+    if (const Step step = rows.TakeFieldUntil(kRowEnd, rowOrBottomNext, &line, RowWidth{kEditorRowWidth, kEditorTextColumn}); step != Step::Ok) {
       return step;
     }
   }
@@ -255,7 +268,7 @@ Step TakeTextFileRows(Rows& rows, BlockHeading* heading) {
     const Text nextRow = nextPause + kImportRowLead, nextBottom = nextPause + closing;
     const auto rowOrBottomNext = [&](Rows& after) { return after.SeesAny({nextRow, nextBottom}); };
     std::string_view line;
-    if (const Step step = rows.TakeFieldUntil(kRowEnd, rowOrBottomNext, &line, kImportRowWidth); step != Step::Ok) {
+    if (const Step step = rows.TakeFieldUntil(kRowEnd, rowOrBottomNext, &line, RowWidth{kImportRowWidth, kImportTextColumn}); step != Step::Ok) {
       return step;
     }
     if (row == 1) heading->title = Text(WithoutFill(line));

@@ -1,7 +1,10 @@
 // The fixed pieces of the block's rows, shared by the writers, which put
 // them together, and the reader, which finds them again in a news file.
 #pragma once
+#include "output/block.h"
+#include "platform/program_title.h"
 #include "platform/text.h"
+#include "screen/run_state.h"
 
 namespace yarchrn {
 
@@ -9,8 +12,10 @@ namespace yarchrn {
 inline const Text kTopLeft = "\xDA", kTopRight = "\xBF", kBottomLeft = "\xC0", kBottomRight = "\xD9";
 inline const Text kBar = "\xB3", kLine = "\xC4", kDouble = "\xCD";
 
-inline const Text kBannerName = "Yarrowick Chronicle v";
-inline const Text kBanner = "@X08" + kBannerName + "2.00@X0F";
+inline const Text kBanner = "@X08" + Text(kProgramTitle) + "@X0F";
+// The program's name in the banner without its version: blocks of every
+// version are found.
+inline const Text kBannerName = Text(kProgramTitle.substr(0, kProgramTitle.rfind('v') + 1));
 inline const Text kBannerFill = Blanks(55);
 inline const Text kPause = "@MORE@";
 inline const Text kClearRow = "@CLS@";
@@ -18,8 +23,7 @@ inline constexpr int kPauseEvery = 22;
 // The header and the frame top take four screen rows before the first
 // counted row of the text-file layout.
 inline constexpr int kRowsBeforeText = 4;
-inline constexpr int kEditorLines = 10;
-inline constexpr int kImportLines = 500;
+inline constexpr int kImportLines = kMaxNewsLines;
 
 inline const Text kHorizontalRun = RepeatChar(78, kLine);
 inline const Text kHeaderTop = "@X70" + kTopLeft + kHorizontalRun + "@X7F" + kTopRight + "@X0F";
@@ -36,16 +40,17 @@ inline const Text kRowEnd = "@X19" + kBar;
 inline const Text kEmptyFrameRow = "@X10" + kBar + Blanks(78) + kRowEnd;
 inline const Text kEditorRowLead = "@X10" + kBar + " @X1F";
 inline const Text kImportRowLead = "@X10" + kBar + "    @X1F";
+// What stands between a text row's text and its closing bar.
+inline const Text kEditorTextEnd = " ", kImportTextEnd = "    ";
 inline const Text kFrameBottom = "@X10" + kBottomLeft + "@X19" + kHorizontalRun + kBottomRight;
 inline const Text kEditorFrameEnd = "@X07";
 inline const Text kImportFrameEnd = "@X0F";
 inline const Text kImportTrailerRow = "@X0F ";
 inline const Text kImportTrailer = "@X0F" + kPause + "@X0F";
 
-// The widths that the fills make up: an editor text row's line and fill, a
-// text-file row's, a title's.
-inline constexpr long kEditorRowWidth = 77;
-inline constexpr long kImportRowWidth = 74;
-inline constexpr long kTitleWidth = 67;
+// The columns between a text row's lead and its closing bar: the text and
+// its fill, and the blanks before the bar.
+inline constexpr long kEditorRowWidth = kEditorTextWidth + 1;
+inline constexpr long kImportRowWidth = kImportTextWidth + 4;
 
 }  // namespace yarchrn

@@ -134,16 +134,6 @@ void Files::OpenInput(const Text& name, long channel) {
   Attach(channel, fd, false);
 }
 
-void Files::OpenOutput(const Text& name, long channel) {
-  const std::string path = FreeChannelPath(channel, name, "OpenOutput");
-  // Read-only as for Del: root does not overwrite it either.
-  struct stat existing{};
-  if (stat(path.c_str(), &existing) == 0 && IsReadOnly(existing)) Fatal("Path/File access error", "OpenOutput");
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) Fatal(ErrorMessage(errno, true), "OpenOutput");
-  Attach(channel, fd, true);
-}
-
 void Files::OpenFreshOutput(const Text& name, long channel) {
   const std::string path = FreeChannelPath(channel, name, "OpenOutput");
   Attach(channel, CreateFreshFile(path, "OpenOutput"), true);
@@ -269,10 +259,6 @@ void Files::CloseAll() noexcept {
     close(c->fd);
     c.reset();
   }
-}
-
-void Files::DeleteFiles(const Text& name) {
-  if (const Problem problem = DeleteOneFile(name)) Fatal(problem.message, "DeleteFiles");
 }
 
 }  // namespace yarchrn

@@ -11,8 +11,7 @@ namespace yarchrn {
 
 // Deletes the one ordinary file a name means (no wildcards): the system's
 // message when it cannot ("File not found", "Path/File access error", ...),
-// nothing when the file is gone. Shared by DeleteFiles and the interpreter's
-// Del.
+// nothing when the file is gone: the interpreter's Del.
 Problem DeleteOneFile(const Text& name);
 
 class Files {
@@ -23,7 +22,6 @@ class Files {
   Files& operator=(const Files&) = delete;
 
   void OpenInput(const Text& name, long channel);
-  void OpenOutput(const Text& name, long channel);
   // A temporary of the run's own, created fresh (CreateFreshFile).
   void OpenFreshOutput(const Text& name, long channel);
   // A line ends at CR, at LF, or at either pair of them (CR LF, LF CR),
@@ -43,7 +41,6 @@ class Files {
   void CloseFile(long channel);
   // Closes every open channel as CloseFile does (the fatal report's step).
   void CloseAll() noexcept;
-  void DeleteFiles(const Text& name);
 
  private:
   struct Channel;

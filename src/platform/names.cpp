@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/posix_io.h"
+#include "platform/wildcard.h"
 
 namespace yarchrn {
 
@@ -23,27 +24,8 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool HasWildcard(const Text& component) { return component.find_first_of("*?") != Text::npos; }
 
-char Fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool SameFolded(const Text& a, const Text& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Fold(x) == Fold(y); });
-}
-
-// "*" any run of characters, "?" any one, letters folded. A pattern ending in
-// ".*" also matches a name without that extension, as "NEWS.*" finds NEWS on
-// DOS.
-bool WildMatch(const char* pattern, const char* name) {
-  if (*pattern == '\0') return *name == '\0';
-  if (pattern[0] == '.' && pattern[1] == '*' && pattern[2] == '\0' && *name == '\0') return true;
-  if (*pattern == '*') {
-    for (const char* rest = name;; ++rest) {
-      if (WildMatch(pattern + 1, rest)) return true;
-      if (*rest == '\0') return false;
-    }
-  }
-  if (*name == '\0') return false;
-  if (*pattern != '?' && Fold(*pattern) != Fold(*name)) return false;
-  return WildMatch(pattern + 1, name + 1);
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return UpperCase(x) == UpperCase(y); });
 }
 
 std::string Join(const std::string& directory, const std::string& component) {
@@ -82,7 +64,7 @@ std::optional<SplitName> Split(const Text& dosName) {
   SplitName split;
   size_t at = 0;
   if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]))) {
-    const std::string variable = std::string("YARCHRN_DRIVE_") + Fold(name[0]);
+    const std::string variable = std::string("YARCHRN_DRIVE_") + UpperCase(name[0]);
     const char* directory = std::getenv(variable.c_str());
     if (directory == nullptr || *directory == '\0') return std::nullopt;
     split.base = directory;
@@ -164,7 +146,7 @@ bool FileExists(const Text& dosName) {
   }
   const std::string directory = ResolveParts(split->base, split->parts, split->parts.size() - 1);
   for (const std::string& entry : Entries(directory)) {
-    if (WildMatch(last.c_str(), entry.c_str()) && IsRegularFile(Join(directory, entry))) return true;
+    if (MatchWildcard(last, entry).matches && IsRegularFile(Join(directory, entry))) return true;
   }
   return false;
 }

@@ -46,11 +46,11 @@ Text TrimBlanks(const Text& text) {
 
 Text UpperCase(const Text& text) {
   Text result = text;
-  for (char& c : result) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  for (char& c : result) c = UpperCase(c);
   return result;
 }
+
+char UpperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 Text LeftPart(const Text& text, long count) {
   if (count < 0) Fatal(kIllegal, "LeftPart");
@@ -157,11 +157,6 @@ double NumberOf(const Text& text) {
     value = whole.find_first_not_of('0') == Text::npos ? 0.0 : HUGE_VAL;
   }
   return negative ? -value : value;
-}
-
-Text IntegerText(long value) {
-  const Text digits = std::to_string(value);
-  return value < 0 ? digits : " " + digits;
 }
 
 long RoundHalfEven(double value) {

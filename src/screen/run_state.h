@@ -3,6 +3,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/text.h"
@@ -30,13 +31,30 @@ struct TextLoss {
   std::vector<long> replacedLines;  // in order, each once
   long leftOut = 0;                 // lines after the last that fits
   std::vector<long> cutLines;       // lines whose end was cut off
-  bool Any() const { return replaced > 0 || leftOut > 0 || !cutLines.empty(); }
+  std::vector<long> unsizedLines;   // lines with an information macro without a width
+  bool Any() const { return replaced > 0 || leftOut > 0 || !cutLines.empty() || !unsizedLines.empty(); }
 };
+// A word of the command line that has no effect on the run, and why; the
+// sysop is told of each when the run ends.
+struct IgnoredWord {
+  int number;  // 1 for the first word
+  Text word;
+  std::string why;
+};
+
 constexpr int kGridFirstRow = 10, kGridLastRow = 19, kGridFirstColumn = 3, kGridLastColumn = 78;
+constexpr int kEditorLines = kGridLastRow - kGridFirstRow + 1;
+
+// Where the text of a news row starts on a caller's screen, and the columns
+// it may take there: an imported line in columns 6 to 75, a typed one in 3
+// to 78.
+constexpr long kImportTextColumn = 6, kImportTextWidth = 70;
+constexpr long kEditorTextColumn = kGridFirstColumn, kEditorTextWidth = kGridLastColumn - kGridFirstColumn + 1;
 
 struct RunState {
   Settings settings;
   std::array<Text, 6> ArgWords;                   // slots 1 to 5
+  std::vector<IgnoredWord> IgnoredWords;          // written by RunSequence
   std::array<Text, kMaxNewsLines + 1> NewsLines;  // entries 1 to 500
   Text NewsTitle;
   int ImportCount = 0;

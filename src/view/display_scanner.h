@@ -12,12 +12,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/display_codes.h"
+#include "platform/pcboard_macros.h"
 #include "platform/text.h"
 #include "view/sample_caller.h"
 
 namespace yarchrn {
 
-enum class Action { Clear, More, Pause, Wait, ClearToEnd, Position, Beep, Delay, PagingOff, PagingOn, AutoMore, QuitOff, QuitOn, HangUp };
 
 struct DisplayToken {
   enum class Kind { Byte, Text, Colour, Action, Value };
@@ -25,7 +26,7 @@ struct DisplayToken {
   // Text: a run of bytes without "@", inside the bytes just fed.
   std::string_view run;
   uint8_t value = 0;  // the byte, or the colour attribute
-  Action action = Action::Clear;
+  MacroAction action = MacroAction::None;
   int number = 0;     // "@POS:nn@" and "@DELAY:nn@"
   Text text;          // an information macro's value, in its field width
   bool operator==(const DisplayToken&) const = default;
@@ -44,24 +45,11 @@ class DisplayScanner {
   void Finish(std::vector<DisplayToken>& tokens);
 
  private:
-  // How far a held "@" has come in the form "@NAME", "@NAME:12", "@NAME:12C",
-  // each closed by "@".
-  enum class FormState { Name, Colon, Digits, Justified, Closed, Broken };
-  struct Form {
-    FormState state = FormState::Name;
-    int nameLength = 0;
-    int digits = 0;
-    int number = 0;
-    char justify = 0;
-  };
-  static Form Step(Form form, char c);
-  Form Replay() const;
   void Resolve(std::vector<DisplayToken>& tokens);
-  bool Complete(std::vector<DisplayToken>& tokens) const;
+  bool Complete(const MacroForm& form, std::vector<DisplayToken>& tokens) const;
 
   const SampleCaller* caller_;
   std::string held_;  // starts with '@' whenever it is not empty
-  Form form_;         // of what follows the held '@'
 };
 
 }  // namespace yarchrn

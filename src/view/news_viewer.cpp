@@ -82,46 +82,52 @@ bool NewsViewer::Act(const DisplayToken& token) {
       break;
   }
   switch (token.action) {
-    case Action::Clear:
+    case MacroAction::Clear:
       screen_.Clear();
       StartPage();
       return true;
-    case Action::More:
+    case MacroAction::More:
       return Pause({.prompt = PauseRequest::Prompt::More, .seconds = autoMore_ ? kPauseSeconds : 0});
-    case Action::Pause:
+    case MacroAction::Pause:
       return Pause({.prompt = PauseRequest::Prompt::More, .seconds = kPauseSeconds});
-    case Action::Wait:
+    case MacroAction::Wait:
       return Pause({.prompt = PauseRequest::Prompt::Wait});
-    case Action::ClearToEnd:
+    case MacroAction::ClearToEnd:
       screen_.EraseInLine(0);
       return true;
-    case Action::Position:
+    case MacroAction::Position:
       screen_.AdvanceTo(token.number);
       return true;
-    case Action::Beep:
+    case MacroAction::Beep:
       surface_.Beep();
       return true;
-    case Action::Delay:
+    case MacroAction::Delay:
       surface_.Delay(screen_, token.number);
       return true;
-    case Action::PagingOff:
+    case MacroAction::PagingOff:
       paging_ = false;
       return true;
-    case Action::PagingOn:
+    case MacroAction::PagingOn:
       paging_ = true;
       StartPage();
       return true;
-    case Action::AutoMore:
+    case MacroAction::AutoMore:
       autoMore_ = true;
       return true;
-    case Action::QuitOff:
+    case MacroAction::QuitOff:
       quit_ = false;
       return true;
-    case Action::QuitOn:
+    case MacroAction::QuitOn:
       quit_ = true;
       return true;
-    case Action::HangUp:
+    case MacroAction::HangUp:
       return false;
+    // Flow control is between the board and the caller's modem: nothing
+    // shows.
+    case MacroAction::FlowControlOff:
+    case MacroAction::FlowControlOn:
+    case MacroAction::None:
+      break;
   }
   return true;
 }

@@ -4,12 +4,14 @@
 
 #include <cctype>
 
+#include "platform/pcboard_macros.h"
+
 namespace yarchrn {
 
 namespace {
 
 bool MacroName(const std::string& name) {
-  if (name.empty() || name.size() > 20) return false;
+  if (name.empty() || name.size() > kLongestMacroName) return false;
   for (char c : name) {
     if (!std::isalnum(static_cast<unsigned char>(c))) return false;
   }
@@ -23,11 +25,8 @@ std::string Upper(std::string text) {
 
 // The action macros do something; they have no value to set.
 bool ActionMacro(const std::string& name) {
-  for (const char* action : {"CLS", "MORE", "PAUSE", "WAIT", "CLREOL", "POS", "BEEP", "DELAY", "POFF", "PON",
-                             "AUTOMORE", "QOFF", "QON", "HANGUP"}) {
-    if (name == action) return true;
-  }
-  return false;
+  const PcboardMacro* macro = FindMacro(name);
+  return macro && macro->kind == MacroKind::Action;
 }
 
 }  // namespace

@@ -24,15 +24,20 @@ class ProgramTest : public TempDirTest {
 TEST_F(ProgramTest, EveryWayToGiveUpShowsTheUsageTextAndItsReasonWithStatusOne) {
   Write("bbs.cfg", "B\r\nx\r\n1\r\n2\r\nnews\r\n");
   const std::string dir = fs::canonical(dir_).string();
+  const std::string notOption = "\" ignored: not an option (options start with \"-\")\n";
   const struct {
     std::vector<std::string> args;
     std::string reason;
+    std::string ignored = "";  // the lines that name the words without effect
   } cases[] = {
       {{}, "no -C option"},
-      {{"-x"}, "no -C option"},
+      {{"-x"}, "no -C option", "yarchrn: word 1 \"-x\" ignored: no option -x (yarchrn --help lists them)\n"},
       {{"-C"}, "no name directly after -C (write it without a blank: -Cbbs.cfg)"},
       {{"-Cmissing.cfg"}, "configuration file \"missing.cfg\" not found (looked for " + dir + "/missing.cfg)"},
-      {{"A", "B", "C", "D", "E", "-Cbbs.cfg"}, "no -C option among the first five words (the rest are not read)"},
+      {{"A", "B", "C", "D", "E", "-Cbbs.cfg"}, "no -C option among the first five words (the rest are not read)",
+       "yarchrn: word 1 \"A" + notOption + "yarchrn: word 2 \"B" + notOption + "yarchrn: word 3 \"C" + notOption +
+           "yarchrn: word 4 \"D" + notOption + "yarchrn: word 5 \"E" + notOption +
+           "yarchrn: word 6 \"-Cbbs.cfg\" ignored: only the first five words are read\n"},
       {{"-FMY-CFG.TXT"}, "no -C option"},
       {{"-Cbbs.cfg/"}, "configuration file \"bbs.cfg/\" not found (looked for " + dir + "/bbs.cfg/)"},
   };
@@ -41,7 +46,7 @@ TEST_F(ProgramTest, EveryWayToGiveUpShowsTheUsageTextAndItsReasonWithStatusOne) 
     ProgramResult result = Run(c.args);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, kUsageText + ("yarchrn: " + c.reason + "\n"));
+    EXPECT_EQ(result.err, kUsageText + ("yarchrn: " + c.reason + "\n") + c.ignored);
   }
 }
 

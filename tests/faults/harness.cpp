@@ -61,10 +61,7 @@ pid_t Child::Pid() const { return process_->Pid(); }
 
 void Child::Collect() {
   done_ = true;
-  const ChildEnd end = process_->Wait();
-  outcome_.status = end.status;
-  outcome_.signal = end.signal;
-  outcome_.peakRssKb = end.peakRssKb;
+  static_cast<ChildEnd&>(outcome_) = process_->Wait();
   std::ifstream in(errFile_, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();

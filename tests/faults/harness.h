@@ -13,9 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace yarchrn {
-class ChildProcess;
-}
+#include "support/child_process.h"
 
 namespace yarchrn::faults {
 
@@ -31,12 +29,9 @@ struct Launch {
   fs::path errFile;                                         // standard error; empty: a file beside dir
 };
 
-struct Outcome {
-  int status = -1;  // exit status, -1 when ended by a signal
-  int signal = 0;
-  bool hung = false;
+struct Outcome : ChildEnd {
+  bool hung = false;  // killed after its time was up
   std::string err;
-  long peakRssKb = 0;  // the child's own peak resident set
 };
 
 // A started program; Wait collects it.

@@ -37,13 +37,13 @@ YARCHRN_FUZZ_TARGET(import) {
   YARCHRN_FUZZ_CHECK(run.ImportCount >= 1 && run.ImportCount <= yarchrn::kMaxNewsLines);
   for (int i = 1; i <= yarchrn::kMaxNewsLines; ++i) {
     const yarchrn::Text& line = run.NewsLines[static_cast<size_t>(i)];
-    YARCHRN_FUZZ_CHECK(yarchrn::VisibleWidth(line) <= 70);
+    YARCHRN_FUZZ_CHECK(yarchrn::VisibleWidth(line, yarchrn::kImportTextColumn) <= yarchrn::kImportTextWidth);
     YARCHRN_FUZZ_CHECK(i <= run.ImportCount || line.empty());
     YARCHRN_FUZZ_CHECK(line.find('\0') == yarchrn::Text::npos && line.find('\x1a') == yarchrn::Text::npos);
   }
 
   const std::string block = yarchrn::fuzz::ScratchFile(".blk", "", 0);
-  files.OpenOutput(block, 1);
+  files.OpenFreshOutput(block, 1);
   yarchrn::WriteImportBlock(platform, run, 1);
   files.CloseFile(1);
   return 0;

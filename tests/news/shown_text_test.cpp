@@ -18,7 +18,7 @@ TEST(ShownText, NamesAndTitlesNeverCarryAByteThatATerminalActsOn) {
       {"Caf\xc3\xa9", "Caf\xc3\xa9", "Caf\xe2\x94\x9c\xe2\x8c\x90", "Caf\\xc3\\xa9"},
       {"Caf\x82 \xB3", "Caf\\x82 \\xb3", "Caf\xc3\xa9 \xe2\x94\x82", "Caf\\x82 \\xb3"},
       {"\xc2\x9b" "6n", "\\xc2\\x9b6n", "\xe2\x94\xac\xc2\xa2" "6n", "\\xc2\\x9b6n"},
-      {"@X1FBlue @MORE@text@X0F", "@X1FBlue @MORE@text@X0F", "Blue text", "Blue text"},
+      {"@X1FBlue @MORE@text@X0F @USER@", "@X1FBlue @MORE@text@X0F @USER@", "Blue text @USER@", "Blue text @USER@"},
       {"\x7f", "\\x7f", "\\x7f", "\\x7f"},
   };
   for (const Case& c : cases) {

@@ -135,7 +135,9 @@ std::string EditorRow(const std::string& line) {
 
 std::string EditorBlock(const std::string& title, const std::vector<std::string>& textRows) {
   std::string block = kH1 + kH2 + H3("Harbour", 16, 20, "21:14") + kH4 + kFrameTop;
-  block += "@X10\xB3    @X1ETitle: " + title + B(VisibleWidth(title) < 67 ? 67 - VisibleWidth(title) : 0) + "@X19\xB3";
+  // A title wider than its row is cut at the row's 67 columns.
+  const std::string shown = title.substr(0, 67);
+  block += "@X10\xB3    @X1ETitle: " + shown + B(67 - VisibleWidth(shown)) + "@X19\xB3";
   block += "@X10\xB3" + B(78) + "@X19\xB3";
   for (const std::string& row : textRows) block += EditorRow(row);
   return block + "@X10\xC0@X19" + kRun78 + "\xD9@X07" + kBanner + "\r\n@MORE@";

@@ -63,7 +63,7 @@ class StoreTest : public TempDirTest {
     const fs::path path = dir_.string() + ".block";
     Files files;
     Platform platform{console_, keyboard_, clock_, files};
-    files.OpenOutput(path.string(), 1);
+    files.OpenFreshOutput(path.string(), 1);
     if (variant == BlockVariant::Import) {
       WriteImportBlock(platform, run, 1);
     } else {

@@ -113,7 +113,23 @@ TEST(VisibleText, DisplayCodesTakeNoColumn) {
       {"@CLS@@MORE@", 0}, {"@MORE", 5},     {"@X0", 3},          {"@@X1Fa", 2}, {"@USER@", 6},
       {"a@X1@X2Fb", 5},
   };
-  for (const Case& c : cases) EXPECT_EQ(VisibleWidth(c.text), c.width) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(VisibleWidth(c.text, std::nullopt), c.width) << c.text;
+}
+
+TEST(VisibleText, MacrosTakeTheColumnsTheCallerSees) {
+  const struct {
+    const char* text;
+    StartColumn start;
+    long width;
+  } cases[] = {
+      {"@BEEP@@XON@@DELAY:5@", 6, 0},  {"@FIRST:12@", 6, 12},       {"@FIRST:12R@!", 6, 13},
+      {"@POS:40@", 6, 34},             {"ab@POS:40@", 3, 37},       {"abcdef@POS:4@", 1, 6},
+      {"@POS:40@", std::nullopt, 8},   {"@USER@", 6, 6},            {"@DELAY@@BEEP:2@", 6, 15},
+      {"@POS:40@@POS:45@x", 6, 40},
+  };
+  for (const auto& c : cases) EXPECT_EQ(VisibleWidth(c.text, c.start), c.width) << c.text;
+  EXPECT_TRUE(HoldsUnsizedMacro("a @USER@ b"));
+  EXPECT_FALSE(HoldsUnsizedMacro("a @USER:5@ @POS:3@ @NOSUCH@ b"));
 }
 
 TEST(VisibleText, TheCutNeverSplitsACode) {
@@ -130,8 +146,9 @@ TEST(VisibleText, TheCutNeverSplitsACode) {
       {"@X0F@X1Eab", 0, "@X0F@X1E"},
       {"ab@X0", 3, "ab@"},  // not a code: three columns
       {"ab@MORE@cd", 3, "ab@MORE@c"},
+      {"ab@FIRST:5@cd", 6, "ab"},  // a width past the cut goes whole
   };
-  for (const Case& c : cases) EXPECT_EQ(LeftVisible(c.text, c.width), c.cut) << c.text << " at " << c.width;
+  for (const Case& c : cases) EXPECT_EQ(LeftVisible(c.text, c.width, std::nullopt), c.cut) << c.text << " at " << c.width;
 }
 
 TEST(VisibleText, TabsGoToTheNextMultipleOfEightVisibleColumns) {
@@ -148,7 +165,7 @@ TEST(VisibleText, TabsGoToTheNextMultipleOfEightVisibleColumns) {
       {"@X0Cab\tx", "@X0Cab      x"},
       {"Name\t@X0EPrice\tQty", "Name    @X0EPrice   Qty"},
   };
-  for (const Case& c : cases) EXPECT_EQ(ExpandTabs(c.text), c.expanded) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(ExpandTabs(c.text, std::nullopt), c.expanded) << c.text;
 }
 
 }  // namespace

@@ -116,7 +116,7 @@ TEST(TextTest, NumberOf) {
   EXPECT_GT(NumberOf(std::string(400, '9')), 1e300);
 }
 
-TEST(TextTest, RoundHalfEvenAndIntegerText) {
+TEST(TextTest, RoundHalfEven) {
   struct Case {
     double in;
     long out;
@@ -124,10 +124,6 @@ TEST(TextTest, RoundHalfEvenAndIntegerText) {
   const std::vector<Case> cases = {{12.5, 12}, {13.5, 14}, {-12.5, -12}, {-13.5, -14}, {0.5, 0},
                                    {1.5, 2},   {2.4999, 2}, {2.5001, 3}, {-0.4, 0},    {7, 7}};
   for (const Case& c : cases) EXPECT_EQ(RoundHalfEven(c.in), c.out) << c.in;
-  EXPECT_EQ(IntegerText(9), " 9");
-  EXPECT_EQ(IntegerText(12), " 12");
-  EXPECT_EQ(IntegerText(0), " 0");
-  EXPECT_EQ(IntegerText(-5), "-5");
 }
 
 TEST(TextTest, OutOfRangeArgumentsAreFatal) {

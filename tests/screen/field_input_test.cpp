@@ -81,9 +81,9 @@ TEST_F(FieldInputTest, SixtyColumnsFromColumnThirteenAndTheSixtyFirstKeyIgnored)
 }
 
 TEST_F(FieldInputTest, FieldColoursStayAndVisibilityIsUntouched) {
-  for (long visible : {0L, 1L}) {
+  for (Cursor visibility : {Cursor::Hidden, Cursor::Shown}) {
     console = Console();
-    console.MoveCursor(1, 1, visible);
+    console.MoveCursor(1, 1, visibility);
     console.SetColours(7, 4);
     EXPECT_EQ(Run({"a", "\b", "\b", "b", "\r"}, 23, 40, 1, ""), "b");
     EXPECT_EQ(console.At(23, 41).ch, 'b');
@@ -91,7 +91,7 @@ TEST_F(FieldInputTest, FieldColoursStayAndVisibilityIsUntouched) {
     EXPECT_EQ(console.At(23, 40), Cell{}) << "the anchor column is never written";
     EXPECT_EQ(console.Foreground(), 15);
     EXPECT_EQ(console.Background(), 0);
-    EXPECT_EQ(console.CursorVisible(), visible == 1);
+    EXPECT_EQ(console.CursorVisible(), visibility == Cursor::Shown);
   }
 }
 

@@ -21,7 +21,7 @@ inline std::string WrittenFile(const std::filesystem::path& file, const Text& da
   FixedClock clock(date, time);
   Files files;
   Platform platform{console, keyboard, clock, files};
-  files.OpenOutput(file.string(), 1);
+  files.OpenFreshOutput(file.string(), 1);
   write(platform, 1);
   files.CloseFile(1);
   std::ifstream in(file, std::ios::binary);

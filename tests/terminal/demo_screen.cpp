@@ -33,7 +33,7 @@ void DrawDemo(Console& console) {
   console.PrintText("Row 25 to column 80.");
   console.PrintText("\x07");
   console.SetColours(7, 0);
-  console.MoveCursor(21, 1, 1);
+  console.MoveCursor(21, 1, Cursor::Shown);
   console.PrintText("Type a key: ");
 }
 

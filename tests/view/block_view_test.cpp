@@ -3,6 +3,9 @@
 // layout pauses where its "@MORE@" stands, and the old news follows.
 #include <gtest/gtest.h>
 
+#include "compose/import.h"
+#include "control/config.h"
+#include "control/loss_note.h"
 #include "output/block.h"
 #include "platform/clock.h"
 #include "support/fixed_clock.h"
@@ -30,10 +33,27 @@ class BlockView : public TempDirTest {
     FixedClock clock("03-14-2026", "09:30:00");
     Files files;
     Platform platform{console, keyboard, clock, files};
-    files.OpenOutput(Path("nws2.tmp"), 1);
+    files.OpenFreshOutput(Path("nws2.tmp"), 1);
     writer(platform, run_, 1);
     files.CloseFile(1);
     return Read("nws2.tmp") + kOldNews;
+  }
+
+  // The block of a -F run: the configuration and the text read as the run
+  // reads them.
+  std::string ImportedBlock(const std::string& text) {
+    Write("BBS.CFG", "Yarrowick BBS\r\nSysop\r\n1\r\n2\r\nNEWS\r\n");
+    Write("news.txt", text);
+    run_.settings.ConfigFile = Path("BBS.CFG");
+    run_.settings.AsciiFile = Path("news.txt");
+    Console console;
+    ScriptedKeyboard keyboard;
+    FixedClock clock("03-14-2026", "09:30:00");
+    Files files;
+    Platform platform{console, keyboard, clock, files};
+    ReadConfigFile(platform, run_);
+    ImportAsciiFile(platform, run_);
+    return Block(WriteImportBlock);
   }
 
   RunState run_;
@@ -142,6 +162,75 @@ TEST_F(BlockView, ImportLayoutPausesWhereItsMoreStands) {
   EXPECT_EQ(shown.console.At(20, 6).attr, 0x1F);
   EXPECT_EQ(shown.console.At(20, 80).attr, 0x19);
   EXPECT_EQ(shown.console.At(24, 1).attr, 0x0F);  // the old news starts in the block's last colours
+}
+
+// Macros take the columns the caller sees: the rows a board shows keep their
+// bar in column 80 whatever macros the text holds.
+TEST_F(BlockView, MacrosTakeTheColumnsACallerSees) {
+  const struct {
+    const char* name;
+    std::string text;
+    std::string line;  // as the row holds it
+    long fill;         // blanks after it, before the closing bar
+    bool cut;
+  } cases[] = {
+      {"WidthForm", "Hello @FIRST:12@!", "Hello @FIRST:12@!", 55, false},
+      {"JustifiedWidths", "@FIRST:12C@ and @USER:20R@", "@FIRST:12C@ and @USER:20R@", 37, false},
+      {"ActionsShowNothing",
+       "@BEEP@@PAUSE@@WAIT@@CLREOL@@POFF@@PON@@QOFF@@QON@@XON@@XOFF@@MORE@@AUTOMORE@@DELAY:10@ news",
+       "@BEEP@@PAUSE@@WAIT@@CLREOL@@POFF@@PON@@QOFF@@QON@@XON@@XOFF@@MORE@@AUTOMORE@@DELAY:10@ news", 69, false},
+      {"PositionFromColumnSix", "@POS:40@x", "@POS:40@x", 39, false},
+      {"PositionAlreadyPassed", "ab@POS:3@c", "ab@POS:3@c", 71, false},
+      {"PositionToTheLastColumn", "@POS:75@|", "@POS:75@|", 4, false},
+      {"WidthPastTheFrameIsCutWhole", std::string(60, 'x') + "@FIRST:12@", std::string(60, 'x'), 14, true},
+      {"PositionPastTheFrameIsCutWhole", "x@POS:80@y", "x", 73, true},
+      {"UnknownAndMalformedStayText", "@NOSUCH@ @FIRST:0@", "@NOSUCH@ @FIRST:0@", 56, false},
+      {"TabAfterAWidth", "@FIRST:10@\tz", "@FIRST:10@      z", 57, false},
+  };
+  FixedClock clock("03-14-2026", "09:30:00");
+  SampleCaller caller(clock);
+  for (const auto& c : cases) {
+    run_ = RunState();
+    run_.settings.TimeFormat = 24;
+    const std::string block = ImportedBlock(c.text + "\r\n");
+    const std::string row = "@X10" + kBar + "    @X1F" + c.line + std::string(static_cast<size_t>(c.fill), ' ') + "@X19" + kBar;
+    EXPECT_NE(block.find("\xBF" + row + "@X10\xC0"), std::string::npos) << c.name;
+    EXPECT_EQ(run_.ImportLoss.cutLines, c.cut ? std::vector<long>{1} : std::vector<long>{}) << c.name;
+
+    Shown shown(std::deque<Text>(8, "\r"), {.caller = &caller});
+    Show(shown, block);
+    ExpectFramedRowsWhole(shown.console.Snapshot(), c.name);
+    EXPECT_EQ(shown.console.RowText(6).substr(79), kBar) << c.name;
+  }
+}
+
+TEST_F(BlockView, TypedMacrosTakeTheColumnsACallerSees) {
+  run_.NewsTitle = "News for @FIRST:10@";
+  run_.NewsLines[1] = "@POS:40@x";
+  run_.NewsLines[2] = "Hi @FIRST:8R@, @BEEP@welcome";
+  run_.NewsLines[3] = std::string(70, 'y') + "@FIRST:9@";  // past the row: cut
+  const std::string block = Block(WriteEditorBlock);
+  EXPECT_NE(block.find("Title: News for @FIRST:10@" + std::string(48, ' ') + "@X19"), std::string::npos);
+  EXPECT_NE(block.find(" @X1F@POS:40@x" + std::string(39, ' ') + "@X19"), std::string::npos);
+  EXPECT_NE(block.find(" @X1FHi @FIRST:8R@, @BEEP@welcome" + std::string(57, ' ') + "@X19"), std::string::npos);
+  EXPECT_NE(block.find(" @X1F" + std::string(70, 'y') + std::string(7, ' ') + "@X19"), std::string::npos);
+  EXPECT_EQ(TextLossNote(run_), "yarchrn: typed news: line 3 cut at 76 columns\n");
+
+  FixedClock clock("03-14-2026", "09:30:00");
+  SampleCaller caller(clock);
+  Shown shown({"\r"}, {.caller = &caller});
+  Show(shown, block);
+  ExpectFramedRowsWhole(shown.console.Snapshot(), "typed");
+  EXPECT_EQ(shown.console.RowText(8).substr(39, 1), "x");
+}
+
+TEST_F(BlockView, AnInformationMacroWithoutAWidthIsToldOnce) {
+  const std::string block = ImportedBlock("Hello @USER@\r\nplain\r\n@CITY@ and @USER@\r\n");
+  EXPECT_NE(block.find("@X1FHello @USER@" + std::string(62, ' ') + "@X19"), std::string::npos);
+  EXPECT_EQ(TextLossNote(run_),
+            "yarchrn: " + Path("news.txt") +
+                ": lines 1, 3 hold an information macro without a width (such as @USER@), which the frame counts as"
+                " written; a width (@USER:20@) keeps the frame\n");
 }
 
 }  // namespace

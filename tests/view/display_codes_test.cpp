@@ -74,7 +74,9 @@ TEST(DisplayCodes, TheRecogniserTellsAWholeCodeFromABeginning) {
   } cases[] = {
       {"@MO", State::Partial, 0}, {"@MORE@b", State::Whole, 6}, {"@X", State::Partial, 0},
       {"@X1", State::Partial, 0}, {"@X1f", State::Whole, 4},    {"@Xg", State::None, 0},
-      {"@CLS", State::Partial, 0}, {"@CLS@", State::Whole, 5},  {"@USER@", State::None, 0},
+      {"@CLS", State::Partial, 0}, {"@CLS@", State::Whole, 5},  {"@USER@", State::Whole, 6},
+      {"@USER:20C@", State::Whole, 10}, {"@POS:40@", State::Whole, 8}, {"@POS@", State::None, 0},
+      {"@NOSUCH@", State::None, 0}, {"@US", State::Partial, 0}, {"@XON@", State::Whole, 5},
       {"a@X1F", State::None, 0},
   };
   for (const auto& c : cases) {

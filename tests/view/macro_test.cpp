@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
+#include "platform/pcboard_macros.h"
 #include "view/display_scanner.h"
 #include "view_support.h"
 #include "support/fixed_clock.h"
@@ -127,6 +128,16 @@ TEST_F(Macros, ValuesComeFromTheCommandLineInUtf8AndBecomeCodePage437) {
   caller_.Set("USER", TypedText("Zo\xC3\xAB ADAMS"));
   caller_.Set("MOTD", "Hello");  // a name the board does not know becomes a macro of its own
   ExpectRows({"Set", "@FIRST@ @USER@ @MOTD@", {"Zo\x89 Zo\x89 ADAMS Hello"}}, &caller_);
+}
+
+// The board's table names the macros; the sample caller must have a value
+// for each information macro, or the viewer would show it as text.
+TEST_F(Macros, EveryInformationMacroOfTheBoardHasASampleValue) {
+  for (const PcboardMacro& macro : PcboardMacros()) {
+    const bool information = macro.kind == MacroKind::Information;
+    EXPECT_EQ(caller_.Find(macro.name).has_value(), information) << macro.name;
+  }
+  ExpectRows({"FlowControlShowsNothing", "a@XON@@XOFF@b", {"ab"}}, &caller_);
 }
 
 TEST_F(Macros, AValueIsSentAsTheBoardSendsTextWithNoCodesInIt) {
