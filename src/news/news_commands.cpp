@@ -78,7 +78,11 @@ void ListLine(std::ostream& out, const NewsEntry& entry, bool utf8) {
     line << std::left << std::setw(38) << "older text" << std::right;
   }
   line << std::setw(11) << entry.length << (entry.length == 1 ? " byte " : " bytes");
-  if (entry.block && !entry.block->title.empty()) line << "  " << CallerText(entry.block->title, utf8);
+  if (entry.block) {
+    std::string title = CallerText(entry.block->title, utf8);
+    title.erase(title.find_last_not_of(' ') + 1);
+    if (!title.empty()) line << "  " << title;
+  }
   out << line.str() << '\n';
 }
 
