@@ -15,6 +15,7 @@
 #include "control/report.h"
 #include "control/run.h"
 #include "platform/command_tail.h"
+#include "platform/escape.h"
 #include "platform/input_keyboard.h"
 #include "platform/posix_io.h"
 #include "platform/program_title.h"
@@ -102,7 +103,10 @@ int main(int argc, char** argv) {
   // Told once the terminal is back, so that they stay on the sysop's screen;
   // notes only, which change nothing in how the run ended.
   WriteAll(STDERR_FILENO, IgnoredWordsNote(run.IgnoredWords));
-  if (status == 0 && signal == 0) WriteTextLossNote(run);
+  if (status == 0 && signal == 0) {
+    WriteTextLossNote(run);
+    for (const std::string& note : run.InstallNotes) WriteAll(STDERR_FILENO, Escaped("yarchrn: " + note) + "\n");
+  }
   if (signal != 0) {
     std::signal(signal, SIG_DFL);
     std::raise(signal);

@@ -6,7 +6,6 @@
 #include "control/options.h"
 #include "output/store.h"
 #include "platform/fatal.h"
-#include "platform/lock.h"
 #include "platform/names.h"
 #include "screen/paint.h"
 #include "screen/usage.h"
@@ -56,29 +55,15 @@ void RunSequence(Platform& platform, RunState& run, const Text& commandTail) {
   settings.ReplaceOldNews = options.replaceOldNews;
 
   ReadConfigFile(platform, run);
-  // The run deletes its temporary files once the news is installed: a news
-  // file by one of their names would be deleted with them.
-  for (const Text& temporary : {kOldNewsCopy, kNewBlock}) {
-    if (SameFile(settings.NewsFile, temporary)) {
-      Fatal("News file may not be named " + temporary, "RunSequence",
-            {ShownPath(settings.NewsFile), "while checking the news file"});
-    }
-  }
   // Before anything is typed or read: a run that could not install its news
   // would lose what the sysop composed.
-  CheckStorePlaces(settings.NewsFile);
+  CheckStorePlaces(platform, settings.NewsFile);
 
   if (settings.ImportFromFile) {
     ImportAsciiFile(platform, run);
   } else {
     EditNews(platform, run);
   }
-  // Held until the run ends: another run storing into the same news file, or
-  // from the same current directory, waits for this one to finish.
-  const DirectoryLock lock = [&] {
-    const FatalStep step("while waiting for other runs that store into the news file " + ShownPath(settings.NewsFile));
-    return DirectoryLock({kOldNewsCopy, settings.NewsFile});
-  }();
   StoreNewsBlock(platform, run, settings.ImportFromFile ? BlockVariant::Import : BlockVariant::Editor);
 }
 

@@ -16,9 +16,10 @@
 #include "news/news_reader.h"
 #include "news/news_store.h"
 #include "news/shown_text.h"
-#include "platform/cp437.h"
+#include "platform/escape.h"
 #include "platform/file_copy.h"
 #include "platform/names.h"
+#include "platform/terminal_encoding.h"
 
 namespace yarchrn {
 
@@ -105,7 +106,7 @@ std::string JsonObject(const NewsEntry& entry) {
 void List(const NewsOptions& options, const std::string& name, std::ostream& out) {
   const std::unique_ptr<OpenFile> news = OpenNews(name);
   NewsReader reader(news->fd, static_cast<uint64_t>(news->info.st_size), news->shown);
-  const bool utf8 = LocaleIsUtf8();
+  const bool utf8 = TerminalIsUtf8();
   bool first = true;
   const auto put = [&](const NewsEntry& entry) {
     if (options.json) {
@@ -151,7 +152,7 @@ std::optional<uint64_t> KeepCut(const NewsOptions& options, NewsReader& reader, 
 
 void Keep(const NewsOptions& options, const std::string& name) {
   const NewsLock lock(name, options.archive);
-  const std::unique_ptr<OpenFile> news = OpenNews(name);
+  const std::unique_ptr<OpenFile> news = lock.OpenNews();
   NewsReader reader(news->fd, static_cast<uint64_t>(news->info.st_size), news->shown);
   bool noBlocks = false;
   const std::optional<uint64_t> cut = KeepCut(options, reader, &noBlocks);
@@ -180,7 +181,7 @@ NewsEntry FindEntry(const NewsOptions& options, const OpenFile& news, NewsReader
 
 void Drop(const NewsOptions& options, const std::string& name) {
   const NewsLock lock(name, options.archive);
-  const std::unique_ptr<OpenFile> news = OpenNews(name);
+  const std::unique_ptr<OpenFile> news = lock.OpenNews();
   NewsReader reader(news->fd, static_cast<uint64_t>(news->info.st_size), news->shown);
   const NewsEntry entry = FindEntry(options, *news, reader);
   RemoveFromNews(*news, Removal{entry.offset, entry.length}, reader.EndsWithCtrlZ(), options.archive);

@@ -1,7 +1,7 @@
 #include "news/news_config.h"
 
 #include "news/news_error.h"
-#include "news/shown_text.h"
+#include "platform/escape.h"
 #include "platform/fatal.h"
 #include "platform/files.h"
 #include "platform/names.h"

@@ -11,6 +11,7 @@
 
 #include "news/news_reader.h"
 #include "news/shown_text.h"
+#include "platform/escape.h"
 #include "platform/posix_io.h"
 #include "view/html_surface.h"
 #include "view/news_viewer.h"

@@ -19,25 +19,6 @@ std::string HexEscape(unsigned char byte) {
 
 }  // namespace
 
-std::string Escaped(std::string_view bytes) {
-  std::string shown;
-  for (size_t at = 0; at < bytes.size();) {
-    const auto byte = static_cast<unsigned char>(bytes[at]);
-    char32_t codePoint = 0;
-    const int length = byte < 0x80 ? 1 : Utf8Sequence(bytes, at, &codePoint);
-    // C1 controls act on terminals too.
-    const bool c1 = length == 2 && codePoint >= 0x80 && codePoint < 0xA0;
-    if (length <= 0 || c1 || (length == 1 && IsControl(byte))) {
-      shown += HexEscape(byte);
-      ++at;
-      continue;
-    }
-    shown.append(bytes.substr(at, static_cast<size_t>(length)));
-    at += static_cast<size_t>(length);
-  }
-  return shown;
-}
-
 std::string CallerText(const Text& text, bool utf8) {
   std::string shown;
   for (size_t at = 0; at < text.size();) {

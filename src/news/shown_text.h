@@ -1,15 +1,11 @@
-// Text as yarchrn-news shows it: names in reports, and the entries' titles
-// as a caller would read them, never a byte a terminal acts on.
+// Text as yarchrn-news shows it: the entries' titles as a caller would read
+// them, never a byte a terminal acts on (names in reports: escape.h).
 #pragma once
 #include <string>
-#include <string_view>
 
 #include "platform/text.h"
 
 namespace yarchrn {
-
-// UTF-8 kept; control bytes and bytes that are not UTF-8 as "\x1b".
-std::string Escaped(std::string_view bytes);
 
 // Code page 437 text as the board shows it, colours and action macros
 // left out (information macros stay as written): as

@@ -68,9 +68,6 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 enum class TextChoice { Guess, Cp437, Utf8 };
 TextChoice TextChoiceFromEnvironment();
 
-// True when the user's locale (LC_CTYPE from the environment) is UTF-8.
-bool LocaleIsUtf8();
-
 // One code point as UTF-8.
 std::string Utf8Of(char32_t codePoint);
 

@@ -14,6 +14,7 @@
 #include "platform/cp437.h"
 #include "platform/fatal.h"
 #include "platform/names.h"
+#include "platform/path_walk.h"
 #include "platform/posix_io.h"
 #include "platform/replace.h"
 
@@ -129,14 +130,29 @@ void Files::Attach(long channel, int fd, bool output) {
 
 void Files::OpenInput(const Text& name, long channel) {
   const std::string path = FreeChannelPath(channel, name, "OpenInput");
-  const int fd = OpenForReading(path);  // a directory is not a file
+  // Read through no link that another user could change under the run.
+  WalkedPath walked;
+  if (const Problem problem = WalkPath(path, &walked)) {
+    Fatal(problem.message, "OpenInput", {problem.file, problem.reason});
+  }
+  if (!walked.Exists()) Fatal(ReadingMessage(ENOENT, path), "OpenInput");
+  if (S_ISDIR(walked.Info().st_mode)) Fatal(ErrorMessage(EISDIR, false), "OpenInput");  // a directory is not a file
+  const int fd = walked.Open(O_RDONLY);
   if (fd < 0) Fatal(ReadingMessage(errno, path), "OpenInput");
   Attach(channel, fd, false);
 }
 
-void Files::OpenFreshOutput(const Text& name, long channel) {
+int Files::OpenFreshOutput(const Text& name, long channel) {
   const std::string path = FreeChannelPath(channel, name, "OpenOutput");
-  Attach(channel, CreateFreshFile(path, "OpenOutput"), true);
+  const int fd = CreateFreshFile(AT_FDCWD, path, AbsolutePath(path), "OpenOutput");
+  const int kept = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (kept < 0) {
+    const int error = errno;
+    close(fd);
+    Fatal(ErrorMessage(error, true), "OpenOutput");
+  }
+  Attach(channel, fd, true);
+  return kept;
 }
 
 Text Files::ReadLine(long channel) {

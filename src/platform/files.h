@@ -22,8 +22,10 @@ class Files {
   Files& operator=(const Files&) = delete;
 
   void OpenInput(const Text& name, long channel);
-  // A temporary of the run's own, created fresh (CreateFreshFile).
-  void OpenFreshOutput(const Text& name, long channel);
+  // A temporary of the run's own, created fresh (CreateFreshFile). Returns
+  // a second descriptor of the file, which the caller closes: the run reads
+  // it back through that, never through the name.
+  int OpenFreshOutput(const Text& name, long channel);
   // A line ends at CR, at LF, or at either pair of them (CR LF, LF CR),
   // so DOS, Linux and old Mac files all read line by line.
   Text ReadLine(long channel);

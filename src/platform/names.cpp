@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <filesystem>
 #include <vector>
 
 #include "platform/posix_io.h"
@@ -131,6 +130,11 @@ std::optional<std::string> ResolveName(const Text& dosName) {
   return path;
 }
 
+std::string DriveHint(const Text& dosName) {
+  if (ResolveName(dosName)) return {};
+  return "its drive " + dosName.substr(0, 2) + " is not mapped: set YARCHRN_DRIVE_" + UpperCase(dosName.substr(0, 1));
+}
+
 std::string ShownPath(const Text& dosName) {
   const std::optional<std::string> path = ResolveName(dosName);
   return path ? AbsolutePath(*path) : dosName;
@@ -149,26 +153,6 @@ bool FileExists(const Text& dosName) {
     if (MatchWildcard(last, entry).matches && IsRegularFile(Join(directory, entry))) return true;
   }
   return false;
-}
-
-bool SameFile(const Text& first, const Text& second) {
-  const std::optional<std::string> a = ResolveName(first), b = ResolveName(second);
-  if (!a || !b) return false;
-  struct stat infoA{}, infoB{};
-  const bool hasA = stat(a->c_str(), &infoA) == 0, hasB = stat(b->c_str(), &infoB) == 0;
-  if (hasA && hasB) return infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino;
-  const std::filesystem::path pathA(*a), pathB(*b);
-  if (!SameFolded(pathA.filename().string(), pathB.filename().string())) return false;
-  const auto directoryOf = [](const std::filesystem::path& path) -> std::optional<std::filesystem::path> {
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    if (error) return std::nullopt;
-    std::filesystem::path directory = std::filesystem::weakly_canonical(absolute.parent_path(), error);
-    if (error) return std::nullopt;
-    return directory;
-  };
-  const auto directoryA = directoryOf(pathA), directoryB = directoryOf(pathB);
-  return directoryA && directoryB && *directoryA == *directoryB;
 }
 
 }  // namespace yarchrn

@@ -15,8 +15,8 @@
 #include "platform/clock.h"
 #include "platform/ansi_writer.h"
 #include "platform/attribute.h"
-#include "platform/cp437.h"
 #include "platform/screen_diff.h"
+#include "platform/terminal_encoding.h"
 
 namespace yarchrn {
 namespace {
@@ -199,7 +199,7 @@ Terminal::Terminal(Console& console) : state_(std::make_unique<State>(console)) 
   if (tcgetattr(s.fd, &s.saved) != 0) return;
   if (!s.signals.Open(s.fd, s.saved)) return;
   s.active = true;
-  s.writer.Open(s.fd, LocaleIsUtf8(), HasSixteenColours());
+  s.writer.Open(s.fd, TerminalIsUtf8(), HasSixteenColours());
   s.ReadSize();
 
   termios raw = s.saved;
@@ -265,6 +265,13 @@ void Terminal::HandleResize() {
   s.Resize();
 }
 
+void Terminal::Beep() {
+  State& s = *state_;
+  if (!s.active || s.restored || s.writer.Dead()) return;
+  s.writer.Beep();
+  s.writer.Flush();
+}
+
 bool Terminal::ShowsScreen() const { return state_->active && !state_->tooSmall; }
 
 size_t Terminal::TypeAhead() const { return state_->typeAhead; }
@@ -283,6 +290,17 @@ void ShowWhileWorking() {
   if (s->writer.Dead() || MonotonicMs() - s->lastDraw < kWorkDrawMs) return;
   s->lastDraw = MonotonicMs();
   ShowBeforeStep();
+}
+
+bool ScreenIsShown() { return gLive != nullptr && gLive->ShowsScreen(); }
+
+void PauseUnlessSignalled(int ms) {
+  const int fd = gLive != nullptr ? gLive->SignalFd() : -1;
+  pollfd p{fd, POLLIN, 0};
+  if (poll(&p, fd >= 0 ? 1 : 0, ms) > 0) {
+    gLive->HandleResize();
+    if (const int signal = gLive->PendingSignal()) throw SignalEnd{signal};
+  }
 }
 
 }  // namespace yarchrn

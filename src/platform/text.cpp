@@ -95,21 +95,6 @@ Text CharOf(long code) {
   return Text(1, static_cast<char>(code));
 }
 
-int16_t TextToWord(const Text& text) {
-  if (text.size() < 2) Fatal(kIllegal, "TextToWord");
-  const auto low = static_cast<uint8_t>(text[0]);
-  const auto high = static_cast<uint8_t>(text[1]);
-  return static_cast<int16_t>(static_cast<uint16_t>(low | (high << 8)));
-}
-
-Text WordToText(int16_t value) {
-  const auto bits = static_cast<uint16_t>(value);
-  Text result(2, '\0');
-  result[0] = static_cast<char>(bits & 0xFF);
-  result[1] = static_cast<char>(bits >> 8);
-  return result;
-}
-
 double NumberOf(const Text& text) {
   size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;

@@ -22,8 +22,6 @@ Text Blanks(long count);
 Text RepeatChar(long count, long code);
 Text RepeatChar(long count, const Text& character);
 Text CharOf(long code);
-int16_t TextToWord(const Text& text);
-Text WordToText(int16_t value);
 double NumberOf(const Text& text);
 
 // Nearest integer, a value exactly halfway going to the even one.

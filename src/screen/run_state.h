@@ -64,6 +64,9 @@ struct RunState {
   Text FieldResult;
   TextLoss ConfigLoss;  // the board name; written by ReadConfigFile
   TextLoss ImportLoss;  // written by ImportAsciiFile
+  // Said on standard error once the run has ended well (other names of the
+  // news file that keep the old news); written by StoreNewsBlock.
+  std::vector<std::string> InstallNotes;
 };
 
 }  // namespace yarchrn

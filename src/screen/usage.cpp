@@ -50,7 +50,7 @@ void ShowUsage(Console& console, const std::string& reason) {
 std::string MissingFileReason(const std::string& what, const Text& name) {
   const std::string quoted = what + " \"" + name + "\"";
   if (TrimBlanks(name).empty()) return "no " + what + " named";
-  if (!ResolveName(name)) return quoted + " not found (its drive " + name.substr(0, 2) + " is not mapped: set YARCHRN_DRIVE_" + UpperCase(name.substr(0, 1)) + ")";
+  if (const std::string hint = DriveHint(name); !hint.empty()) return quoted + " not found (" + hint + ")";
   return quoted + " not found (looked for " + ShownPath(name) + ")";
 }
 

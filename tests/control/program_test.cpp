@@ -71,5 +71,45 @@ TEST_F(ProgramTest, DashDKeepsTheNewsWhenAMissingAsciiFileEndsTheRun) {
   EXPECT_FALSE(fs::exists(dir_ / "Nws2.Tmp"));
 }
 
+// Keys piped in, as a script types them: every column of a row is saved,
+// and a character beyond ASCII is taken only when the locale's name says
+// UTF-8 (installed or not; no "xx_YY" locale exists anywhere).
+TEST_F(ProgramTest, PipedKeysAreSavedAsTypedWhereTheLocaleNamesUtf8) {
+  const std::string seventy = [] {
+    std::string text;
+    for (int i = 0; i < 7; ++i) text += "abcdefghij";
+    return text;
+  }();
+  const struct {
+    const char* name;
+    std::string lcAll, lcCtype, lang;
+    std::string keys;
+    std::vector<std::string> rows;  // text rows the block must hold
+  } cases[] = {
+      {"a full row and its wrap", "", "", "C.UTF-8", "T\n" + seventy + "XYZ12345\x1bs\n",
+       {seventy + "XYZ123", "45" + std::string(74, ' ')}},
+      {"UTF-8 named, not installed", "", "", "xx_YY.UTF-8", "T\nCaf\xc3\xa9\x1bs\n",
+       {"Caf\x82" + std::string(72, ' ')}},
+      {"LANG=C refuses the bytes", "", "", "C", "T\nCaf\xc3\xa9\x1bs\n", {"Caf" + std::string(73, ' ')}},
+      {"LC_ALL decides first", "C", "C.UTF-8", "C.UTF-8", "T\nCaf\xc3\xa9\x1bs\n",
+       {"Caf" + std::string(73, ' ')}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write("bbs.cfg", "B\r\nx\r\n1\r\n2\r\nnews\r\n");
+    Write("news", "old");
+    const ProgramResult result =
+        RunProgram(YARCHRN_BINARY, {"-Cbbs.cfg"},
+                   {.directory = dir_,
+                    .input = c.keys,
+                    .environment = {{"LC_ALL", c.lcAll}, {"LC_CTYPE", c.lcCtype}, {"LANG", c.lang}}});
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::string news = Read("news");
+    for (const std::string& row : c.rows) {
+      EXPECT_NE(news.find("@X10\xB3 @X1F" + row + " @X19\xB3"), std::string::npos) << row;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace yarchrn

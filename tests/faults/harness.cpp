@@ -48,8 +48,11 @@ Environment ChildEnvironment(const Launch& launch) {
 Child::Child(const Launch& launch) : timeout_(launch.timeoutSeconds) {
   errFile_ = launch.errFile.empty() ? fs::path(launch.dir.string() + ".err") : launch.errFile;
   // No terminal and standard output thrown away: the run is a job, as from cron.
-  process_ = std::make_unique<ChildProcess>(ChildSetup{.program = launch.program,
-                                                       .args = launch.args,
+  std::vector<std::string> words = launch.asUser;
+  words.push_back(launch.program);
+  words.insert(words.end(), launch.args.begin(), launch.args.end());
+  process_ = std::make_unique<ChildProcess>(ChildSetup{.program = words.front(),
+                                                       .args = {words.begin() + 1, words.end()},
                                                        .directory = launch.dir,
                                                        .environment = ChildEnvironment(launch),
                                                        .err = errFile_});

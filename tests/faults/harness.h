@@ -27,6 +27,7 @@ struct Launch {
   bool inject = false;                                      // preload the fault library
   double timeoutSeconds = 60;                               // then it counts as hung and is killed
   fs::path errFile;                                         // standard error; empty: a file beside dir
+  std::vector<std::string> asUser;                          // a command the run goes through (setpriv ...)
 };
 
 struct Outcome : ChildEnd {

@@ -279,10 +279,13 @@ TEST_F(NewsKeepTest, AKeepAndAnInstallAtOnceTakeTurns) {
   for (int round = 0; round < 12; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     Reset(std::nullopt);
-    Child installing(install);
-    Child keeping(Keep());
-    const Outcome installed = installing.Wait();
-    const Outcome keptOutcome = keeping.Wait();
+    // Either may start first; the keep reads much less before it locks.
+    std::optional<Child> installing, keeping;
+    if (round % 2 == 0) installing.emplace(install);
+    keeping.emplace(Keep());
+    if (round % 2 == 1) installing.emplace(install);
+    const Outcome installed = installing->Wait();
+    const Outcome keptOutcome = keeping->Wait();
     ASSERT_EQ(installed.status, 0) << installed.err;
     ASSERT_EQ(keptOutcome.status, 0) << keptOutcome.err;
     const std::string news = ReadBytes(news_);

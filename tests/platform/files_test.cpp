@@ -223,7 +223,14 @@ TEST_F(FilesTest, OpenFailures) {
       {false, "", "Bad file name @OpenOutput"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(FatalOf([&] { c.input ? files_.OpenInput(c.name, 1) : files_.OpenFreshOutput(c.name, 1); }), c.fatal)
+    EXPECT_EQ(FatalOf([&] {
+                if (c.input) {
+                  files_.OpenInput(c.name, 1);
+                } else {
+                  close(files_.OpenFreshOutput(c.name, 1));
+                }
+              }),
+              c.fatal)
         << c.name;
     EXPECT_EQ(FatalOf([&] { files_.CloseFile(1); }), "returned");  // nothing was left open
   }

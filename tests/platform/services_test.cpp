@@ -17,21 +17,21 @@ namespace {
 using namespace std::string_literals;
 
 TEST(ScriptedKeyboardTest, GivesKeysInOrderAndFailsWhenWaitingPastTheEnd) {
-  ScriptedKeyboard keyboard({"\0H"s, "\r"});
-  EXPECT_EQ(keyboard.PollKey(), "\0H"s);
-  EXPECT_EQ(keyboard.WaitKey(), "\r");
-  EXPECT_EQ(keyboard.PollKey(), "");
+  ScriptedKeyboard keyboard({kKeyUp, kKeyEnter});
+  EXPECT_EQ(keyboard.PollKey(), kKeyUp);
+  EXPECT_EQ(keyboard.WaitKey(), kKeyEnter);
+  EXPECT_EQ(keyboard.PollKey(), std::nullopt);
   try {
     keyboard.WaitKey();
     FAIL();
   } catch (const FatalError& error) {
     EXPECT_EQ(error.Message(), "Input past end of file");
   }
-  keyboard.Push("a");
-  keyboard.Push("b");
+  keyboard.Push(Char('a'));
+  keyboard.Push(Char('b'));
   EXPECT_EQ(keyboard.Left(), 2u);
   keyboard.Flush();
-  EXPECT_EQ(keyboard.PollKey(), "");
+  EXPECT_EQ(keyboard.PollKey(), std::nullopt);
 }
 
 // The tail as typed, rebuilt from the words the shell handed over.

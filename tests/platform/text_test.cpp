@@ -70,20 +70,6 @@ TEST(TextTest, MakingCharacters) {
   EXPECT_EQ(CharOf(255), "\xFF");
 }
 
-TEST(TextTest, WordsAreLittleEndianSigned) {
-  struct Case {
-    Text bytes;
-    int16_t value;
-  };
-  const std::vector<Case> cases = {
-      {"\x01\x00"s, 1}, {"\x00\x01"s, 256}, {"\xFF\xFF", -1}, {"\x00\x80"s, INT16_MIN}, {"\xFF\x7F", INT16_MAX}};
-  for (const Case& c : cases) {
-    EXPECT_EQ(TextToWord(c.bytes), c.value);
-    EXPECT_EQ(WordToText(c.value), c.bytes);
-  }
-  EXPECT_EQ(TextToWord("\x34\x12more"), 0x1234);
-}
-
 TEST(TextTest, NumberOf) {
   struct Case {
     Text in;
@@ -141,8 +127,6 @@ TEST(TextTest, OutOfRangeArgumentsAreFatal) {
       {"RepeatChar", [] { RepeatChar(-1, 65); }},
       {"CharOf", [] { CharOf(256); }},
       {"CharOf", [] { CharOf(-1); }},
-      {"TextToWord", [] { TextToWord("a"); }},
-      {"TextToWord", [] { TextToWord(""); }},
   };
   for (const Case& c : cases) {
     try {

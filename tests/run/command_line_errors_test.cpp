@@ -2,6 +2,7 @@
 // program (no terminal): each ends with one line on standard error that says
 // what was wrong and with which file, and the old news is left as it was.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -73,18 +74,44 @@ TEST_F(CommandLineErrorsTest, EachFailureSaysWhatAndWhichFileAndKeepsTheNews) {
        "yarchrn: Path not found while checking that the news file {dir}/plain/NEWS can be written\n",
        [](const fs::path& d) { WriteFile(d / "plain", "a file"); }},
       {"a directory where the news file must be", {"-Cbbs.cfg", "-Ftonight.txt", "-Nboard"}, 255,
-       "yarchrn: Path/File access error while checking that the news file {dir}/board can be written\n",
+       "yarchrn: Path/File access error while checking that the news file {dir}/board can be written: a directory, "
+       "where a file must be named\n",
        [](const fs::path& d) { fs::create_directory(d / "board"); }},
       {"a read-only news file", {"-Cbbs.cfg", "-Ftonight.txt", "-D", "-NLOCKED"}, 255,
-       "yarchrn: Path/File access error while checking that the news file {dir}/LOCKED can be written\n",
+       "yarchrn: Path/File access error while checking that the news file {dir}/LOCKED can be written: read-only "
+       "(nobody may write it): make it writable, as on DOS\n",
        [](const fs::path& d) {
          WriteFile(d / "LOCKED", "locked news");
          fs::permissions(d / "LOCKED", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
        }},
       // The link's target receives the news: its directory is the one that counts.
       {"a link into a missing directory", {"-Cbbs.cfg", "-Ftonight.txt", "-Nlinked"}, 255,
-       "yarchrn: Path not found while checking that the news file {dir}/away/NEWS can be written\n",
+       "yarchrn: Path not found: {dir}/away, while checking that the news file {dir}/linked can be written\n",
        [](const fs::path& d) { fs::create_symlink("away/NEWS", d / "linked"); }},
+      {"a wildcard in -N", {"-Cbbs.cfg", "-Ftonight.txt", "-Ngen/*"}, 255,
+       "yarchrn: Bad file name while checking that the news file {dir}/gen/* can be written: a wildcard (\"*\" or "
+       "\"?\") where one file must be named: write the file's own name\n",
+       [](const fs::path& d) {
+         fs::create_directory(d / "gen");
+         WriteFile(d / "gen" / "NEWS", "news");
+       }},
+      {"an unmapped drive in -N", {"-Cbbs.cfg", "-Ftonight.txt", "-Nq:\\NEWS"}, 255,
+       "yarchrn: Path not found while checking that the news file q:\\NEWS can be written: its drive q: is not "
+       "mapped: set YARCHRN_DRIVE_Q\n"},
+      {"a configuration that names no news file", {"-Cnameless.cfg", "-Ftonight.txt"}, 255,
+       "yarchrn: Bad file name while checking the news file: the configuration names no news file: write its path on the "
+       "line after the two numbers, or give -N\n",
+       [](const fs::path& d) { WriteFile(d / "nameless.cfg", "Board\r\nx\r\n1\r\n2\r\n\r\n"); }},
+      {"a news file named as the saved old news through a link", {"-Cbbs.cfg", "-Ftonight.txt", "-Nsaved"}, 255,
+       "yarchrn: News file may not be named Nws.Tmp: {dir}/nws.tmp, while checking the news file\n",
+       [](const fs::path& d) { fs::create_symlink("nws.tmp", d / "saved"); }},
+      {"a FIFO as the news file", {"-Cbbs.cfg", "-Ftonight.txt", "-Npipe"}, 255,
+       "yarchrn: Path/File access error while checking that the news file {dir}/pipe can be written: a device, FIFO or "
+       "socket: of the devices only the null device is written; name a plain file\n",
+       [](const fs::path& d) { mkfifo((d / "pipe").c_str(), 0644); }},
+      {"a news file's name longer than a path can be", {"-Cbbs.cfg", "-Ftonight.txt", "-N" + std::string(5000, 'n')}, 255,
+       "yarchrn: Bad file name while checking that the news file {dir}/" + std::string(5000, 'n') +
+           " can be written: a name longer than a path can be\n"},
       {"empty text file", {"-Cbbs.cfg", "-Fempty.txt", "-D"}, 255,
        "yarchrn: Input past end of file while reading the text file {dir}/empty.txt\n",
        [](const fs::path& d) { WriteFile(d / "empty.txt", ""); }},

@@ -197,7 +197,7 @@ TEST_F(BlockView, MacrosTakeTheColumnsACallerSees) {
     EXPECT_NE(block.find("\xBF" + row + "@X10\xC0"), std::string::npos) << c.name;
     EXPECT_EQ(run_.ImportLoss.cutLines, c.cut ? std::vector<long>{1} : std::vector<long>{}) << c.name;
 
-    Shown shown(std::deque<Text>(8, "\r"), {.caller = &caller});
+    Shown shown(std::deque<ScriptedKey>(8, "\r"), {.caller = &caller});
     Show(shown, block);
     ExpectFramedRowsWhole(shown.console.Snapshot(), c.name);
     EXPECT_EQ(shown.console.RowText(6).substr(79), kBar) << c.name;
