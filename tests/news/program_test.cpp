@@ -392,6 +392,59 @@ TEST_F(NewsProgramTest, TheNewsIsReplacedAsTheInstallReplacesIt) {
   EXPECT_EQ(beside, (std::set<std::string>{"NEWS.real", "OLD"})) << "a temporary was left";
 }
 
+TEST_F(NewsProgramTest, TheNewsKeepsItsAttributesAndAclAndItsOtherNamesAreSaid) {
+  const std::string news = Installed({{.board = "Meta", .lines = {"One"}, .moment = "2026-12-23 03:00:00"},
+                                      {.board = "Meta", .lines = {"Two"}, .moment = "2026-12-24 03:00:00"}});
+  Write("NEWS", news);
+  ASSERT_EQ(chmod(Path("NEWS").c_str(), 0640), 0);
+  const bool attributes = std::system(("setfattr -n user.board -v harbour " + Path("NEWS") + " 2>/dev/null").c_str()) == 0;
+  const bool acl = std::system(("setfacl -m u:65534:r " + Path("NEWS") + " 2>/dev/null").c_str()) == 0;
+  ASSERT_EQ(link(Path("NEWS").c_str(), Path("SECOND").c_str()), 0);
+  const ProgramResult keep = News({"keep", "1", "NEWS"});
+  ASSERT_EQ(keep.status, 0) << keep.err;
+  EXPECT_NE(keep.err.find("has 1 other name(s) (hard links), which keep the old news"), std::string::npos) << keep.err;
+  EXPECT_TRUE(Read("SECOND") == news);
+  EXPECT_EQ(Read("NEWS").size(), news.size() - news.find("@CLS@", 1));
+  if (attributes) {
+    const ProgramResult got = RunProgram("getfattr", {"--only-values", "-n", "user.board", Path("NEWS")});
+    EXPECT_EQ(got.out, "harbour");
+  }
+  if (acl) {
+    const ProgramResult got = RunProgram("getfacl", {"-cpn", Path("NEWS")});
+    EXPECT_NE(got.out.find("user:65534:r--"), std::string::npos) << got.out;
+  }
+  struct stat info{};
+  stat(Path("NEWS").c_str(), &info);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+// Another run holds the news file's directory: keep waits as long as it is
+// told, says so, and gives up with the news as it was.
+TEST_F(NewsProgramTest, AKeepThatCannotHaveTheLockInTimeChangesNothing) {
+  const std::string news = Installed({{.board = "Lock", .lines = {"One"}, .moment = "2026-12-23 03:00:00"},
+                                      {.board = "Lock", .lines = {"Two"}, .moment = "2026-12-24 03:00:00"}});
+  Write("NEWS", news);
+  const int held = open(Path(".yarchrn.lock").c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  ASSERT_GE(held, 0);
+  struct flock lock{};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  ASSERT_EQ(fcntl(held, F_OFD_SETLK, &lock), 0);
+  Environment environment = PinnedAt("2026-12-24 12:00:00");
+  environment.push_back({"YARCHRN_LOCK_WAIT", "1"});
+  const ProgramResult waited = RunProgram(YARCHRN_NEWS_BINARY, {"keep", "1", "--archive", "OLD", "NEWS"},
+                                          {.directory = dir_, .environment = environment});
+  EXPECT_EQ(waited.status, 1) << waited.err;
+  EXPECT_NE(waited.err.find("after 1 s; nothing was changed"), std::string::npos) << waited.err;
+  EXPECT_TRUE(Read("NEWS") == news);
+  EXPECT_FALSE(Exists("OLD"));
+  close(held);
+  unlink(Path(".yarchrn.lock").c_str());
+  const ProgramResult after = RunProgram(YARCHRN_NEWS_BINARY, {"keep", "1", "NEWS"}, {.directory = dir_, .environment = environment});
+  EXPECT_EQ(after.status, 0) << after.err;
+  EXPECT_FALSE(Exists(".yarchrn.lock")) << "the lock file is there only while a run holds it";
+}
+
 // Atom as RFC 4287 asks: the feed's id, title, author and updated; each
 // entry's id, title, updated and HTML content.
 TEST_F(NewsProgramTest, TheFeedHasAnEntryPerBlockWithStableIdsAndLocalTimes) {
