@@ -418,6 +418,25 @@ TEST_F(NewsProgramTest, TheNewsKeepsItsAttributesAndAclAndItsOtherNamesAreSaid) 
   EXPECT_EQ(info.st_mode & 0777, 0640u);
 }
 
+// As root in a directory everyone may write, keep follows no link that
+// another user could change under it, as the install follows none.
+TEST_F(NewsProgramTest, ARootKeepRefusesALinkAnotherUserPlanted) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to run as root beside another user's link";
+  const std::string news = Installed({{.board = "Root", .lines = {"One"}, .moment = "2026-12-23 03:00:00"},
+                                      {.board = "Root", .lines = {"Two"}, .moment = "2026-12-24 03:00:00"}});
+  fs::create_directory(Path("shared"));
+  ASSERT_EQ(chmod(Path("shared").c_str(), 01777), 0);
+  Write("private", news);
+  ASSERT_EQ(chmod(Path("private").c_str(), 0600), 0);
+  fs::create_symlink(Path("private"), Path("shared/NEWS"));
+  ASSERT_EQ(lchown(Path("shared/NEWS").c_str(), 65534, 65534), 0);  // nobody's link
+  const ProgramResult keep = News({"keep", "1", "shared/NEWS"});
+  EXPECT_EQ(keep.status, 1) << keep.err;
+  EXPECT_NE(keep.err.find("shared/NEWS"), std::string::npos) << keep.err;
+  EXPECT_TRUE(Read("private") == news) << "the link's target was changed";
+  EXPECT_TRUE(fs::is_symlink(Path("shared/NEWS")));
+}
+
 // Another run holds the news file's directory: keep waits as long as it is
 // told, says so, and gives up with the news as it was.
 TEST_F(NewsProgramTest, AKeepThatCannotHaveTheLockInTimeChangesNothing) {
