@@ -37,11 +37,16 @@ constexpr int kMostStarts = 3;
 
 std::string Shown(const std::string& name) { return Escaped(ShownPath(name)); }
 
+// A problem of the walk or of the replacement's checks, as one line: the
+// file, the system's message, and why and the way out where it says.
+[[noreturn]] void Refused(const std::string& shown, const Problem& problem) {
+  const std::string file = problem.file.empty() ? shown : Escaped(problem.file);
+  NotChanged(file + ": " + problem.message + (problem.reason.empty() ? "" : ": " + problem.reason));
+}
+
 WalkedPath Walked(const std::string& name) {
   WalkedPath walked;
-  if (const Problem problem = FindTarget(name, &walked)) {
-    NotChanged(Shown(name) + ": " + Escaped(problem.message) + (problem.file.empty() ? "" : " (" + Escaped(problem.file) + ")"));
-  }
+  if (const Problem problem = FindTarget(name, &walked)) Refused(Shown(name), problem);
   return walked;
 }
 
@@ -72,9 +77,7 @@ std::unique_ptr<OpenFile> OpenWalked(WalkedPath walked, const std::string& what,
 // A file that keep or drop will replace must be one the install would
 // replace.
 void CheckReplaceable(const WalkedPath& walked) {
-  if (const Problem problem = ReplaceProblem(walked)) {
-    NotChanged(Escaped(walked.Path()) + ": " + Escaped(problem.message) + (problem.file.empty() ? "" : " (" + Escaped(problem.file) + ")"));
-  }
+  if (const Problem problem = ReplaceProblem(walked)) Refused(Escaped(walked.Path()), problem);
 }
 
 // Replaces the walked file with what fill writes; metadataFrom gives the
