@@ -20,7 +20,6 @@
 #include "platform/file_copy.h"
 #include "platform/lock.h"
 #include "platform/names.h"
-#include "platform/permissions.h"
 #include "platform/places.h"
 #include "platform/posix_io.h"
 #include "platform/replace.h"
@@ -97,13 +96,6 @@ void Replace(const OpenFile& target, int metadataFrom, const FillFile& fill, con
 }
 
 Problem WriteCtrlZ(int fd) { return WriteAll(fd, &kCtrlZ, 1) ? Problem{} : Problem{ErrorMessage(errno, true)}; }
-
-bool MayWrite(const WalkedPath& news, uid_t user) {
-  const int fd = news.Open(O_PATH);
-  const std::optional<AccessAcl> acl = fd >= 0 ? ReadAccessAcl(fd) : std::nullopt;
-  if (fd >= 0) close(fd);
-  return (AccessOf(user, news.Info(), acl) & 2) != 0;
-}
 
 std::vector<LockPlace> PlacesOf(const WalkedPath& news, const std::optional<WalkedPath>& archive) {
   std::vector<LockPlace> places = {{news.Directory(), news.DirectoryPath()}};
