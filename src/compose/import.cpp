@@ -1,6 +1,7 @@
 // The -F path: the text of the news block comes from a text file.
 #include "compose/import.h"
 
+#include "platform/control_bytes.h"
 #include "platform/cp437.h"
 #include "platform/display_codes.h"
 #include "platform/fatal.h"
@@ -22,17 +23,10 @@ void ShowStatusScreen(Console& console) {
   PrintAt(console, "Creating File", {.row = 2, .align = Align::Centred}, Colours{14, 1});
 }
 
-// A line as the block shows it: in code page 437, tabs set out, cut to the
-// width of the frame in visible columns (display codes take none).
+// A line as the block shows it, cut to the width of the frame in visible
+// columns.
 Text NewsLineOf(const Text& read, bool utf8, long lineNumber, TextLoss& loss) {
-  Text line = read;
-  if (utf8) {
-    const long before = loss.replaced;
-    line = Utf8ToCp437(read, &loss.replaced);
-    if (loss.replaced > before) loss.replacedLines.push_back(lineNumber);
-  }
-  line = ExpandTabs(line, kImportTextColumn);
-  if (HoldsUnsizedMacro(line)) loss.unsizedLines.push_back(lineNumber);
+  const Text line = NewsTextOf(read, utf8, {kNewsTextColour, kImportTextColumn}, lineNumber, loss);
   Text cut = LeftVisible(line, kImportTextWidth, kImportTextColumn);
   // Blanks beyond the frame are no loss.
   if (line.find_first_not_of(' ', cut.size()) != Text::npos) loss.cutLines.push_back(lineNumber);
@@ -40,6 +34,18 @@ Text NewsLineOf(const Text& read, bool utf8, long lineNumber, TextLoss& loss) {
 }
 
 }  // namespace
+
+Text NewsTextOf(const Text& read, bool utf8, const TextPlace& place, long lineNumber, TextLoss& loss) {
+  long replaced = 0;
+  Text line = utf8 ? Utf8ToCp437(read, &replaced) : read;
+  loss.replaced.Add(replaced, lineNumber);
+  ControlLoss controls;
+  line = ExpandTabs(WithoutControlBytes(line, place.colour, controls), place.start);
+  loss.controls.Add(controls.controls, lineNumber);
+  loss.sequences.Add(controls.sequences, lineNumber);
+  if (HoldsUnsizedMacro(line)) loss.unsizedLines.push_back(lineNumber);
+  return line;
+}
 
 void ImportAsciiFile(Platform& platform, RunState& run) {
   ShowStatusScreen(platform.console);

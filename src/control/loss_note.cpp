@@ -38,10 +38,12 @@ std::string UnsizedNote(bool one) {
 
 void AddNote(std::string& note, const std::string& source, const TextLoss& loss, long lastLine, long cutWidth) {
   const std::string start = "yarchrn: " + source + ": ";
-  if (loss.replaced > 0) {
-    note += start + Counted(loss.replaced, "character", "characters") +
-            " that code page 437 cannot show became \"?\" (" + LineList(loss.replacedLines) + ")\n";
-  }
+  const auto counted = [&](const LostCharacters& lost, const char* one, const char* many, const char* what) {
+    if (lost.count > 0) note += start + Counted(lost.count, one, many) + what + " (" + LineList(lost.lines) + ")\n";
+  };
+  counted(loss.replaced, "character", "characters", " that code page 437 cannot show became \"?\"");
+  counted(loss.controls, "control character", "control characters", " that callers' terminals act on became \"?\"");
+  counted(loss.sequences, "escape sequence", "escape sequences", " other than colours removed");
   if (!loss.cutLines.empty()) {
     note += start + LineList(loss.cutLines) + " cut at " + std::to_string(cutWidth) + " columns\n";
   }

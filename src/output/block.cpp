@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/control_bytes.h"
 #include "platform/display_codes.h"
 
 namespace yarchrn {
@@ -35,12 +36,12 @@ bool IsBlankLine(const Text& line) {
 // The bar, the text from its column, a blank before the closing bar in
 // column 80.
 Text EditorTextRow(const Text& line) {
-  return "@X10" + kBar + " @X1F" + Fitted(line, kEditorTextWidth, kEditorTextColumn) + " @X19" + kBar;
+  return "@X10" + kBar + " " + ColourCode(kNewsTextColour) + Fitted(line, kEditorTextWidth, kEditorTextColumn) + " @X19" + kBar;
 }
 
 // The bar, four blanks, the text from column 6, four blanks, the bar.
 Text ImportTextRow(const Text& line) {
-  return "@X10" + kBar + "    @X1F" + Fitted(line, kImportTextWidth, kImportTextColumn) + "    @X19" + kBar;
+  return "@X10" + kBar + "    " + ColourCode(kNewsTextColour) + Fitted(line, kImportTextWidth, kImportTextColumn) + "    @X19" + kBar;
 }
 
 Text TextFrameTop() { return "@X10" + kTopLeft + HorizontalRun() + "@X19" + kTopRight; }
@@ -66,7 +67,7 @@ void WriteGazetteHeader(Platform& platform, const RunState& run, long channel) {
   const long nameLength = VisibleWidth(boardName, std::nullopt);
 
   const Text opening = "@X70" + kBar + " @X71" + date;
-  const Text decoratedName = "@X7F" + RepeatChar(3, kLine) + kDouble + " @X7E" + boardName + " Gazette" +
+  const Text decoratedName = "@X7F" + RepeatChar(3, kLine) + kDouble + " " + ColourCode(kBoardNameColour) + boardName + " Gazette" +
                              " @X7F" + kDouble + RepeatChar(3, kLine);
   // Centres the decorated name (name + 18 columns) on the row; the decorated
   // name starts in column 13 + leftFill.

@@ -109,7 +109,13 @@ std::optional<uint8_t> GlyphCode(char32_t codePoint) {
 }  // namespace
 
 bool IsActingCode(uint8_t code) {
-  return code == 0 || (code >= 7 && code <= 13) || (code >= 26 && code <= 31) || code == 127;
+  switch (code) {
+    case 0: case 5: case 7: case 8: case 9: case 10: case 11: case 12: case 13: case 14: case 15: case 17: case 19:
+    case 24: case 26: case 27: case 28: case 29: case 30: case 31: case 127:
+      return true;
+    default:
+      return false;
+  }
 }
 
 std::optional<uint8_t> UnicodeToCp437(char32_t codePoint) {

@@ -24,8 +24,12 @@ char Cp437ToAscii(uint8_t code);
 // block. ASCII is taken as itself, never through this.
 std::optional<uint8_t> UnicodeToCp437(char32_t codePoint);
 
-// 0, 7 to 13, 26 to 31 and 127: the codes that beep, move the cursor, clear
-// the screen or end a file where the news is shown or joined.
+// The one test of the bytes a screen acts on instead of showing, wherever
+// the news is shown or joined: 0 (dropped), 5 (answerback), 7 to 13 (beep,
+// cursor moves, tab, line ends, clears), 14 and 15 (character set
+// switches), 17 and 19 (flow control), 24 (cancels a sequence), 26 (ends
+// the file), 27 (starts a sequence), 28 to 31 (cursor moves) and 127. The
+// other low codes (1 to 4, 6, 16, 18, 20 to 23, 25) are glyphs everywhere.
 bool IsActingCode(uint8_t code);
 
 // One UTF-8 character at position at (from 0) of the bytes: its length, with

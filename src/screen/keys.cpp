@@ -1,5 +1,6 @@
 #include "screen/keys.h"
 
+#include "platform/cp437.h"
 #include "platform/text.h"
 
 namespace yarchrn {
@@ -12,13 +13,6 @@ int16_t GetKey(Keyboard& keyboard) {
   return TextToWord(key + CharOf(0));
 }
 
-bool RefusedCharacter(uint8_t ch) {
-  switch (ch) {
-    case 0: case 7: case 10: case 11: case 26: case 28: case 29: case 30: case 31:
-      return true;
-    default:
-      return false;
-  }
-}
+bool RefusedCharacter(uint8_t ch) { return IsActingCode(ch); }
 
 }  // namespace yarchrn

@@ -340,7 +340,9 @@ TEST_F(EditNewsTest, TypingOverReplacesTheCell) {
 
 // Each of these would break the block or the form: Ctrl+Z ends the block in
 // the text-mode join, the console's control codes move or beep instead of
-// showing, character 0 is dropped by callers' terminals.
+// showing, character 0 is dropped by callers' terminals, and callers'
+// terminals answer Ctrl+E, switch their character set on Ctrl+N and Ctrl+O,
+// stop and restart on Ctrl+S and Ctrl+Q and cancel a sequence on Ctrl+X.
 TEST_F(EditNewsTest, KeysThatWouldBreakTheNewsAreRefusedWithABeep) {
   const struct {
     const char* name;
@@ -349,7 +351,9 @@ TEST_F(EditNewsTest, KeysThatWouldBreakTheNewsAreRefusedWithABeep) {
       {"f1", ExtendedKey(kF1)}, {"f12", ExtendedKey(kF12)}, {"ctrl_at", ExtendedKey(kCtrlAt)},
       {"bell", "\x07"},         {"line_feed", "\x0a"},      {"vertical_tab", "\x0b"},
       {"ctrl_z", "\x1a"},       {"right_28", "\x1c"},       {"left_29", "\x1d"},
-      {"up_30", "\x1e"},        {"down_31", "\x1f"},
+      {"up_30", "\x1e"},        {"down_31", "\x1f"},       {"ctrl_e", "\x05"},
+      {"ctrl_n", "\x0e"},       {"ctrl_o", "\x0f"},        {"ctrl_q", "\x11"},
+      {"ctrl_s", "\x13"},       {"ctrl_x", "\x18"},        {"club_suit", kRefusedCharacter},
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(c.name);
@@ -371,7 +375,7 @@ TEST_F(EditNewsTest, EveryOtherCharacterIsStored) {
         code != 27)
       glyphs += static_cast<char>(code);
   }
-  ASSERT_EQ(glyphs.substr(0, 8), "\x01\x02\x03\x04\x05\x06\x0e\x0f");
+  ASSERT_EQ(glyphs.substr(0, 8), "\x01\x02\x03\x04\x06\x10\x12\x14");
   std::vector<Text> keys;
   for (size_t i = 0; i < glyphs.size(); ++i) {
     keys.push_back(glyphs.substr(i, 1));

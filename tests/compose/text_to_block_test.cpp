@@ -136,6 +136,25 @@ const std::vector<TextCase>& AllTextCases() {
       {"TabsAtSeveralColumns", "a\tbb\tccc\tdddddddd\te\n", {"a       bb      ccc     dddddddd        e"}},
       {"TabAfterCode", "@X0Ea\tb\n", {"@X0Ea       b"}},
       {"TabPastTheCut", std::string(66, 'x') + "\tend\n", {std::string(66, 'x') + B(4)}},
+      // Bytes that callers' terminals act on, and colours pasted from
+      // another program.
+      {"TerminalControls", "x \x1b]52;c;SGVsbG8=\x07 \x1b[6n \x08 \x0c\x0b\x7f\r\n", {"x   ? ???"}},
+      {"AnswerbackShiftsFlowCancel", "a\x05\x0e\x0f\x11\x13\x18z\r\n", {"a??????z"}},
+      {"LowGlyphsStay", "\x01\x02\x03\x04\x06\x10\x12\x14\x15\x16\x17\x19\r\n",
+       {"\x01\x02\x03\x04\x06\x10\x12\x14\x15\x16\x17\x19"}},
+      {"Utf8GlyphsOfActingBytes", "\xE2\x99\xA3\xE2\x99\xAB\xE2\x98\xBC\xE2\x97\x84\xE2\x80\xBC\xE2\x86\x91\xE2\x99\xA5\n",
+       {"??????\x03"}},
+      {"BoldRedThenReset", "\x1b[1;31mred\x1b[0m plain\r\n", {"@X1Cred@X1F plain"}},
+      {"ColourOnTopOfTheRow", "\x1b[31mA\x1b[42mB\x1b[39;49mC\x1b[mD\r\n", {"@X14A@X24B@X1FCD"}},
+      {"ColourLastsToTheEndOfItsLine", "\x1b[33mone\r\ntwo\r\n", {"@X16one", "two"}},
+      {"NeverSaveOrRestore", "\x1b[30;40mx\x1b[0;5;1;37;47my\r\n", {"@X08x@X7Fy"}},
+      {"ReverseSwaps", "\x1b[7mx\x1b[27my\r\n", {"@X71x@X1Fy"}},
+      {"ExtendedColoursTakeTheNearest", "\x1b[38;5;196mx\x1b[38;2;255;255;0;48;5;2my\r\n", {"@X14x@X2Ey"}},
+      {"AttributesWithoutAColourShowNothing", "\x1b[4;3;9mx\x1b[4m\r\n", {"x"}},
+      {"OwnCodeThenReset", "@X4Ea\x1b[0mb\r\n", {"@X4Ea@X1Fb"}},
+      {"OtherSequencesRemoved", "\x1b[?25l\x1b(0\x1b" "7\x1b[2J\x1bP1$r\x1b\\x\x1b[1\x18y\r\n", {"x?y"}},
+      {"LoneEscape", "a\x1b\r\n", {"a?"}},
+      {"ColourCodesTakeNoColumn", "\x1b[32m" + k70 + "\x1b[0m\r\n", {"@X12" + k70 + "@X1F"}},
       // Code page 437 CR LF, as before.
       {"Cp437Frame", "\xC9\xCD\xCD\xBB\r\n\xBA\xB0\xB1\xBA\r\n\xC8\xCD\xCD\xBC\r\n",
        {"\xC9\xCD\xCD\xBB", "\xBA\xB0\xB1\xBA", "\xC8\xCD\xCD\xBC"}},
@@ -175,6 +194,7 @@ TEST_F(TextToBlockTest, BoardNamesFitTheHeader) {
       {"code page 437", "Caf\x82 M\x81ller", "Caf\x82 M\x81ller", 14},
       {"LF line ends", "Harbour\nSysop\n1\n2\nNEWS\n", "Harbour", 16},
       {"CR line ends", "Harbour\rSysop\r1\r2\rNEWS\r", "Harbour", 16},
+      {"controls and colour", "\x1b]0;x\x07Har\x1b[31mbo\x1b[0mur\x07", "Har@X74bo@X7Eur?", 15},
   };
   for (const Case& c : cases) {
     const std::string config = c.config.find_first_of("\r\n") == std::string::npos ? c.config + kConfig : c.config;
@@ -225,6 +245,13 @@ TEST_F(TextToBlockTest, CodePage437ArtStaysAsItIs) {
     EXPECT_EQ(run_.NewsLines[j], rows.substr(static_cast<size_t>(j - 1) * 60, 60)) << j;
   }
   EXPECT_FALSE(run_.ImportLoss.Any());
+}
+
+TEST_F(TextToBlockTest, ControlBytesAndSequencesAreTold) {
+  Run("Harbour" + kConfig, "a\x07" "b\x1b]52;c;eA==\x07\r\nplain \x1b[1mbold\r\n\x1b[6n\x0e\r\n");
+  EXPECT_EQ(TextLossNote(run_),
+            "yarchrn: news.txt: 2 control characters that callers' terminals act on became \"?\" (lines 1, 3)\n"
+            "yarchrn: news.txt: 2 escape sequences other than colours removed (lines 1, 3)\n");
 }
 
 TEST_F(TextToBlockTest, LossIsToldOnceOnLinesAndSilenceOtherwise) {
