@@ -25,11 +25,11 @@ void ShowStatusScreen(Console& console) {
 
 // A line as the block shows it, cut to the width of the frame in visible
 // columns.
-Text NewsLineOf(const Text& read, bool utf8, long lineNumber, TextLoss& loss) {
+Text NewsLineOf(const Text& read, bool readCut, bool utf8, long lineNumber, TextLoss& loss) {
   const Text line = NewsTextOf(read, utf8, {kNewsTextColour, kImportTextColumn}, lineNumber, loss);
   Text cut = LeftVisible(line, kImportTextWidth, kImportTextColumn);
   // Blanks beyond the frame are no loss.
-  if (line.find_first_not_of(' ', cut.size()) != Text::npos) loss.cutLines.push_back(lineNumber);
+  if (readCut || line.find_first_not_of(' ', cut.size()) != Text::npos) loss.cutLines.push_back(lineNumber);
   return cut;
 }
 
@@ -66,7 +66,8 @@ void ImportAsciiFile(Platform& platform, RunState& run) {
   int count = 0;
   do {
     ++count;
-    run.NewsLines[count] = NewsLineOf(files.ReadLine(kChannel), utf8, count, loss);
+    const Text read = files.ReadLine(kChannel);
+    run.NewsLines[count] = NewsLineOf(read, files.LineCut(kChannel), utf8, count, loss);
   } while (!files.EndOfFile(kChannel) && count < kMaxNewsLines);
   // What does not fit is counted, so that the sysop hears of it.
   while (!files.EndOfFile(kChannel)) {

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -45,6 +46,7 @@ struct Files::Channel {
   size_t start = 0;
   size_t end = 0;
   std::string pending;  // output: bytes not yet written
+  bool lineCut = false;  // the last line read had more than kLongestLine bytes
 
   // The next byte without taking it, kNone at the physical end.
   int Peek(const char* where) {
@@ -63,8 +65,10 @@ struct Files::Channel {
     end = static_cast<size_t>(n);
     return n > 0;
   }
-  // Takes one line and its line end; line is null when nothing is kept.
+  // Takes one line and its line end, keeping at most kLongestLine bytes of
+  // it; line is null when nothing is kept.
   void TakeLine(Text* line, const char* where) {
+    lineCut = false;
     for (;;) {
       if (start == end && !Fill(where)) return;
       const char* run = input.data() + start;
@@ -72,7 +76,12 @@ struct Files::Channel {
       const char* p = run;
       while (p < stop && *p != 0 && *p != '\n' && *p != '\r' && *p != kCtrlZ) ++p;
       if (p > run) {
-        if (line) line->append(run, p);
+        if (line) {
+          const size_t room = kLongestLine - std::min(line->size(), kLongestLine);
+          const auto length = static_cast<size_t>(p - run);
+          line->append(run, std::min(length, room));
+          lineCut = lineCut || length > room;
+        }
         start += static_cast<size_t>(p - run);
         continue;
       }
@@ -157,6 +166,8 @@ Text Files::ReadLine(long channel) {
   return line;
 }
 
+bool Files::LineCut(long channel) { return Open(channel, "ReadLine").lineCut; }
+
 void Files::SkipLine(long channel) {
   Channel& c = Open(channel, "ReadLine");
   if (c.output || c.AtEnd("ReadLine")) Fatal("Input past end of file", "ReadLine");
@@ -203,7 +214,8 @@ int32_t Files::ReadNumber(long channel) {
       ender = byte;
       break;
     }
-    if (byte != 0) field += static_cast<char>(byte);
+    // The value is not used: a field longer than a line is read past.
+    if (byte != 0 && field.size() < kLongestLine) field += static_cast<char>(byte);
   }
   if (ender == ' ') {
     while (c.Peek("ReadNumber") == ' ') ++c.start;

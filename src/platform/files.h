@@ -9,6 +9,12 @@
 
 namespace yarchrn {
 
+// The most bytes a line keeps, display codes included, so that memory stays
+// bounded however long a line runs; the rest of the line is read past. More
+// than a path may hold, so that an over-long file name is refused as one,
+// never cut into another file's name.
+constexpr size_t kLongestLine = 8192;
+
 // Deletes the one ordinary file a name means (no wildcards): the system's
 // message when it cannot ("File not found", "Path/File access error", ...),
 // nothing when the file is gone. Shared by DeleteFiles and the interpreter's
@@ -29,6 +35,8 @@ class Files {
   // A line ends at CR, at LF, or at either pair of them (CR LF, LF CR),
   // so DOS, Linux and old Mac files all read line by line.
   Text ReadLine(long channel);
+  // Whether the line ReadLine gave last was longer than kLongestLine.
+  bool LineCut(long channel);
   // As ReadLine, keeping nothing: counts what lies beyond what is used.
   void SkipLine(long channel);
   int32_t ReadNumber(long channel);

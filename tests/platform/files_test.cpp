@@ -74,14 +74,20 @@ TEST_F(FilesTest, ReadLineRules) {
   }
 }
 
+// A line keeps at most kLongestLine bytes, so memory stays bounded; the
+// rest of it is read past and the next line comes whole.
 TEST_F(FilesTest, LongLinesCrossBufferBoundaries) {
-  // Line ends placed on every side of the reading block's edges.
-  for (size_t length : {262142u, 262143u, 262144u, 262145u, 600000u}) {
-    const std::string first(length, 'x');
+  // Line ends placed on every side of the reading block's edges and of the
+  // longest line.
+  for (size_t length : {8191u, 8192u, 8193u, 262142u, 262143u, 262144u, 262145u, 600000u}) {
+    std::string first;
+    for (size_t at = 0; first.size() < length; ++at) first += static_cast<char>('a' + at % 26);
     Write("long.txt", first + "\r\nnext\n\r" + first + "\nlast");
     files_.OpenInput("long.txt", 1);
-    EXPECT_EQ(files_.ReadLine(1), first) << length;
+    EXPECT_EQ(files_.ReadLine(1), first.substr(0, kLongestLine)) << length;
+    EXPECT_EQ(files_.LineCut(1), length > kLongestLine) << length;
     EXPECT_EQ(files_.ReadLine(1), "next") << length;
+    EXPECT_FALSE(files_.LineCut(1)) << length;
     files_.SkipLine(1);
     EXPECT_EQ(files_.ReadLine(1), "last") << length;
     EXPECT_TRUE(files_.EndOfFile(1)) << length;
