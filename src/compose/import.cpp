@@ -25,8 +25,8 @@ void ShowStatusScreen(Console& console) {
 
 // A line as the block shows it, cut to the width of the frame in visible
 // columns.
-Text NewsLineOf(const Text& read, bool readCut, bool utf8, long lineNumber, TextLoss& loss) {
-  const Text line = NewsTextOf(read, utf8, {kNewsTextColour, kImportTextColumn}, lineNumber, loss);
+Text NewsLineOf(const Text& read, bool readCut, TextEncoding encoding, long lineNumber, TextLoss& loss) {
+  const Text line = NewsTextOf(read, encoding, {kNewsTextColour, kImportTextColumn}, lineNumber, loss);
   Text cut = LeftVisible(line, kImportTextWidth, kImportTextColumn);
   // Blanks beyond the frame are no loss.
   if (readCut || line.find_first_not_of(' ', cut.size()) != Text::npos) loss.cutLines.push_back(lineNumber);
@@ -35,9 +35,9 @@ Text NewsLineOf(const Text& read, bool readCut, bool utf8, long lineNumber, Text
 
 }  // namespace
 
-Text NewsTextOf(const Text& read, bool utf8, const TextPlace& place, long lineNumber, TextLoss& loss) {
+Text NewsTextOf(const Text& read, TextEncoding encoding, const TextPlace& place, long lineNumber, TextLoss& loss) {
   long replaced = 0;
-  Text line = utf8 ? Utf8ToCp437(read, &replaced) : read;
+  Text line = ToCp437(read, encoding, &replaced);
   loss.replaced.Add(replaced, lineNumber);
   ControlLoss controls;
   line = ExpandTabs(WithoutControlBytes(line, place.colour, controls), place.start);
@@ -59,7 +59,7 @@ void ImportAsciiFile(Platform& platform, RunState& run) {
   const FatalStep step("while reading the text file " + ShownPath(name));
   ShowBeforeStep();
   files.OpenInput(name, kChannel);
-  const bool utf8 = files.ReadAsUtf8(kChannel);
+  const TextEncoding encoding = files.ReadEncoding(kChannel);
   TextLoss& loss = run.ImportLoss;
   // A line is read before the end is tested, so a file without any line
   // stops the run with "Input past end of file" instead of giving an empty block.
@@ -67,7 +67,7 @@ void ImportAsciiFile(Platform& platform, RunState& run) {
   do {
     ++count;
     const Text read = files.ReadLine(kChannel);
-    run.NewsLines[count] = NewsLineOf(read, files.LineCut(kChannel), utf8, count, loss);
+    run.NewsLines[count] = NewsLineOf(read, files.LineCut(kChannel), encoding, count, loss);
   } while (!files.EndOfFile(kChannel) && count < kMaxNewsLines);
   // What does not fit is counted, so that the sysop hears of it.
   while (!files.EndOfFile(kChannel)) {

@@ -15,7 +15,7 @@ struct TextPlace {
 // A line read from a text file as the news holds it: in code page 437, the
 // bytes callers' terminals act on made harmless, tabs set out. What it lost
 // is counted for its line in `loss`.
-Text NewsTextOf(const Text& read, bool utf8, const TextPlace& place, long lineNumber, TextLoss& loss);
+Text NewsTextOf(const Text& read, TextEncoding encoding, const TextPlace& place, long lineNumber, TextLoss& loss);
 
 // With -F: the "Creating File" screen, then up to 500 lines of AsciiFile,
 // each cut to 70 characters, into NewsLines 1 to ImportCount.

@@ -17,7 +17,7 @@ void ReadConfigFile(Platform& platform, RunState& run) {
   files.OpenInput(settings.ConfigFile, kChannel);
   // The board name is text for callers' screens; the news file's name is a
   // Linux file name, whose bytes are used as they stand.
-  const bool utf8 = files.ReadAsUtf8(kChannel);
+  const TextEncoding encoding = files.ReadEncoding(kChannel);
   const Text boardName = files.ReadLine(kChannel);
   files.ReadLine(kChannel);
   files.ReadNumber(kChannel);
@@ -27,7 +27,7 @@ void ReadConfigFile(Platform& platform, RunState& run) {
   // The name's place in the header depends on its own width: "@POS" in it
   // counts as written. What does not fit is cut when the block is written.
   TextLoss& loss = run.ConfigLoss;
-  settings.BoardName = TrimBlanks(NewsTextOf(TrimBlanks(boardName), utf8, {kBoardNameColour, std::nullopt}, 1, loss));
+  settings.BoardName = TrimBlanks(NewsTextOf(TrimBlanks(boardName), encoding, {kBoardNameColour, std::nullopt}, 1, loss));
   if (VisibleWidth(settings.BoardName, std::nullopt) > kBoardNameWidth) loss.cutLines.push_back(1);
 }
 

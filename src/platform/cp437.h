@@ -66,14 +66,31 @@ class Utf8Guess {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+// How a text file's bytes stand for characters. UTF-16 with a byte-order
+// mark is decoded to UTF-8 where it is read.
+enum class TextEncoding { Cp437, Utf8, Latin1, Cp1252 };
+
+// The bytes of a text in code page 437: code page 437 as it stands; every
+// other encoding's ASCII as it stands, its other characters through
+// UnicodeToCp437, "?" (counted in *replaced) for a character that gives no
+// byte and, in UTF-8, for each byte that is not UTF-8.
+std::string ToCp437(std::string_view bytes, TextEncoding encoding, long* replaced);
+
 // How the text files are to be read, from $YARCHRN_TEXT: "cp437" (every
-// byte as it stands), "utf-8" (or "utf8"), either letter case; anything else
-// or unset leaves it to the guess.
-enum class TextChoice { Guess, Cp437, Utf8 };
-TextChoice TextChoiceFromEnvironment();
+// byte as it stands), "utf-8" (or "utf8"), "latin1" (ISO 8859-1, or
+// "iso-8859-1"), "cp1252" (Windows' Western, or "windows-1252"), in either
+// letter case; none, left to the guess, for anything else or unset.
+std::optional<TextEncoding> TextChoiceFromEnvironment();
 
 // True when the user's locale (LC_CTYPE from the environment) is UTF-8.
 bool LocaleIsUtf8();
+
+// UTF-16 as UTF-8: the characters of the whole code units at the start of
+// `bytes`, which are taken from it; what may still become a character (an
+// odd byte, a lone high surrogate) stays, unless `atEnd`. A surrogate
+// without its partner becomes U+FFFD, which code page 437 lacks.
+enum class ByteOrder { Little, Big };
+std::string TakeUtf16(std::string& bytes, ByteOrder order, bool atEnd);
 
 // One code point as UTF-8.
 std::string Utf8Of(char32_t codePoint);

@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 
+#include "platform/cp437.h"
 #include "platform/problem.h"
 #include "platform/text.h"
 
@@ -30,6 +31,9 @@ class Files {
 
   void OpenInput(const Text& name, long channel);
   void OpenOutput(const Text& name, long channel);
+  // Text read whole beforehand (a stream, which cannot be read twice) as an
+  // input channel.
+  void OpenText(Text text, long channel);
   // A temporary of the run's own, created fresh (CreateFreshFile).
   void OpenFreshOutput(const Text& name, long channel);
   // A line ends at CR, at LF, or at either pair of them (CR LF, LF CR),
@@ -41,11 +45,12 @@ class Files {
   void SkipLine(long channel);
   int32_t ReadNumber(long channel);
   bool EndOfFile(long channel);
-  // Whether the text on an input channel not yet read is UTF-8: the guess
-  // of Utf8Guess over the whole file up to its first Ctrl-Z, unless
-  // $YARCHRN_TEXT chooses. When it is, a byte-order mark at its start is
-  // passed over.
-  bool ReadAsUtf8(long channel);
+  // How the text on an input channel not yet read stands for characters: a
+  // UTF-16 byte-order mark (either order) at its start says UTF-16, which
+  // from then on reads as UTF-8; otherwise $YARCHRN_TEXT chooses, or the
+  // guess of Utf8Guess over the whole text up to its first Ctrl-Z says
+  // UTF-8 or code page 437. A UTF-8 byte-order mark is passed over.
+  TextEncoding ReadEncoding(long channel);
   void WriteText(long channel, const Text& text);
   void WriteLine(long channel, const Text& text);
   void CloseFile(long channel);

@@ -102,6 +102,16 @@ struct TextCase {
 
 const std::string k70(70, 'x');
 
+// Text as a Windows editor saves it in UTF-16, with its byte-order mark.
+std::string Utf16(std::u16string_view text, bool little) {
+  std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
+  for (const char16_t unit : text) {
+    const char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
+    bytes += little ? std::string{low, high} : std::string{high, low};
+  }
+  return bytes;
+}
+
 const std::vector<TextCase>& AllTextCases() {
   static const std::vector<TextCase> cases = {
       // Line ends.
@@ -155,6 +165,12 @@ const std::vector<TextCase>& AllTextCases() {
       {"OtherSequencesRemoved", "\x1b[?25l\x1b(0\x1b" "7\x1b[2J\x1bP1$r\x1b\\x\x1b[1\x18y\r\n", {"x?y"}},
       {"LoneEscape", "a\x1b\r\n", {"a?"}},
       {"ColourCodesTakeNoColumn", "\x1b[32m" + k70 + "\x1b[0m\r\n", {"@X12" + k70 + "@X1F"}},
+      // UTF-16 with its mark: zero bytes are halves of characters, the
+      // character U+0000 is a NUL, U+001A a Ctrl-Z.
+      {"Utf16Little", Utf16(u"Caf\u00e9 \u2500\r\nline two\r\n", true), {"Caf\x82 \xC4", "line two"}},
+      {"Utf16Big", Utf16(u"Caf\u00e9 \u2500\nline two", false), {"Caf\x82 \xC4", "line two"}},
+      {"Utf16NulAndCtrlZ", Utf16(std::u16string(u"a\0b\nc\x1A" u"after\n", 11), true), {"ab", "c"}},
+      {"Utf16LacksAndPairs", Utf16(u"\u201cq\u201d \U0001F600\n", true), {"?q? ?"}},
       // Code page 437 CR LF, as before.
       {"Cp437Frame", "\xC9\xCD\xCD\xBB\r\n\xBA\xB0\xB1\xBA\r\n\xC8\xCD\xCD\xBC\r\n",
        {"\xC9\xCD\xCD\xBB", "\xBA\xB0\xB1\xBA", "\xC8\xCD\xCD\xBC"}},
@@ -215,6 +231,12 @@ TEST_F(TextToBlockTest, TheEnvironmentOverridesTheGuess) {
   setenv("YARCHRN_TEXT", "cp437", 1);
   EXPECT_EQ(Run("Harbour" + kConfig, "Caf\xC3\xA9\n"), Block("Harbour", 16, {"Caf\xC3\xA9"}));
   EXPECT_EQ(Run("Harbour" + kConfig, "\xEF\xBB\xBFx\n"), Block("Harbour", 16, {"\xEF\xBB\xBFx"}));
+  setenv("YARCHRN_TEXT", "latin1", 1);
+  EXPECT_EQ(Run("Caf\xE9" + kConfig, "M\xFCller \x93\n"), Block("Caf\x82", 17, {"M\x81ller ?"}));
+  setenv("YARCHRN_TEXT", "cp1252", 1);
+  EXPECT_EQ(Run("Harbour" + kConfig, "\x93M\xFCller\x94 \x83\n"), Block("Harbour", 16, {"?M\x81ller? \x9F"}));
+  // A UTF-16 mark says what the text is, whatever is chosen.
+  EXPECT_EQ(Run("Harbour" + kConfig, Utf16(u"Caf\u00e9\n", true)), Block("Harbour", 16, {"Caf\x82"}));
   setenv("YARCHRN_TEXT", "utf-8", 1);
   // Short code page 437 that the guess keeps, read as UTF-8 when asked.
   EXPECT_EQ(Run("Harbour" + kConfig, "\xC4\xBF\n"), Block("Harbour", 16, {"?"}));
