@@ -1,4 +1,5 @@
-// The -F path: the text of the news block comes from a text file.
+// The -F path: the text of the news block comes from a text file, or from
+// a stream such as a script's output.
 #include "compose/import.h"
 
 #include "platform/control_bytes.h"
@@ -7,6 +8,7 @@
 #include "platform/fatal.h"
 #include "platform/names.h"
 #include "platform/terminal.h"
+#include "platform/text_stream.h"
 #include "screen/paint.h"
 #include "screen/usage.h"
 
@@ -33,6 +35,36 @@ Text NewsLineOf(const Text& read, bool readCut, TextEncoding encoding, long line
   return cut;
 }
 
+// Opens the text on the channel, a stream read whole or the file named, and
+// gives the step its reading is.
+std::string OpenText(Platform& platform, const Text& name, TextLoss& loss) {
+  Files& files = platform.files;
+  const std::optional<TextStream> stream = OpenTextStream(name);
+  if (stream && !stream->refusal.empty()) ShowUsage(platform.console, stream->refusal);
+  if (!stream) {
+    if (!FileExists(name)) {
+      ShowUsage(platform.console, name.empty() ? "no name directly after -F (write it without a blank: -Fnews.txt)"
+                                               : MissingFileReason("text file", name));
+    }
+    const std::string step = "while reading the text file " + ShownPath(name);
+    const FatalStep opening(step);
+    ShowBeforeStep();
+    files.OpenInput(name, kChannel);
+    return step;
+  }
+  const std::string step = "while reading the text from " + name;
+  const FatalStep reading(step);
+  ShowBeforeStep();
+  StreamText text = ReadTextStream(*stream, kMaxNewsLines);
+  if (text.bytes.find_first_not_of('\0') == Text::npos) {
+    Fatal("Input past end of file", "ImportAsciiFile",
+          {.step = step + ": it holds no line (" + std::to_string(text.bytesRead) + " bytes read, none of them text)"});
+  }
+  loss.restLeftOut = text.rest;
+  files.OpenText(std::move(text.bytes), kChannel);
+  return step;
+}
+
 }  // namespace
 
 Text NewsTextOf(const Text& read, TextEncoding encoding, const TextPlace& place, long lineNumber, TextLoss& loss) {
@@ -50,17 +82,10 @@ Text NewsTextOf(const Text& read, TextEncoding encoding, const TextPlace& place,
 void ImportAsciiFile(Platform& platform, RunState& run) {
   ShowStatusScreen(platform.console);
   const Text& name = run.settings.AsciiFile;
-  if (!FileExists(name)) {
-    ShowUsage(platform.console, name.empty() ? "no name directly after -F (write it without a blank: -Fnews.txt)"
-                                             : MissingFileReason("text file", name));
-  }
-
-  Files& files = platform.files;
-  const FatalStep step("while reading the text file " + ShownPath(name));
-  ShowBeforeStep();
-  files.OpenInput(name, kChannel);
-  const TextEncoding encoding = files.ReadEncoding(kChannel);
   TextLoss& loss = run.ImportLoss;
+  const FatalStep step(OpenText(platform, name, loss));
+  Files& files = platform.files;
+  const TextEncoding encoding = files.ReadEncoding(kChannel);
   // A line is read before the end is tested, so a file without any line
   // stops the run with "Input past end of file" instead of giving an empty block.
   int count = 0;

@@ -5,6 +5,7 @@
 #include "output/block.h"
 #include "platform/display_codes.h"
 #include "platform/posix_io.h"
+#include "platform/text_stream.h"
 
 namespace yarchrn {
 
@@ -48,6 +49,11 @@ void AddNote(std::string& note, const std::string& source, const TextLoss& loss,
     note += start + LineList(loss.cutLines) + " cut at " + std::to_string(cutWidth) + " columns\n";
   }
   if (!loss.unsizedLines.empty()) note += start + LineList(loss.unsizedLines) + UnsizedNote(loss.unsizedLines.size() == 1);
+  if (loss.restLeftOut) {
+    note += start + "the rest of the text after line " + std::to_string(lastLine) +
+            " left out (a stream is read up to " + std::to_string(kMaxNewsLines) + " lines or " +
+            std::to_string(kStreamBytes) + " bytes)\n";
+  }
   if (loss.leftOut > 0) {
     note += start + Counted(loss.leftOut, "line", "lines") + " after line " + std::to_string(lastLine) +
             " left out\n";

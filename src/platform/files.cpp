@@ -180,8 +180,17 @@ void Files::Attach(long channel, int fd, bool output) {
 
 void Files::OpenInput(const Text& name, long channel) {
   const std::string path = FreeChannelPath(channel, name, "OpenInput");
-  const int fd = OpenForReading(path);  // a directory is not a file
+  // Only a file is read as one: a FIFO or a device put in its place must
+  // neither hold the run at the open nor feed it without end. O_NONBLOCK
+  // means nothing to a file's reads.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) Fatal(ReadingMessage(errno, path), "OpenInput");
+  struct stat info{};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    const int error = S_ISDIR(info.st_mode) ? EISDIR : ENOENT;
+    close(fd);
+    Fatal(ReadingMessage(error, path), "OpenInput");
+  }
   Attach(channel, fd, false);
 }
 

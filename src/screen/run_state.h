@@ -43,11 +43,12 @@ struct TextLoss {
   LostCharacters controls;          // callers' terminals act on them: "?"
   LostCharacters sequences;         // escape sequences other than colours, removed
   long leftOut = 0;                 // lines after the last that fits
+  bool restLeftOut = false;         // a stream read no further than its bound
   std::vector<long> cutLines;       // lines whose end was cut off
   std::vector<long> unsizedLines;   // lines with an information macro without a width
   bool Any() const {
-    return replaced.count > 0 || controls.count > 0 || sequences.count > 0 || leftOut > 0 || !cutLines.empty() ||
-           !unsizedLines.empty();
+    return replaced.count > 0 || controls.count > 0 || sequences.count > 0 || leftOut > 0 || restLeftOut ||
+           !cutLines.empty() || !unsizedLines.empty();
   }
 };
 constexpr int kGridFirstRow = 10, kGridLastRow = 19, kGridFirstColumn = 3, kGridLastColumn = 78;
