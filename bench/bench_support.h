@@ -25,11 +25,13 @@ inline double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-// Runs a program in dir with all three standard files on /dev/null; env
-// entries ("NAME=value") are added to the bench's own environment.
+// Runs a program in dir with its standard input from `in` and both outputs
+// on /dev/null; env entries ("NAME=value") are added to the bench's own
+// environment.
 inline Sample Spawn(const std::filesystem::path& dir, std::vector<std::string> words,
-                    const std::vector<std::string>& env = {}) {
-  yarchrn::ChildSetup setup{.program = words[0], .args = {words.begin() + 1, words.end()}, .directory = dir};
+                    const std::vector<std::string>& env = {}, const std::filesystem::path& in = "/dev/null") {
+  yarchrn::ChildSetup setup{
+      .program = words[0], .args = {words.begin() + 1, words.end()}, .directory = dir, .in = in};
   for (const std::string& entry : env) {
     const size_t equals = entry.find('=');
     setup.environment.Set(entry.substr(0, equals), entry.substr(equals + 1));

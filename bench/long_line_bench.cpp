@@ -1,6 +1,7 @@
-// Memory for any input: a -F text of one 2 GiB line of non-zero bytes, and
-// a configuration whose first line runs 300 MB, each through the built
-// program beside cut(1) taking the columns it needs from the same file,
+// Memory for any input: a -F text of one 2 GiB line of non-zero bytes, the
+// same piped in as a stream (-F-, read up to its bound), and a
+// configuration whose first line runs 300 MB, each through the built
+// program beside cut(1) taking the columns it needs from the same input,
 // run by run in turn from the same clean start (outputs removed, page
 // cache synced). Prints the medians of time and the peak resident memory
 // of each side (goal: the program under 16 MB).
@@ -45,7 +46,8 @@ void WriteLongLine(const fs::path& path, size_t size, const std::string& after) 
 struct Side {
   const char* name;
   std::vector<std::string> words;
-  std::vector<double> seconds;
+  fs::path in = "/dev/null";
+  std::vector<double> seconds = {};
   long peak = 0;
 };
 
@@ -55,7 +57,7 @@ bool Bench(const fs::path& dir, const char* what, std::vector<Side> sides) {
       Side& side = sides[(k + static_cast<size_t>(round)) % sides.size()];
       for (const char* output : {"NEWS", "Nws.Tmp", "Nws2.Tmp"}) fs::remove(dir / output);
       sync();
-      const Sample sample = Spawn(dir, side.words);
+      const Sample sample = Spawn(dir, side.words, {}, side.in);
       if (sample.status != 0) {
         std::printf("%s: %s failed with status %d\n", what, side.name, sample.status);
         return false;
@@ -89,14 +91,18 @@ int main(int argc, char** argv) {
 
   WriteLongLine(dir / "long.txt", size_t{2} << 30, "");
   bool ok = Bench(dir, "2 GiB one-line text",
-                  {{"yarchrn", {YARCHRN_BINARY, "-Cbbs.cfg", "-Flong.txt"}, {}, 0},
-                   {"cut -c1-70", {"/usr/bin/cut", "-c1-70", "long.txt"}, {}, 0}});
+                  {{.name = "yarchrn", .words = {YARCHRN_BINARY, "-Cbbs.cfg", "-Flong.txt"}},
+                   {.name = "cut -c1-70", .words = {"/usr/bin/cut", "-c1-70", "long.txt"}}});
+  ok = Bench(dir, "the same on standard input",
+             {{.name = "yarchrn", .words = {YARCHRN_BINARY, "-Cbbs.cfg", "-F-"}, .in = dir / "long.txt"},
+              {.name = "cut -c1-70", .words = {"/usr/bin/cut", "-c1-70"}, .in = dir / "long.txt"}}) &&
+       ok;
   fs::remove(dir / "long.txt");
 
   WriteLongLine(dir / "long.cfg", size_t{300} << 20, "\r\nSysop\r\n1\r\n2\r\nNEWS\r\n");
   ok = Bench(dir, "300 MB configuration line",
-             {{"yarchrn", {YARCHRN_BINARY, "-Clong.cfg", "-Fnews.txt"}, {}, 0},
-              {"cut -c1-39", {"/usr/bin/cut", "-c1-39", "long.cfg"}, {}, 0}}) &&
+             {{.name = "yarchrn", .words = {YARCHRN_BINARY, "-Clong.cfg", "-Fnews.txt"}},
+              {.name = "cut -c1-39", .words = {"/usr/bin/cut", "-c1-39", "long.cfg"}}}) &&
        ok;
   return ok ? 0 : 1;
 }
