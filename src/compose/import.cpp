@@ -58,7 +58,7 @@ std::string OpenText(Platform& platform, const Text& name, TextLoss& loss) {
   StreamText text = ReadTextStream(*stream, kMaxNewsLines);
   if (text.bytes.find_first_not_of('\0') == Text::npos) {
     Fatal("Input past end of file", "ImportAsciiFile",
-          {.step = step + ": it holds no line (" + std::to_string(text.bytesRead) + " bytes read, none of them text)"});
+          {.file = "", .step = step + ": it holds no line (" + std::to_string(text.bytesRead) + " bytes read, none of them text)"});
   }
   loss.restLeftOut = text.rest;
   files.OpenText(std::move(text.bytes), kChannel);

@@ -52,13 +52,20 @@ std::optional<TextStream> OpenTextStream(const std::string& name) {
     return TextStream{.fd = *fd};
   }
   const std::optional<std::string> path = ResolveName(name);
-  struct stat info{};
-  if (!path || stat(path->c_str(), &info) != 0 || !(S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode))) {
+  struct stat entry{}, info{};
+  if (!path || lstat(path->c_str(), &entry) != 0 || stat(path->c_str(), &info) != 0) return std::nullopt;
+  // A device only as named, never through a link: a link that another user
+  // planted must not make a root run publish /dev/mem.
+  const bool link = S_ISLNK(entry.st_mode);
+  const auto isStream = [link](const struct stat& s) { return S_ISFIFO(s.st_mode) || (S_ISCHR(s.st_mode) && !link); };
+  if (!isStream(info)) return std::nullopt;
+  // Without O_NONBLOCK, opening a FIFO waits until something writes to it.
+  const int fd = open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (link ? 0 : O_NOFOLLOW));
+  if (fd < 0) Fatal(ReadingMessage(errno, *path), "OpenTextStream");
+  if (fstat(fd, &info) != 0 || !isStream(info)) {
+    close(fd);
     return std::nullopt;
   }
-  // Without O_NONBLOCK, opening a FIFO waits until something writes to it.
-  const int fd = open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) Fatal(ReadingMessage(errno, *path), "OpenTextStream");
   if (isatty(fd)) {
     close(fd);
     return TextStream{.refusal = ShownPath(name) + " is a terminal: pipe the text in"};

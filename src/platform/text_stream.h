@@ -21,7 +21,7 @@ constexpr size_t kStreamBytes = size_t{4} << 20;
 struct TextStream {
   int fd = -1;
   bool owned = false;    // opened here (a FIFO or a device named), closed when read
-  std::string refusal;   // when not empty: why the stream is not read
+  std::string refusal = {};  // when not empty: why the stream is not read
 };
 
 // The stream a name means: by its text, an inherited descriptor; a FIFO

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <stdexcept>
@@ -132,6 +133,20 @@ TEST(TextStream, ADeviceIsReadToTheBound) {
   const StreamText text = ReadTextStream(*zero, 500);
   EXPECT_EQ(text.bytes, std::string(kStreamBytes, '\0'));
   EXPECT_TRUE(text.rest);
+}
+
+TEST(TextStream, ADeviceOnlyAsNamedNeverThroughALink) {
+  TempDir dir("stream");
+  const std::filesystem::path link = dir.Path() / "news.txt";
+  std::filesystem::create_symlink("/dev/zero", link);
+  EXPECT_FALSE(OpenTextStream(link.string()).has_value());
+  // A FIFO through a link is still one.
+  const std::filesystem::path fifo = dir.Path() / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_symlink(fifo, dir.Path() / "to-fifo");
+  const std::optional<TextStream> linked = OpenTextStream((dir.Path() / "to-fifo").string());
+  ASSERT_TRUE(linked.has_value());
+  EXPECT_EQ(ReadTextStream(*linked, 500).bytes, "");
 }
 
 TEST(TextStream, ATerminalIsRefused) {
