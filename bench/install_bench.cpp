@@ -1,8 +1,8 @@
-// Installing a 30-line block in front of 1, 16 and 256 MB of old news: the
-// built program with -F against the shell doing the same work,
-//   two copies:  cat OLD > COPY; cat BLOCK COPY > OUT; sync OUT
-//   one copy:    cat BLOCK OLD > OUT; sync OUT      (the floor)
-// run by run in turn, so that the disk's drift falls on all three alike.
+// Installing a 30-line block in front of 1, 16 and 256 MB of old news, the
+// news file in the current directory: the built program with -F against a
+// careful shell user's atomic prepend, one copy and two flushes (the floor),
+//   cat BLOCK OLD > OUT && sync OUT && mv OUT OLD && sync .
+// run by run in turn, so that the disk's drift falls on both alike.
 // Every timed run starts the same way: its output files removed, its old
 // news freshly copied from a pristine file, and everything synced, so that
 // no run pays for the writes of another. Prints the medians, both ratios,
@@ -74,7 +74,7 @@ void CleanStart(const fs::path& dir, const std::vector<std::string>& outputs, co
 }
 
 const std::vector<std::string> kProgramOutputs = {"Nws.Tmp", "Nws2.Tmp"};
-const std::vector<std::string> kShellOutputs = {"COPY", "OUT"};
+const std::vector<std::string> kShellOutputs = {"OUT"};
 
 // The program's flushes in one run, counted by the fault library (which
 // fails nothing when no fault is chosen); -1 when it was not built.
@@ -116,14 +116,10 @@ bool Bench(const fs::path& dir, size_t megabytes, int rounds) {
     std::vector<double> seconds;
     long peak = 0;
   };
-  // The last is no reference: it shows what the program pays and neither
-  // reference does, the old news file's blocks freed when the new one is
-  // renamed over it.
   std::vector<Side> sides = {
       {"yarchrn", {YARCHRN_BINARY, "-Cbbs.cfg", "-Fnews.txt"}, &kProgramOutputs, {"NEWS"}, {}, 0},
-      {"two copies", {"/bin/sh", "-c", "cat OLD > COPY; cat BLOCK COPY > OUT; sync OUT"}, &kShellOutputs, {"OLD"}, {}, 0},
-      {"one copy", {"/bin/sh", "-c", "cat BLOCK OLD > OUT; sync OUT"}, &kShellOutputs, {"OLD"}, {}, 0},
-      {"rename over", {"/bin/mv", "-f", "COPY", "OLD"}, &kShellOutputs, {"OLD", "COPY"}, {}, 0},
+      {"atomic prepend", {"/bin/sh", "-c", "cat BLOCK OLD > OUT && sync OUT && mv OUT OLD && sync ."}, &kShellOutputs,
+       {"OLD"}, {}, 0},
   };
   for (int round = 0; round < rounds; ++round) {
     // Each round starts with another side, so none always follows the same.
@@ -139,12 +135,10 @@ bool Bench(const fs::path& dir, size_t megabytes, int rounds) {
       side.peak = std::max(side.peak, sample.peakKilobytes);
     }
   }
-  const double ours = Median(sides[0].seconds), two = Median(sides[1].seconds), one = Median(sides[2].seconds);
-  std::printf("%4zu MB, %d rounds: yarchrn %7.3f s | two copies %7.3f s, ratio %.2f (goal <= 1.00) | "
-              "one copy %7.3f s, ratio %.2f (goal <= 1.25) | fsync per run %ld (goal 2) | peak RSS %ld KB (goal < 8192)\n",
-              megabytes, rounds, ours, two, ours / two, one, ours / one, flushes, sides[0].peak);
-  std::printf("%4s    not in the references: renaming a file over a synced one of this size %7.3f s\n", "",
-              Median(sides[3].seconds));
+  const double ours = Median(sides[0].seconds), floor = Median(sides[1].seconds);
+  std::printf("%4zu MB, %d rounds: yarchrn %7.3f s | atomic prepend %7.3f s, ratio %.3f (goal <= 1.05) | "
+              "fsync per run %ld (goal 2) | peak RSS %ld KB (goal < 8192)\n",
+              megabytes, rounds, ours, floor, ours / floor, flushes, sides[0].peak);
   std::fflush(stdout);
   fs::remove_all(dir);
   return true;
@@ -167,7 +161,7 @@ int main(int argc, char** argv) {
     }
     const fs::path top = made->Path();
     std::printf("%s (%s):\n", top.c_str(), FileSystemOf(top));
-    ok = Bench(top / "1", 1, 15) && Bench(top / "16", 16, 11) && Bench(top / "256", 256, 9) && ok;
+    ok = Bench(top / "1", 1, 15) && Bench(top / "16", 16, 11) && Bench(top / "256", 256, 7) && ok;
   }
   return ok ? 0 : 1;
 }

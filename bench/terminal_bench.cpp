@@ -104,7 +104,7 @@ void Child(int syncFd, int ackFd) {
     Console typical;
     Terminal terminal(typical);
     TypicalScreen(typical);
-    typical.MoveCursor(5, 30, 1);
+    typical.MoveCursor(5, 30, Cursor::Shown);
     terminal.Draw();
     phase("full screen, editor-like");
     typical.SetColours(15, 1);

@@ -1,6 +1,10 @@
 #include "compose/editor.h"
 
+#include <algorithm>
+
+#include "platform/attribute.h"
 #include "platform/fatal.h"
+#include "platform/program_title.h"
 #include "platform/text.h"
 #include "screen/field_input.h"
 #include "screen/keys.h"
@@ -11,14 +15,10 @@ namespace yarchrn {
 
 namespace {
 
-// Columns 3 to 76 of a grid row make its saved line; 77 and 78 are shown and
-// kept while editing only.
-constexpr int kSavedLastColumn = 76;
-
 struct FormText {
   Place place;
   Colours colours;
-  const char* text;
+  Text text;
 };
 
 struct FormPanel {
@@ -29,10 +29,10 @@ struct FormPanel {
 
 // The form, drawn once in this order: each panel's frame, then its inside
 // blanked row by row in the frame's background, then its texts.
-constexpr FormPanel kFormPanels[] = {
+const FormPanel kFormPanels[] = {
     {Box{.top = 1, .left = 1, .bottom = 4, .right = 80},
      Colours{9, 1},
-     {{{.row = 2, .align = Align::Centred}, Colours{14, 1}, "\xAE Yarrowick Chronicle v2.00 \xAF"},
+     {{{.row = 2, .align = Align::Centred}, Colours{14, 1}, "\xAE " + Text(kProgramTitle) + " \xAF"},
       {{.row = 3, .align = Align::Centred}, Colours{10, 1}, kMakersNotice}}},
     {Box{.top = 8, .left = 1, .bottom = 20, .right = 80},
      Colours{12, 4},
@@ -80,79 +80,85 @@ void StepRight(GridCursor& at) {
   }
 }
 
+// The column after the row's last non-blank character, where typing goes
+// on; column 3 on an empty row, and the last cell when it is taken.
+int EndOfText(const RunState& run, int row) {
+  const auto& cells = run.EditGrid[row];
+  for (int column = kGridLastColumn; column >= kGridFirstColumn; --column) {
+    if (cells[column] != ' ') return std::min(column + 1, kGridLastColumn);
+  }
+  return kGridFirstColumn;
+}
+
+// Removes the character under the cursor and pulls the rest of the row one
+// column left; a blank enters at the last column. The grid holds characters
+// only, so every cell keeps the colours it shows (typed, erased or still
+// the form's red).
+void DeleteUnder(Console& console, RunState& run, const GridCursor& at) {
+  auto& cells = run.EditGrid[at.row];
+  std::copy(cells.begin() + at.column + 1, cells.begin() + kGridLastColumn + 1, cells.begin() + at.column);
+  cells[kGridLastColumn] = ' ';
+  for (int column = at.column; column <= kGridLastColumn; ++column) {
+    const Attribute shown(console.At(at.row, column).attr);
+    PrintAt(console, Text(1, static_cast<char>(cells[column])), {.row = at.row, .column = column},
+            Colours{shown.Foreground(), shown.Background()}, shown.Blinks() ? Blink::On : Blink::Off);
+  }
+}
+
 // One key of the key loop that moves the cursor or edits the grid.
-void EditKey(Console& console, RunState& run, GridCursor& at, int16_t key) {
-  switch (key) {
-    case kKeyUp:
-      if (at.row > kGridFirstRow) at.row -= 1;
-      break;
-    case kKeyDown:
-      if (at.row < kGridLastRow) at.row += 1;
-      break;
-    case kKeyLeft:
-      if (at.column > kGridFirstColumn) {
-        at.column -= 1;
-      } else if (at.row > kGridFirstRow) {
-        at.row -= 1;
-        at.column = kGridLastColumn;
-      }
-      break;
-    case kKeyRight:
-      StepRight(at);
-      break;
-    case kKeyHome:
-      at.column = kGridFirstColumn;
-      break;
-    case kKeyEnd:
+void EditKey(Console& console, RunState& run, GridCursor& at, Key key) {
+  if (key == kKeyUp) {
+    if (at.row > kGridFirstRow) at.row -= 1;
+  } else if (key == kKeyDown) {
+    if (at.row < kGridLastRow) at.row += 1;
+  } else if (key == kKeyLeft) {
+    if (at.column > kGridFirstColumn) {
+      at.column -= 1;
+    } else if (at.row > kGridFirstRow) {
+      at.row -= 1;
       at.column = kGridLastColumn;
-      break;
-    case kKeyPageUp:
-      at.row = kGridFirstRow;
-      break;
-    case kKeyPageDown:
-      at.row = kGridLastRow;
-      break;
-    case kKeyEnter:
-      if (at.row < kGridLastRow) {
-        at.row += 1;
-        at.column = kGridFirstColumn;
-      }
-      break;
-    case kKeyTab:
-      Tab(at);
-      break;
-    case kKeyShiftTab:
-      if (at.column >= 6) at.column -= 3;
-      break;
-    case kKeyBackspace:
-      if (at.column > kGridFirstColumn) {
-        at.column -= 1;
-        console.MoveCursor(at.row, at.column, 1);
-        console.PrintText(" ");
-        console.MoveCursor(at.row, at.column, 1);
-        run.EditGrid[at.row][at.column] = ' ';
-      }
-      break;
-    case kKeyInsert:
-    case kKeyDelete:
-      break;
-    case kKeyRedraw:
-      console.RequestRedraw();
-      break;
-    default: {
-      // The low byte: the character of an ordinary key, 0 for an extended key
-      // or a typed character the news cannot hold; those, like the control
-      // characters the news would act on, only beep.
-      const Text ch = LeftPart(WordToText(key), 1);
-      if (RefusedCharacter(static_cast<uint8_t>(ch[0]))) {
-        console.PrintText(CharOf(7));
-        break;
-      }
-      PrintAt(console, ch, {.row = at.row, .column = at.column}, Colours{7, 0});
-      run.EditGrid[at.row][at.column] = static_cast<uint8_t>(ch[0]);
-      StepRight(at);
-      break;
     }
+  } else if (key == kKeyRight) {
+    StepRight(at);
+  } else if (key == kKeyHome) {
+    at.column = kGridFirstColumn;
+  } else if (key == kKeyEnd) {
+    at.column = EndOfText(run, at.row);
+  } else if (key == kKeyPageUp) {
+    at.row = kGridFirstRow;
+  } else if (key == kKeyPageDown) {
+    at.row = kGridLastRow;
+  } else if (key == kKeyEnter) {
+    if (at.row < kGridLastRow) {
+      at.row += 1;
+      at.column = kGridFirstColumn;
+    }
+  } else if (key == kKeyTab) {
+    Tab(at);
+  } else if (key == kKeyShiftTab) {
+    if (at.column >= 6) at.column -= 3;
+  } else if (key == kKeyBackspace) {
+    if (at.column > kGridFirstColumn) {
+      at.column -= 1;
+      console.MoveCursor(at.row, at.column, Cursor::Shown);
+      console.PrintText(" ");
+      console.MoveCursor(at.row, at.column, Cursor::Shown);
+      run.EditGrid[at.row][at.column] = ' ';
+    }
+  } else if (key == kKeyDelete) {
+    DeleteUnder(console, run, at);
+  } else if (key == kKeyInsert) {
+    // The grid is always overwritten.
+  } else if (key == kKeyRedraw) {
+    console.RequestRedraw();
+  } else if (key.IsExtended() || RefusedCharacter(key.Char())) {
+    // An extended key not named above, a typed character the news cannot
+    // hold, or a control character the news would act on: only a beep.
+    console.PrintText(CharOf(7));
+  } else {
+    PrintAt(console, Text(1, static_cast<char>(key.Char())), {.row = at.row, .column = at.column}, Colours{7, 0});
+    run.EditGrid[at.row][at.column] = key.Char();
+    StepRight(at);
   }
 }
 
@@ -173,10 +179,12 @@ bool MenuSaves(Platform& platform, RunState& run) {
   return false;
 }
 
+// Every column the grid shows is saved: a line holds 76 characters, columns
+// 3 to 78.
 void SaveGrid(RunState& run) {
   for (int line = 1; line <= 10; ++line) {
     const auto& cells = run.EditGrid[line + kGridFirstRow - 1];
-    run.NewsLines[line].assign(cells.begin() + kGridFirstColumn, cells.begin() + kSavedLastColumn + 1);
+    run.NewsLines[line].assign(cells.begin() + kGridFirstColumn, cells.begin() + kGridLastColumn + 1);
   }
 }
 
@@ -190,8 +198,8 @@ void EditNews(Platform& platform, RunState& run) {
 
   GridCursor at;
   for (;;) {
-    console.MoveCursor(at.row, at.column, 1);
-    const int16_t key = GetKey(platform.keyboard);
+    console.MoveCursor(at.row, at.column, Cursor::Shown);
+    const Key key = GetKey(platform.keyboard);
     if (key == kKeyEsc) {
       if (MenuSaves(platform, run)) break;
       continue;

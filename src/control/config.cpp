@@ -31,12 +31,4 @@ void ReadConfigFile(Platform& platform, RunState& run) {
   if (VisibleWidth(settings.BoardName, std::nullopt) > kBoardNameWidth) loss.cutLines.push_back(1);
 }
 
-void DeleteOldNews(Platform&, RunState& run) {
-  for (int i = 1; i <= 5; ++i) {
-    if (!SameText(UpperCase(LeftPart(run.ArgWords[i], 2)), "-D")) continue;
-    run.settings.ReplaceOldNews = true;
-    return;
-  }
-}
-
 }  // namespace yarchrn

@@ -4,6 +4,7 @@
 
 #include "output/block.h"
 #include "platform/display_codes.h"
+#include "platform/escape.h"
 #include "platform/posix_io.h"
 #include "platform/text_stream.h"
 
@@ -38,7 +39,7 @@ std::string UnsizedNote(bool one) {
 }
 
 void AddNote(std::string& note, const std::string& source, const TextLoss& loss, long lastLine, long cutWidth) {
-  const std::string start = "yarchrn: " + source + ": ";
+  const std::string start = "yarchrn: " + Escaped(source) + ": ";
   const auto counted = [&](const LostCharacters& lost, const char* one, const char* many, const char* what) {
     if (lost.count > 0) note += start + Counted(lost.count, one, many) + what + " (" + LineList(lost.lines) + ")\n";
   };

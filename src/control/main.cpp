@@ -11,11 +11,14 @@
 #include <string>
 
 #include "control/loss_note.h"
+#include "control/options.h"
 #include "control/report.h"
 #include "control/run.h"
 #include "platform/command_tail.h"
+#include "platform/escape.h"
 #include "platform/input_keyboard.h"
 #include "platform/posix_io.h"
+#include "platform/program_title.h"
 #include "platform/screen_text.h"
 #include "platform/terminal.h"
 #include "screen/usage.h"
@@ -23,8 +26,6 @@
 using namespace yarchrn;
 
 namespace {
-
-constexpr char kVersionText[] = "yarchrn 2.00 (Yarrowick Chronicle v2.00)\n";
 
 bool WriteAll(int fd, const std::string& text) { return yarchrn::WriteAll(fd, text.data(), text.size()); }
 
@@ -47,7 +48,7 @@ bool ErrorsShowOnTheScreen(const Terminal& terminal) {
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--help") == 0) return PrintAndEnd(UsageHelpText());
-  if (argc > 1 && std::strcmp(argv[1], "--version") == 0) return PrintAndEnd(kVersionText);
+  if (argc > 1 && std::strcmp(argv[1], "--version") == 0) return PrintAndEnd(VersionLine("yarchrn"));
 
   Console console;
   Terminal terminal(console);
@@ -99,8 +100,13 @@ int main(int argc, char** argv) {
   if (!reason.empty()) errors += "yarchrn: " + reason + "\n";
   if (!report.empty() && !ErrorsShowOnTheScreen(terminal)) errors += "yarchrn: " + report + "\n";
   if (!errors.empty() && !WriteAll(STDERR_FILENO, errors)) status = status ? status : 1;
-  // Told once the terminal is back, so that it stays on the sysop's screen.
-  if (status == 0 && signal == 0) WriteTextLossNote(run);
+  // Told once the terminal is back, so that they stay on the sysop's screen;
+  // notes only, which change nothing in how the run ended.
+  WriteAll(STDERR_FILENO, IgnoredWordsNote(run.IgnoredWords));
+  if (status == 0 && signal == 0) {
+    WriteTextLossNote(run);
+    for (const std::string& note : run.InstallNotes) WriteAll(STDERR_FILENO, Escaped("yarchrn: " + note) + "\n");
+  }
   if (signal != 0) {
     std::signal(signal, SIG_DFL);
     std::raise(signal);

@@ -1,32 +1,93 @@
 #include "control/options.h"
 
 #include <cmath>
+#include <map>
+
+#include "platform/escape.h"
 
 namespace yarchrn {
 
-void SplitCommandLine(const Text& commandTail, std::array<Text, 6>& argWords) {
-  const Text tail = TrimBlanks(commandTail);
+namespace {
+
+// Where an option's value goes, by its letter.
+std::optional<Text>* ValueSlot(Options& options, char letter) {
+  switch (letter) {
+    case 'C': return &options.config;
+    case 'F': return &options.ascii;
+    case 'N': return &options.news;
+    case 'T': return &options.timeFormat;
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+std::vector<Text> SplitCommandLine(const Text& commandTail, std::array<Text, 6>& argWords) {
+  std::vector<Text> unread;
+  size_t count = 0;
   bool insideWord = false;
-  int count = 0;
-  for (char ch : tail) {
+  for (char ch : commandTail) {
     if (ch == ' ' || ch == '\t') {
       insideWord = false;
       continue;
     }
     if (!insideWord) {
-      if (count == 5) return;
       ++count;
-      insideWord = true;
+      if (count >= argWords.size()) unread.emplace_back();
     }
-    argWords[count] += ch;
+    insideWord = true;
+    if (count < argWords.size()) {
+      argWords[count] += ch;
+    } else {
+      unread.back() += ch;
+    }
   }
+  return unread;
 }
 
-std::optional<Text> ScanOption(const std::array<Text, 6>& argWords, const Text& option) {
-  for (int i = 1; i <= 5; ++i) {
-    if (SameText(UpperCase(LeftPart(argWords[i], 2)), option)) return MidPart(argWords[i], 3);
+Options ScanOptions(const std::array<Text, 6>& argWords, const std::vector<Text>& unread) {
+  Options options;
+  std::map<char, int> given;  // the number of the word that gave each option
+  for (int number = 1; number < static_cast<int>(argWords.size()); ++number) {
+    const Text& word = argWords[number];
+    const auto ignore = [&](std::string why) { options.ignored.push_back({number, word, std::move(why)}); };
+    if (word.empty()) break;  // fewer than five words
+    if (word[0] != '-') {
+      ignore("not an option (options start with \"-\")");
+      continue;
+    }
+    if (word.size() < 2) {
+      ignore("no option letter after \"-\"");
+      continue;
+    }
+    const char letter = UpperCase(word[1]);
+    std::optional<Text>* slot = ValueSlot(options, letter);
+    if (slot == nullptr && letter != 'D') {
+      ignore("no option " + LeftPart(word, 2) + " (yarchrn --help lists them)");
+      continue;
+    }
+    int& first = given[letter];
+    if (first != 0) {
+      ignore(std::string("-") + letter + " is given by word " + std::to_string(first) + " already");
+      continue;
+    }
+    first = number;
+    if (slot == nullptr) {
+      options.replaceOldNews = true;
+      continue;
+    }
+    *slot = MidPart(word, 3);
+    // Taken, and yet the same as not given: said, since it is a slip.
+    if (letter == 'N' && (*slot)->empty()) {
+      ignore("no name directly after -N (write it without a blank: -Nnews)");
+    } else if (letter == 'T' && TimeFormatOf(**slot) != 12 && TimeFormatOf(**slot) != 24) {
+      ignore("-T takes 12 or 24; the 24-hour clock is used");
+    }
   }
-  return std::nullopt;
+  for (size_t i = 0; i < unread.size(); ++i) {
+    options.ignored.push_back({static_cast<int>(argWords.size() + i), unread[i], "only the first five words are read"});
+  }
+  return options;
 }
 
 int16_t TimeFormatOf(const Text& value) {
@@ -37,6 +98,14 @@ int16_t TimeFormatOf(const Text& value) {
   const long rounded = RoundHalfEven(number);
   if (rounded < -32768 || rounded > 32767) return 24;
   return static_cast<int16_t>(rounded);
+}
+
+std::string IgnoredWordsNote(const std::vector<IgnoredWord>& ignored) {
+  std::string note;
+  for (const IgnoredWord& word : ignored) {
+    note += Escaped("yarchrn: word " + std::to_string(word.number) + " \"" + word.word + "\" ignored: " + word.why) + "\n";
+  }
+  return note;
 }
 
 }  // namespace yarchrn

@@ -1,5 +1,7 @@
 #include "control/report.h"
 
+#include "platform/cp437.h"
+
 namespace yarchrn {
 
 int ReportFatal(Platform& platform, const FatalError& error, bool interactive) {
@@ -8,7 +10,10 @@ int ReportFatal(Platform& platform, const FatalError& error, bool interactive) {
   // those colours would be waiting for a key on a screen that shows nothing.
   if (console.Foreground() % 16 == console.Background() % 8) console.SetColours(7, 0);
   console.NewLine();
-  console.PrintText(error.Report());
+  // The report is UTF-8 with its names escaped; the screen shows code page
+  // 437, so a name's letters appear as typed rather than as their bytes.
+  long unshown = 0;
+  console.PrintText(Utf8ToCp437(error.Report(), &unshown));
   console.NewLine();
   platform.files.CloseAll();
   if (interactive) {

@@ -6,7 +6,6 @@
 #include "control/options.h"
 #include "output/store.h"
 #include "platform/fatal.h"
-#include "platform/lock.h"
 #include "platform/names.h"
 #include "screen/paint.h"
 #include "screen/usage.h"
@@ -16,19 +15,9 @@ namespace yarchrn {
 namespace {
 
 // Why no -C option was found among the five words read.
-std::string NoConfigReason(const Text& upperTail) {
-  // A -C word after the fifth is not read, however it is written.
-  int count = 0;
-  bool insideWord = false;
-  for (size_t at = 0; at < upperTail.size(); ++at) {
-    const char ch = upperTail[at];
-    if (ch == ' ' || ch == '\t') {
-      insideWord = false;
-      continue;
-    }
-    if (insideWord) continue;
-    insideWord = true;
-    if (++count > 5 && upperTail.compare(at, 2, "-C") == 0) {
+std::string NoConfigReason(const std::vector<Text>& unread) {
+  for (const Text& word : unread) {
+    if (SameText(UpperCase(LeftPart(word, 2)), "-C")) {
       return "no -C option among the first five words (the rest are not read)";
     }
   }
@@ -49,49 +38,32 @@ void RunSequence(Platform& platform, RunState& run, const Text& commandTail) {
     for (int column = kGridFirstColumn; column <= kGridLastColumn; ++column) run.EditGrid[row][column] = ' ';
   }
   ClearToColour(console, 0);
-  // The options are found as DOS handed them over, upper-cased; the words
-  // keep the case they were typed in, so a name finds the file it names.
-  const Text upperTail = UpperCase(commandTail);
-  if (FindText(upperTail, "-C") == 0) ShowUsage(console, NoConfigReason(upperTail));
-
-  SplitCommandLine(commandTail, run.ArgWords);
+  // An option is found by its first two characters upper-cased, as DOS
+  // handed the tail over; the words keep the case they were typed in, so a
+  // name finds the file it names.
+  const std::vector<Text> unread = SplitCommandLine(commandTail, run.ArgWords);
+  const Options options = ScanOptions(run.ArgWords, unread);
+  run.IgnoredWords = options.ignored;
   Settings& settings = run.settings;
-  const std::optional<Text> config = ScanOption(run.ArgWords, "-C");
-  if (!config) ShowUsage(console, NoConfigReason(upperTail));
-  settings.ConfigFile = *config;
-  const std::optional<Text> ascii = ScanOption(run.ArgWords, "-F");
-  settings.ImportFromFile = ascii.has_value();
-  settings.AsciiFile = ascii.value_or(Text());
+  if (!options.config) ShowUsage(console, NoConfigReason(unread));
+  settings.ConfigFile = *options.config;
+  settings.ImportFromFile = options.ascii.has_value();
+  settings.AsciiFile = options.ascii.value_or(Text());
   if (!FileExists(settings.ConfigFile)) ShowUsage(console, ConfigReason(settings.ConfigFile));
-  settings.NewsFile = ScanOption(run.ArgWords, "-N").value_or(Text());
-  const std::optional<Text> timeFormat = ScanOption(run.ArgWords, "-T");
-  settings.TimeFormat = timeFormat ? TimeFormatOf(*timeFormat) : int16_t{24};
+  settings.NewsFile = options.news.value_or(Text());
+  settings.TimeFormat = options.timeFormat ? TimeFormatOf(*options.timeFormat) : int16_t{24};
+  settings.ReplaceOldNews = options.replaceOldNews;
 
   ReadConfigFile(platform, run);
-  // The run deletes its temporary files once the news is installed: a news
-  // file by one of their names would be deleted with them.
-  for (const Text& temporary : {kOldNewsCopy, kNewBlock}) {
-    if (SameFile(settings.NewsFile, temporary)) {
-      Fatal("News file may not be named " + temporary, "RunSequence",
-            {ShownPath(settings.NewsFile), "while checking the news file"});
-    }
-  }
-  DeleteOldNews(platform, run);
   // Before anything is typed or read: a run that could not install its news
   // would lose what the sysop composed.
-  CheckStorePlaces(settings.NewsFile);
+  CheckStorePlaces(platform, settings.NewsFile);
 
   if (settings.ImportFromFile) {
     ImportAsciiFile(platform, run);
   } else {
     EditNews(platform, run);
   }
-  // Held until the run ends: another run storing into the same news file, or
-  // from the same current directory, waits for this one to finish.
-  const DirectoryLock lock = [&] {
-    const FatalStep step("while waiting for other runs that store into the news file " + ShownPath(settings.NewsFile));
-    return DirectoryLock({kOldNewsCopy, settings.NewsFile});
-  }();
   StoreNewsBlock(platform, run, settings.ImportFromFile ? BlockVariant::Import : BlockVariant::Editor);
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/control_bytes.h"
 #include "platform/display_codes.h"
+#include "platform/program_title.h"
 
 namespace yarchrn {
 
@@ -16,7 +17,7 @@ namespace {
 const Text kTopLeft = "\xDA", kTopRight = "\xBF", kBottomLeft = "\xC0", kBottomRight = "\xD9";
 const Text kBar = "\xB3", kLine = "\xC4", kDouble = "\xCD";
 
-const Text kBanner = "@X08Yarrowick Chronicle v2.00@X0F";
+const Text kBanner = "@X08" + Text(kProgramTitle) + "@X0F";
 const Text kPause = "@MORE@";
 constexpr int kPauseEvery = 22;
 // A text in its place on a row: cut to the columns the place has, and

@@ -70,8 +70,9 @@ void AnsiWriter::SetAttribute(Attribute attribute) {
   bold_ = wantBold;
 }
 
-bool AnsiWriter::InForce(Attribute attribute) const {
-  return attribute.Foreground() == fg_ && attribute.Background() == bg_ && int{attribute.Blinks()} == blink_;
+std::optional<Attribute> AnsiWriter::ColoursInForce() const {
+  if (fg_ < 0 || bg_ < 0 || blink_ < 0) return std::nullopt;
+  return Attribute(fg_, bg_, blink_ != 0);
 }
 
 void AnsiWriter::Put(uint8_t ch) {

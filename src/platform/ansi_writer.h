@@ -5,6 +5,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -51,8 +52,9 @@ class AnsiWriter {
 
   int Row() const { return row_; }        // 0: unknown
   int Column() const { return column_; }  // 0: unknown
-  // Cells in this attribute need no SGR now.
-  bool InForce(Attribute attribute) const;
+  // The colours in force (cells in them need no SGR now); none while not
+  // known.
+  std::optional<Attribute> ColoursInForce() const;
 
   // What leaves the terminal as the shell wants it after the run: attributes
   // reset, cursor shown, wrapping on, the cursor on a fresh line below the

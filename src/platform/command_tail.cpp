@@ -2,8 +2,6 @@
 
 namespace yarchrn {
 
-Text CommandTail(int argc, const char* const* argv) { return UpperCase(TypedCommandTail(argc, argv)); }
-
 Text TypedCommandTail(int argc, const char* const* argv) {
   Text tail;
   for (int i = 1; i < argc; ++i) {

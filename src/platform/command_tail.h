@@ -6,11 +6,9 @@
 namespace yarchrn {
 
 // What the user typed after the program's name, rebuilt from the arguments:
-// joined by one blank, leading blanks removed, a to z upper-cased.
-Text CommandTail(int argc, const char* const* argv);
-
-// The same with the letters as they were typed: where names come from, so
-// that a name finds the file it names and a new file is created as typed.
+// joined by one blank, leading blanks removed. The letters stay as typed:
+// names come from it, so that a name finds the file it names and a new file
+// is created as typed; the option scan upper-cases what it compares.
 Text TypedCommandTail(int argc, const char* const* argv);
 
 }  // namespace yarchrn

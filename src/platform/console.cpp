@@ -39,13 +39,12 @@ void Console::SetColours(long foreground, long background) {
   background_ = static_cast<int>(background);
 }
 
-void Console::MoveCursor(std::optional<long> row, long column, std::optional<long> visible) {
+void Console::MoveCursor(std::optional<long> row, long column, std::optional<Cursor> visibility) {
   const bool rowBad = row && (*row < 1 || *row > kRows);
-  const bool visibleBad = visible && *visible != 0 && *visible != 1;
-  if (rowBad || column < 1 || column > kColumns || visibleBad) Fatal("Illegal function call", "MoveCursor");
+  if (rowBad || column < 1 || column > kColumns) Fatal("Illegal function call", "MoveCursor");
   if (row) row_ = static_cast<int>(*row);
   column_ = static_cast<int>(column);
-  if (visible) visible_ = *visible == 1;
+  if (visibility) visible_ = *visibility == Cursor::Shown;
 }
 
 void Console::PrintText(const Text& text) {

@@ -16,6 +16,10 @@ struct Cell {
   bool operator==(const Cell&) const = default;
 };
 
+// What MoveCursor does with the cursor's visibility; without a value it
+// stays as it was.
+enum class Cursor { Hidden, Shown };
+
 class Console {
  public:
   static constexpr int kRows = 25;
@@ -23,7 +27,7 @@ class Console {
 
   void ClearScreen();
   void SetColours(long foreground, long background);
-  void MoveCursor(std::optional<long> row, long column, std::optional<long> visible = std::nullopt);
+  void MoveCursor(std::optional<long> row, long column, std::optional<Cursor> visibility = std::nullopt);
   void PrintText(const Text& text);
   void PrintLine(const Text& text);
   void NewLine();  // the new line of the write rules (column 1, scroll on rows 24 and 25)

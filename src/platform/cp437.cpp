@@ -2,11 +2,8 @@
 // ASCII for terminals that cannot show it.
 #include "platform/cp437.h"
 
-#include <langinfo.h>
-
 #include <array>
 #include <cctype>
-#include <clocale>
 #include <cstdlib>
 #include <unordered_map>
 
@@ -297,19 +294,6 @@ std::string ToCp437(std::string_view bytes, TextEncoding encoding, long* replace
     out += code ? static_cast<char>(*code) : '?';
   }
   return out;
-}
-
-bool LocaleIsUtf8() {
-  const char* current = std::setlocale(LC_CTYPE, nullptr);
-  std::string saved = current ? current : "C";
-  bool utf8 = false;
-  if (std::setlocale(LC_CTYPE, "")) {
-    std::string codeset = nl_langinfo(CODESET);
-    for (char& c : codeset) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    utf8 = codeset == "UTF-8" || codeset == "UTF8";
-  }
-  std::setlocale(LC_CTYPE, saved.c_str());
-  return utf8;
 }
 
 }  // namespace yarchrn

@@ -82,9 +82,6 @@ std::string ToCp437(std::string_view bytes, TextEncoding encoding, long* replace
 // letter case; none, left to the guess, for anything else or unset.
 std::optional<TextEncoding> TextChoiceFromEnvironment();
 
-// True when the user's locale (LC_CTYPE from the environment) is UTF-8.
-bool LocaleIsUtf8();
-
 // UTF-16 as UTF-8: the characters of the whole code units at the start of
 // `bytes`, which are taken from it; what may still become a character (an
 // odd byte, a lone high surrogate) stays, unless `atEnd`. A surrogate

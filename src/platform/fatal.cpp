@@ -2,6 +2,8 @@
 // the terminal and closes files in one place.
 #include "platform/fatal.h"
 
+#include "platform/escape.h"
+
 namespace yarchrn {
 
 namespace {
@@ -29,13 +31,13 @@ std::string FatalError::Report() const {
   const bool showFile = !place_.file.empty() && place_.step.find(place_.file) == std::string::npos;
   if (showFile) line += ": " + place_.file;
   if (!place_.step.empty()) line += (showFile ? ", " : " ") + place_.step;
-  return line;
+  return Escaped(line);
 }
 
 void Fatal(const std::string& message, const std::string& where, FatalPlace place) {
   throw FatalError(message, where, std::move(place));
 }
 
-void EndRun(int status, std::string reason) { throw RunEnd{status, std::move(reason)}; }
+void EndRun(int status, std::string reason) { throw RunEnd{status, Escaped(reason)}; }
 
 }  // namespace yarchrn

@@ -25,7 +25,8 @@ class FatalError : public std::runtime_error {
   const std::string& File() const { return place_.file; }
   const std::string& Step() const { return place_.step; }
   // The one line a sysop reads: the condition first, then the file (unless
-  // the step names it), then the step.
+  // the step names it), then the step; names escaped (Escaped), so that a
+  // name cannot act on the terminal that shows the report.
   // "Disk full: /srv/bbs/work/Nws.Tmp, while saving the old news to Nws.Tmp"
   std::string Report() const;
 
@@ -54,7 +55,8 @@ class FatalStep {
 struct RunEnd {
   int status;
   // Why the run gave up, for the line on standard error after the usage
-  // screen ("no -C option"); empty after a normal end or an abort.
+  // screen ("no -C option"), escaped as EndRun got it; empty after a normal
+  // end or an abort.
   std::string reason = {};
 };
 

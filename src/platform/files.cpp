@@ -15,6 +15,7 @@
 #include "platform/cp437.h"
 #include "platform/fatal.h"
 #include "platform/names.h"
+#include "platform/path_walk.h"
 #include "platform/posix_io.h"
 #include "platform/replace.h"
 
@@ -180,28 +181,33 @@ void Files::Attach(long channel, int fd, bool output) {
 
 void Files::OpenInput(const Text& name, long channel) {
   const std::string path = FreeChannelPath(channel, name, "OpenInput");
+  // Read through no link that another user could change under the run.
+  WalkedPath walked;
+  if (const Problem problem = WalkPath(path, &walked)) {
+    Fatal(problem.message, "OpenInput", {problem.file, problem.reason});
+  }
+  if (!walked.Exists()) Fatal(ReadingMessage(ENOENT, path), "OpenInput");
+  if (S_ISDIR(walked.Info().st_mode)) Fatal(ErrorMessage(EISDIR, false), "OpenInput");  // a directory is not a file
   // Only a file is read as one: a FIFO or a device put in its place must
   // neither hold the run at the open nor feed it without end. O_NONBLOCK
   // means nothing to a file's reads.
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (!S_ISREG(walked.Info().st_mode)) Fatal(ReadingMessage(ENOENT, path), "OpenInput");
+  const int fd = walked.Open(O_RDONLY | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) Fatal(ReadingMessage(errno, path), "OpenInput");
-  struct stat info{};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    const int error = S_ISDIR(info.st_mode) ? EISDIR : ENOENT;
-    close(fd);
-    Fatal(ReadingMessage(error, path), "OpenInput");
-  }
   Attach(channel, fd, false);
 }
 
-void Files::OpenOutput(const Text& name, long channel) {
+int Files::OpenFreshOutput(const Text& name, long channel) {
   const std::string path = FreeChannelPath(channel, name, "OpenOutput");
-  // Read-only as for Del: root does not overwrite it either.
-  struct stat existing{};
-  if (stat(path.c_str(), &existing) == 0 && IsReadOnly(existing)) Fatal("Path/File access error", "OpenOutput");
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) Fatal(ErrorMessage(errno, true), "OpenOutput");
+  const int fd = CreateFreshFile(AT_FDCWD, path, AbsolutePath(path), "OpenOutput");
+  const int kept = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (kept < 0) {
+    const int error = errno;
+    close(fd);
+    Fatal(ErrorMessage(error, true), "OpenOutput");
+  }
   Attach(channel, fd, true);
+  return kept;
 }
 
 void Files::OpenText(Text text, long channel) {
@@ -209,11 +215,6 @@ void Files::OpenText(Text text, long channel) {
   if (channels_[channel]) Fatal("File already open", "OpenInput");
   Attach(channel, -1, false);
   channels_[channel]->text = std::move(text);
-}
-
-void Files::OpenFreshOutput(const Text& name, long channel) {
-  const std::string path = FreeChannelPath(channel, name, "OpenOutput");
-  Attach(channel, CreateFreshFile(path, "OpenOutput"), true);
 }
 
 Text Files::ReadLine(long channel) {
@@ -349,10 +350,6 @@ void Files::CloseAll() noexcept {
     if (c->fd >= 0) close(c->fd);
     c.reset();
   }
-}
-
-void Files::DeleteFiles(const Text& name) {
-  if (const Problem problem = DeleteOneFile(name)) Fatal(problem.message, "DeleteFiles");
 }
 
 }  // namespace yarchrn

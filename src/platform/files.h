@@ -18,8 +18,7 @@ constexpr size_t kLongestLine = 8192;
 
 // Deletes the one ordinary file a name means (no wildcards): the system's
 // message when it cannot ("File not found", "Path/File access error", ...),
-// nothing when the file is gone. Shared by DeleteFiles and the interpreter's
-// Del.
+// nothing when the file is gone: the interpreter's Del.
 Problem DeleteOneFile(const Text& name);
 
 class Files {
@@ -30,12 +29,13 @@ class Files {
   Files& operator=(const Files&) = delete;
 
   void OpenInput(const Text& name, long channel);
-  void OpenOutput(const Text& name, long channel);
   // Text read whole beforehand (a stream, which cannot be read twice) as an
   // input channel.
   void OpenText(Text text, long channel);
-  // A temporary of the run's own, created fresh (CreateFreshFile).
-  void OpenFreshOutput(const Text& name, long channel);
+  // A temporary of the run's own, created fresh (CreateFreshFile). Returns
+  // a second descriptor of the file, which the caller closes: the run reads
+  // it back through that, never through the name.
+  int OpenFreshOutput(const Text& name, long channel);
   // A line ends at CR, at LF, or at either pair of them (CR LF, LF CR),
   // so DOS, Linux and old Mac files all read line by line.
   Text ReadLine(long channel);
@@ -56,7 +56,6 @@ class Files {
   void CloseFile(long channel);
   // Closes every open channel as CloseFile does (the fatal report's step).
   void CloseAll() noexcept;
-  void DeleteFiles(const Text& name);
 
  private:
   struct Channel;

@@ -10,9 +10,9 @@
 #include <deque>
 
 #include "platform/clock.h"
-#include "platform/cp437.h"
 #include "platform/fatal.h"
 #include "platform/key_decoder.h"
+#include "platform/terminal_encoding.h"
 
 namespace yarchrn {
 namespace {
@@ -26,18 +26,18 @@ class InputKeyboard : public Keyboard {
         escapeDelay_(EscapeDelayMs()),
         typeAhead_(tty_ && fd == 0 ? terminal.TypeAhead() : 0) {}
 
-  Text PollKey() override {
+  std::optional<Key> PollKey() override {
     CheckSignal();
     Take(0);
     if (keys_.empty()) {
       EndOfInput();
       terminal_.Draw();
-      return {};
+      return std::nullopt;
     }
     return Pop();
   }
 
-  Text WaitKey() override {
+  Key WaitKey() override {
     terminal_.Draw();
     for (;;) {
       CheckSignal();
@@ -57,8 +57,8 @@ class InputKeyboard : public Keyboard {
   }
 
  private:
-  Text Pop() {
-    Text key = keys_.front();
+  Key Pop() {
+    const Key key = keys_.front();
     keys_.pop_front();
     return key;
   }
@@ -110,16 +110,25 @@ class InputKeyboard : public Keyboard {
     if (!bytes.empty()) Append(decoder_.Feed(bytes));
   }
 
-  void Append(std::vector<Text> keys) {
-    for (Text& key : keys) keys_.push_back(std::move(key));
+  // While the terminal shows only the note asking for a larger window, a
+  // typed key would act where nobody sees it: it is refused with a beep.
+  // Ctrl+L still redraws; Ctrl+C is a signal at a terminal, never a key.
+  void Append(const std::vector<Key>& keys) {
+    for (const Key& key : keys) {
+      if (tty_ && terminal_.Active() && !terminal_.ShowsScreen() && key != kKeyRedraw) {
+        terminal_.Beep();
+        continue;
+      }
+      keys_.push_back(key);
+    }
   }
 
   Terminal& terminal_;
   int fd_;
   bool tty_;
   int escapeDelay_;
-  KeyDecoder decoder_{LocaleIsUtf8(), !tty_};
-  std::deque<Text> keys_;
+  KeyDecoder decoder_{TerminalIsUtf8(), !tty_};
+  std::deque<Key> keys_;
   bool ended_ = false;
   long long lastInput_ = 0;
   size_t typeAhead_;  // bytes still to read that were typed before raw mode

@@ -1,11 +1,9 @@
-// The key decoder: terminal input bytes to PC key texts.
+// The key decoder: terminal input bytes to PC keys.
 #include "platform/key_decoder.h"
 
 #include <cstdlib>
 
 #include "platform/cp437.h"
-#include "platform/keyboard.h"
-#include "platform/scan_codes.h"
 
 namespace yarchrn {
 namespace {
@@ -14,10 +12,11 @@ constexpr char kEsc = 27;
 constexpr size_t kLongestSequence = 32;  // longer without a final byte: garbage
 
 // F1 to F12.
-int FunctionKey(int n) { return n <= 10 ? kF1 + (n - 1) : kF11 + (n - 11); }
+ScanCode FunctionKey(int n) { return static_cast<ScanCode>(n <= 10 ? kF1 + (n - 1) : kF11 + (n - 11)); }
 
-// The key of a "CSI n ~" sequence (VT220 editing keypad and function keys).
-int TildeKey(int n) {
+// The key of a "CSI n ~" sequence (VT220 editing keypad and function keys);
+// 0 for none.
+ScanCode TildeKey(int n) {
   switch (n) {
     case 1: case 7: return kHome;
     case 2: return kInsert;
@@ -32,8 +31,8 @@ int TildeKey(int n) {
   }
 }
 
-// Final bytes that mean the same in CSI and SS3 form.
-int CursorKey(char final) {
+// Final bytes that mean the same in CSI and SS3 form; 0 for none.
+ScanCode CursorKey(char final) {
   switch (final) {
     case 'A': case 'a': return kUp;
     case 'B': case 'b': return kDown;
@@ -63,16 +62,16 @@ char KeypadChar(char final) {
 }
 
 // A typed character beyond ASCII: its code page 437 byte, or the refusal.
-Text CharacterKey(char32_t codePoint) {
+Key TypedCharacter(char32_t codePoint) {
   const std::optional<uint8_t> code = UnicodeToCp437(codePoint);
-  return code ? Text(1, static_cast<char>(*code)) : kRefusedCharacter;
+  return code ? Key::Character(*code) : kRefusedCharacter;
 }
 
 }  // namespace
 
-std::vector<Text> KeyDecoder::Feed(std::string_view bytes) {
+std::vector<Key> KeyDecoder::Feed(std::string_view bytes) {
   pending_.append(bytes);
-  std::vector<Text> keys;
+  std::vector<Key> keys;
   size_t used = 0;
   while (used < pending_.size()) {
     size_t n = DecodeOne(std::string_view(pending_).substr(used), keys);
@@ -83,20 +82,20 @@ std::vector<Text> KeyDecoder::Feed(std::string_view bytes) {
   return keys;
 }
 
-std::vector<Text> KeyDecoder::FeedTypeAhead(std::string_view bytes) {
+std::vector<Key> KeyDecoder::FeedTypeAhead(std::string_view bytes) {
   const bool lineFeedIsEnter = lineFeedIsEnter_;
   lineFeedIsEnter_ = true;
-  std::vector<Text> keys = Feed(bytes);
+  std::vector<Key> keys = Feed(bytes);
   lineFeedIsEnter_ = lineFeedIsEnter;
   afterCr_ = false;
   return keys;
 }
 
-std::vector<Text> KeyDecoder::Expire() {
-  std::vector<Text> keys;
+std::vector<Key> KeyDecoder::Expire() {
+  std::vector<Key> keys;
   overlong_ = false;
   if (!pending_.empty() && pending_[0] == kEsc && pending_.size() <= 2) {
-    keys.push_back(Text(1, kEsc));
+    keys.push_back(Key::Character(kEsc));
     if (pending_.size() == 2) Plain(static_cast<unsigned char>(pending_[1]), keys);
   }
   pending_.clear();
@@ -109,7 +108,7 @@ void KeyDecoder::Reset() {
   afterCr_ = false;
 }
 
-size_t KeyDecoder::DecodeOne(std::string_view in, std::vector<Text>& keys) {
+size_t KeyDecoder::DecodeOne(std::string_view in, std::vector<Key>& keys) {
   auto byte = static_cast<unsigned char>(in[0]);
   if (overlong_ && byte >= 0x20 && byte <= 0x3F) return 1;
   overlong_ = false;
@@ -119,7 +118,7 @@ size_t KeyDecoder::DecodeOne(std::string_view in, std::vector<Text>& keys) {
   return 1;
 }
 
-void KeyDecoder::Plain(unsigned char byte, std::vector<Text>& keys) {
+void KeyDecoder::Plain(unsigned char byte, std::vector<Key>& keys) {
   if (lineFeedIsEnter_) {
     bool lineFeedAfterCr = byte == '\n' && afterCr_;
     afterCr_ = byte == '\r';
@@ -127,36 +126,32 @@ void KeyDecoder::Plain(unsigned char byte, std::vector<Text>& keys) {
     if (byte == '\n') byte = '\r';
   }
   switch (byte) {
-    case 0: keys.push_back(ExtendedKey(kCtrlAt)); return;
-    case 8: case 127: keys.push_back("\x08"); return;
-    case 13: keys.push_back("\r"); return;
+    case 0: keys.push_back(Key::Extended(kCtrlAt)); return;
+    case 127: keys.push_back(kKeyBackspace); return;
     default: break;
   }
-  if (byte < 0x80) {
-    keys.push_back(Text(1, static_cast<char>(byte)));
-  } else if (byte >= 0xA0) {  // 0x80 to 0x9F are Latin-1's controls, not characters
-    keys.push_back(CharacterKey(byte));
-  }
+  // Beyond ASCII only UTF-8 says which character a byte is.
+  keys.push_back(byte < 0x80 ? Key::Character(byte) : kRefusedCharacter);
 }
 
-size_t KeyDecoder::DecodeEscape(std::string_view in, std::vector<Text>& keys) {
+size_t KeyDecoder::DecodeEscape(std::string_view in, std::vector<Key>& keys) {
   afterCr_ = false;
   if (in.size() < 2) return 0;
   if (in[1] == '[') return DecodeSequence(in, false, keys);
   if (in[1] == 'O') return DecodeSequence(in, true, keys);
   // Esc with anything else (Alt+key, or Esc typed just before a key): the
   // Esc key, and the next byte decodes on its own.
-  keys.push_back(Text(1, kEsc));
+  keys.push_back(Key::Character(kEsc));
   return 1;
 }
 
-size_t KeyDecoder::DecodeSequence(std::string_view p, bool ss3, std::vector<Text>& keys) {
+size_t KeyDecoder::DecodeSequence(std::string_view p, bool ss3, std::vector<Key>& keys) {
   const size_t start = 2;
   // Linux console F1 to F5: ESC [ [ A..E.
   if (!ss3 && start < p.size() && p[start] == '[') {
     if (start + 1 >= p.size()) return 0;
     char final = p[start + 1];
-    if (final >= 'A' && final <= 'E') keys.push_back(ExtendedKey(FunctionKey(final - 'A' + 1)));
+    if (final >= 'A' && final <= 'E') keys.push_back(Key::Extended(FunctionKey(final - 'A' + 1)));
     return start + 2;
   }
   size_t i = start;
@@ -191,21 +186,21 @@ size_t KeyDecoder::DecodeSequence(std::string_view p, bool ss3, std::vector<Text
     if (first > 9999) return used;
   }
 
-  int scan = 0;
+  ScanCode scan = 0;
   if (final == '~' || final == '^' || final == '$' || final == '@') {
     if (!ss3) scan = TildeKey(first);
   } else if (final == 'Z') {
     if (!ss3) scan = kShiftTab;
-  } else if (int key = CursorKey(final)) {
+  } else if (ScanCode key = CursorKey(final)) {
     scan = key;
   } else if (ss3) {
-    if (char c = KeypadChar(final)) keys.push_back(Text(1, c));
+    if (char c = KeypadChar(final)) keys.push_back(Key::Character(static_cast<uint8_t>(c)));
   }
-  if (scan) keys.push_back(ExtendedKey(scan));
+  if (scan) keys.push_back(Key::Extended(scan));
   return used;
 }
 
-size_t KeyDecoder::DecodeUtf8(std::string_view in, std::vector<Text>& keys) {
+size_t KeyDecoder::DecodeUtf8(std::string_view in, std::vector<Key>& keys) {
   afterCr_ = false;
   auto lead = static_cast<unsigned char>(in[0]);
   size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
@@ -217,7 +212,7 @@ size_t KeyDecoder::DecodeUtf8(std::string_view in, std::vector<Text>& keys) {
     if ((b & 0xC0) != 0x80) return i;  // broken character: dropped
     code = (code << 6) | (b & 0x3F);
   }
-  keys.push_back(CharacterKey(code));
+  keys.push_back(TypedCharacter(code));
   return length;
 }
 

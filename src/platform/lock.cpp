@@ -1,70 +1,160 @@
+// A lock file is taken, then checked to be still the file under its name: a
+// holder removes the name before it lets go, so a run that waited on the
+// old file finds it gone and starts over on a fresh one. A lock file left
+// by a killed run holds no lock and is simply taken.
 #include "platform/lock.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <utility>
 
+#include "platform/clock.h"
 #include "platform/fatal.h"
-#include "platform/names.h"
+#include "platform/permissions.h"
 #include "platform/posix_io.h"
+#include "platform/path_walk.h"
+#include "platform/terminal.h"
 
 namespace yarchrn {
 
 namespace {
 
-// Empty for a name that names nothing.
-std::string DirectoryOfName(const Text& dosName) {
-  const std::optional<std::string> path = ResolveName(dosName);
-  return path ? DirectoryOf(*path) : std::string();
+constexpr int kTryEveryMs = 50;
+constexpr int kHeld = -2;
+
+std::string LockPath(const LockPlace& place) { return place.shown == "/" ? std::string("/") + kLockFileName : place.shown + "/" + kLockFileName; }
+
+[[noreturn]] void Unusable(const LockPlace& place, const char* message, const std::string& why) {
+  Fatal(message, "DirectoryLock", {LockPath(place), "the lock file " + why});
+}
+
+std::string OwnerOf(const LockPlace& place) {
+  struct stat info{};
+  if (fstatat(place.directory, kLockFileName, &info, AT_SYMLINK_NOFOLLOW) != 0) return "nobody";
+  return UserName(info.st_uid);
+}
+
+// One try at one directory's lock: the lock file's descriptor, kHeld when
+// another run holds it.
+int TryPlace(const LockPlace& place, const LockRules& rules) {
+  for (;;) {
+    // Made here, it is removed again when it cannot be used: a lock file is
+    // present only while a run holds it.
+    int fd = openat(place.directory, kLockFileName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const bool made = fd >= 0;
+    if (fd < 0 && errno == EEXIST) {
+      fd = openat(place.directory, kLockFileName, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+      if (fd < 0 && errno == ENOENT) continue;  // its holder just removed it
+    }
+    const auto giveUp = [&](const char* message, const std::string& why) {
+      close(fd);
+      if (made) unlinkat(place.directory, kLockFileName, 0);
+      Unusable(place, message, why);
+    };
+    if (fd < 0) {
+      const int error = errno;
+      Unusable(place, ErrorMessage(error, true),
+               error == EACCES || error == EPERM
+                   ? "belongs to " + OwnerOf(place) + " and cannot be opened for writing by this run: run as that user, or remove it when no run is going on"
+                   : "cannot be opened for writing (a link or a directory under its name?)");
+    }
+    struct stat info{};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1) {
+      giveUp("Path/File access error", "is not a plain file of one name: remove it when no run is going on");
+    }
+    if (geteuid() == 0 && info.st_uid != 0 && rules.mayHold && !rules.mayHold(info.st_uid)) {
+      giveUp("Path/File access error",
+             "belongs to " + UserName(info.st_uid) + ", who may not write the news file: remove it, and ask why " +
+                 UserName(info.st_uid) + " made it");
+    }
+    if (info.st_uid == geteuid()) {
+      // Nobody else may open it, whatever the directory's default ACL says.
+      fremovexattr(fd, kAccessAclAttribute);
+      fchmod(fd, 0600);
+    }
+    struct flock lock{};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    if (fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+      const int error = errno;
+      if (error != EAGAIN && error != EACCES) giveUp(ErrorMessage(error, true), "cannot be locked");
+      close(fd);
+      return kHeld;
+    }
+    struct stat now{};
+    if (fstatat(place.directory, kLockFileName, &now, AT_SYMLINK_NOFOLLOW) == 0 && SameInode(now, info)) return fd;
+    close(fd);  // its holder removed it before we had it: start over
+  }
 }
 
 }  // namespace
 
-DirectoryLock::DirectoryLock(const std::vector<Text>& dosNames) {
-  struct Entry {
-    std::pair<dev_t, ino_t> id;
-    int fd;
-  };
-  std::vector<Entry> entries;
-  for (const Text& name : dosNames) {
-    const std::string dir = DirectoryOfName(name);
-    if (dir.empty()) continue;  // names nothing: the commands report it
-    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) continue;  // a directory that cannot be opened fails the commands later
-    struct stat st;
-    if (fstat(fd, &st) != 0) {
-      close(fd);
-      continue;
-    }
-    const std::pair<dev_t, ino_t> id{st.st_dev, st.st_ino};
-    if (std::any_of(entries.begin(), entries.end(), [&](const Entry& e) { return e.id == id; })) {
-      close(fd);
-      continue;
-    }
-    entries.push_back({id, fd});
+int LockWaitSeconds() {
+  const char* text = std::getenv("YARCHRN_LOCK_WAIT");
+  if (text == nullptr || *text == '\0') return kLockWaitSeconds;
+  const long seconds = std::strtol(text, nullptr, 10);
+  return seconds < 0 ? 0 : static_cast<int>(std::min(seconds, 86400L));
+}
+
+DirectoryLock::DirectoryLock(std::vector<LockPlace> places) {
+  std::vector<std::pair<std::pair<dev_t, ino_t>, LockPlace>> sorted;
+  for (LockPlace& place : places) {
+    struct stat info{};
+    if (fstat(place.directory, &info) != 0) continue;
+    const std::pair<dev_t, ino_t> id{info.st_dev, info.st_ino};
+    if (std::any_of(sorted.begin(), sorted.end(), [&](const auto& entry) { return entry.first == id; })) continue;
+    place.directory = fcntl(place.directory, F_DUPFD_CLOEXEC, 0);
+    if (place.directory < 0) Fatal(ErrorMessage(errno, false), "DirectoryLock", {place.shown, "while locking the directory"});
+    sorted.emplace_back(id, std::move(place));
   }
-  // One order for every run, so two runs never wait for each other in a ring.
-  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.id < b.id; });
-  for (const Entry& entry : entries) fds_.push_back(entry.fd);
-  for (int fd : fds_) {
-    while (flock(fd, LOCK_EX) != 0) {
-      if (errno == EINTR) continue;
-      if (errno == ENOLCK || errno == EOPNOTSUPP) break;  // no locks here: go on unlocked
-      const int error = errno;
-      for (int held : fds_) close(held);
-      fds_.clear();
-      Fatal(ErrorMessage(error, false), "DirectoryLock");
-    }
-  }
+  std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& entry : sorted) places_.push_back(std::move(entry.second));
 }
 
 DirectoryLock::~DirectoryLock() {
-  for (int fd : fds_) close(fd);  // closing releases the lock
+  Release();
+  for (const LockPlace& place : places_) close(place.directory);
+}
+
+bool DirectoryLock::Take(const LockRules& rules, int seconds) {
+  const long long deadline = MonotonicMs() + 1000LL * seconds;
+  bool told = false;
+  while (held_.size() < places_.size()) {
+    const LockPlace& place = places_[held_.size()];
+    const int fd = TryPlace(place, rules);
+    if (fd >= 0) {
+      held_.push_back(fd);
+      continue;
+    }
+    if (MonotonicMs() >= deadline) {
+      heldElsewhere_ = place.shown;
+      Release();
+      return false;
+    }
+    if (!told && rules.onWait) {
+      rules.onWait("waiting up to " + std::to_string(seconds) + " s for another run that is storing news in " + place.shown +
+                   " (it holds " + LockPath(place) + ")");
+    }
+    told = true;
+    PauseUnlessSignalled(kTryEveryMs);
+  }
+  return true;
+}
+
+void DirectoryLock::Release() {
+  // The name goes first, so that a run waiting on this file finds it gone.
+  while (!held_.empty()) {
+    const size_t at = held_.size() - 1;
+    unlinkat(places_[at].directory, kLockFileName, 0);
+    close(held_[at]);
+    held_.pop_back();
+  }
 }
 
 }  // namespace yarchrn

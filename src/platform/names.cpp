@@ -10,10 +10,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <filesystem>
 #include <vector>
 
 #include "platform/posix_io.h"
+#include "platform/wildcard.h"
 
 namespace yarchrn {
 
@@ -23,27 +23,8 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool HasWildcard(const Text& component) { return component.find_first_of("*?") != Text::npos; }
 
-char Fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool SameFolded(const Text& a, const Text& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Fold(x) == Fold(y); });
-}
-
-// "*" any run of characters, "?" any one, letters folded. A pattern ending in
-// ".*" also matches a name without that extension, as "NEWS.*" finds NEWS on
-// DOS.
-bool WildMatch(const char* pattern, const char* name) {
-  if (*pattern == '\0') return *name == '\0';
-  if (pattern[0] == '.' && pattern[1] == '*' && pattern[2] == '\0' && *name == '\0') return true;
-  if (*pattern == '*') {
-    for (const char* rest = name;; ++rest) {
-      if (WildMatch(pattern + 1, rest)) return true;
-      if (*rest == '\0') return false;
-    }
-  }
-  if (*name == '\0') return false;
-  if (*pattern != '?' && Fold(*pattern) != Fold(*name)) return false;
-  return WildMatch(pattern + 1, name + 1);
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return UpperCase(x) == UpperCase(y); });
 }
 
 std::string Join(const std::string& directory, const std::string& component) {
@@ -82,7 +63,7 @@ std::optional<SplitName> Split(const Text& dosName) {
   SplitName split;
   size_t at = 0;
   if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]))) {
-    const std::string variable = std::string("YARCHRN_DRIVE_") + Fold(name[0]);
+    const std::string variable = std::string("YARCHRN_DRIVE_") + UpperCase(name[0]);
     const char* directory = std::getenv(variable.c_str());
     if (directory == nullptr || *directory == '\0') return std::nullopt;
     split.base = directory;
@@ -149,6 +130,11 @@ std::optional<std::string> ResolveName(const Text& dosName) {
   return path;
 }
 
+std::string DriveHint(const Text& dosName) {
+  if (ResolveName(dosName)) return {};
+  return "its drive " + dosName.substr(0, 2) + " is not mapped: set YARCHRN_DRIVE_" + UpperCase(dosName.substr(0, 1));
+}
+
 std::string ShownPath(const Text& dosName) {
   const std::optional<std::string> path = ResolveName(dosName);
   return path ? AbsolutePath(*path) : dosName;
@@ -164,29 +150,9 @@ bool FileExists(const Text& dosName) {
   }
   const std::string directory = ResolveParts(split->base, split->parts, split->parts.size() - 1);
   for (const std::string& entry : Entries(directory)) {
-    if (WildMatch(last.c_str(), entry.c_str()) && IsRegularFile(Join(directory, entry))) return true;
+    if (MatchWildcard(last, entry).matches && IsRegularFile(Join(directory, entry))) return true;
   }
   return false;
-}
-
-bool SameFile(const Text& first, const Text& second) {
-  const std::optional<std::string> a = ResolveName(first), b = ResolveName(second);
-  if (!a || !b) return false;
-  struct stat infoA{}, infoB{};
-  const bool hasA = stat(a->c_str(), &infoA) == 0, hasB = stat(b->c_str(), &infoB) == 0;
-  if (hasA && hasB) return infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino;
-  const std::filesystem::path pathA(*a), pathB(*b);
-  if (!SameFolded(pathA.filename().string(), pathB.filename().string())) return false;
-  const auto directoryOf = [](const std::filesystem::path& path) -> std::optional<std::filesystem::path> {
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    if (error) return std::nullopt;
-    std::filesystem::path directory = std::filesystem::weakly_canonical(absolute.parent_path(), error);
-    if (error) return std::nullopt;
-    return directory;
-  };
-  const auto directoryA = directoryOf(pathA), directoryB = directoryOf(pathB);
-  return directoryA && directoryB && *directoryA == *directoryB;
 }
 
 }  // namespace yarchrn

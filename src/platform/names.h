@@ -16,6 +16,10 @@ namespace yarchrn {
 // name names nothing).
 std::optional<std::string> ResolveName(const Text& dosName);
 
+// Why a name with a drive prefix names nothing ("its drive C: is not
+// mapped: set YARCHRN_DRIVE_C"); empty for any other name.
+std::string DriveHint(const Text& dosName);
+
 // The name as a report shows it: the resolved path, absolute, so that a
 // sysop reading a cron mail sees which directory was meant. A name that
 // resolves to nothing (an unmapped drive) is shown as given.
@@ -25,11 +29,5 @@ std::string ShownPath(const Text& dosName);
 // component match any file, case-insensitively. Never a directory, never an
 // empty name, never an error.
 bool FileExists(const Text& dosName);
-
-// True when the two names stand for one file: the same file when both
-// exist (links and letter case included), else the same directory and a
-// name that differs at most in letter case, which is the file the second
-// would find once the first is created.
-bool SameFile(const Text& first, const Text& second);
 
 }  // namespace yarchrn

@@ -12,8 +12,6 @@ namespace yarchrn {
 
 namespace {
 
-constexpr int kMostLinks = 40;
-
 bool IsDirectory(const std::string& path) {
   struct stat info{};
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -128,20 +126,5 @@ int OpenForReading(const std::string& path) {
 }
 
 bool IsReadOnly(const struct stat& info) { return S_ISREG(info.st_mode) && (info.st_mode & 0222) == 0; }
-
-bool FollowLinks(std::string* path) {
-  for (int hop = 0; hop < kMostLinks; ++hop) {
-    struct stat info{};
-    if (lstat(path->c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
-    std::vector<char> target(PATH_MAX + 1);
-    const ssize_t n = readlink(path->c_str(), target.data(), target.size() - 1);
-    if (n < 0) return false;
-    if (n == 0) return true;  // no link has an empty target; what stands there is looked at as it is
-    const std::string link(target.data(), static_cast<size_t>(n));
-    *path = link.front() == '/' ? link : DirectoryOf(*path) + "/" + link;
-  }
-  errno = ELOOP;
-  return false;
-}
 
 }  // namespace yarchrn

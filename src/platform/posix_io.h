@@ -1,8 +1,7 @@
 // The small POSIX pieces the platform's files share, written once: whole
 // writes and reads that survive a signal, the directory a path stands in,
-// opening a file that must not be a directory, the read-only rule, links
-// followed to the file they end in, and the system's messages for what
-// the operating system reports.
+// opening a file that must not be a directory, the read-only rule, and the
+// system's messages for what the operating system reports.
 #pragma once
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -51,10 +50,5 @@ int OpenForReading(const std::string& path);
 
 // Read-only as DOS means it: nobody may write the file, root included.
 bool IsReadOnly(const struct stat& info);
-
-// Follows the symbolic links at *path to the file they finally name, so
-// that a link stays and its target receives the new bytes. False with errno
-// set when the chain cannot be read, ELOOP when it does not end.
-bool FollowLinks(std::string* path);
 
 }  // namespace yarchrn

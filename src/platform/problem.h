@@ -8,6 +8,7 @@ namespace yarchrn {
 struct Problem {
   std::string message = {};  // the system's own text ("Disk full", ...); empty when nothing failed
   std::string file = {};     // the file it concerns, where the step knows it
+  std::string reason = {};   // why, and the way out, where the system's text alone would not tell
 
   bool Ok() const { return message.empty(); }
   explicit operator bool() const { return !message.empty(); }

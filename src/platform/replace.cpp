@@ -8,19 +8,31 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/fatal.h"
+#include "platform/permissions.h"
 #include "platform/posix_io.h"
 
 namespace yarchrn {
 
 namespace {
 
-constexpr char kTemporaryPattern[] = ".yarchrn-XXXXXX";
+constexpr char kOwnPrefix[] = ".yarchrn-";
+constexpr size_t kOwnLetters = 6;
+constexpr int kMostTries = 100;
+
+Problem FailedWriting() { return Problem{ErrorMessage(errno, true)}; }
+
+// Where the system keeps no ACL or attributes, there are none to keep.
+bool NoneKept(int error) { return error == ENODATA || error == ENOTSUP || error == EOPNOTSUPP; }
 
 mode_t NewFileMode() {
   const mode_t mask = umask(0);
@@ -28,94 +40,210 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
-// A temporary's name is taken by something the program may not replace.
-// The report names the file as resolved and what stands in the way.
-[[noreturn]] void NameTaken(const std::string& path, const char* where, const char* how) {
-  Fatal("Path/File access error", where, FatalPlace{AbsolutePath(path) + " " + how, ""});
-}
-
-// A run killed between making its own file and the rename leaves that file
-// behind, as large as the news. Storing holds the directory lock, so such a
-// file belongs to no live run; and were one still using it, its rename would
-// fail and it would stop with its news intact.
-void RemoveStaleTemporaries(const std::string& directory) {
-  DIR* dir = opendir(directory.c_str());
-  if (dir == nullptr) return;
-  const size_t prefix = std::strlen(kTemporaryPattern) - 6;  // before mkostemp's six letters
-  while (const dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name.size() != sizeof kTemporaryPattern - 1 || name.compare(0, prefix, kTemporaryPattern, prefix) != 0) continue;
-    const std::string path = directory + "/" + name;
-    struct stat info{};
-    if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) unlink(path.c_str());
+std::string OwnName() {
+  static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  unsigned char random[kOwnLetters] = {};
+  if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+    for (size_t i = 0; i < kOwnLetters; ++i) random[i] = static_cast<unsigned char>(std::rand());
   }
-  closedir(dir);
+  std::string name = kOwnPrefix;
+  for (const unsigned char r : random) name += letters[r % (sizeof letters - 1)];
+  return name;
 }
 
-void SyncDirectory(const std::string& directory) {
-  const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+bool IsOwnName(const std::string& name) {
+  const size_t prefix = sizeof kOwnPrefix - 1;
+  return name.size() == prefix + kOwnLetters && name.compare(0, prefix, kOwnPrefix) == 0;
+}
+
+// A temporary's name is taken by something the program may not replace.
+[[noreturn]] void NameTaken(const std::string& shown, const char* where, const char* how) {
+  Fatal("Path/File access error", where, FatalPlace{shown + " " + how, ""});
+}
+
+void SyncDirectory(int directory) {
+  const int fd = openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   fsync(fd);
   close(fd);
 }
 
-const char* FailedWriting() { return ErrorMessage(errno, true); }
-
-}  // namespace
-
-Problem ReplaceFile(const ReplaceTarget& target, Durability durability, const FillFile& fill) {
-  const bool durable = durability == Durability::Durable;
-  if (!durable && target.existing != nullptr && S_ISDIR(target.existing->st_mode)) {
-    NameTaken(target.path, "RunCommand", "is a directory");
-  }
-  const std::string directory = DirectoryOf(target.path);
-  RemoveStaleTemporaries(directory);
-  std::string temporary = directory + "/" + kTemporaryPattern;
-  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return {FailedWriting()};
-  Problem failure = fill(fd);
-  if (failure.Ok() && durable && target.existing != nullptr) {
-    // The owner is kept when we may set it (root may); the permission bits
-    // always are.
-    [[maybe_unused]] const int ignored = fchown(fd, target.existing->st_uid, target.existing->st_gid);
-  }
-  const mode_t mode = durable && target.existing != nullptr ? target.existing->st_mode & 07777 : NewFileMode();
-  if (failure.Ok() && fchmod(fd, mode) != 0) failure = {FailedWriting()};
-  // Only the news has to survive a power loss: until its rename the name
-  // holds the old news on the disk, whatever became of the temporaries. So
-  // the news file's new bytes are flushed before the rename, or a crash just
-  // after it could leave the name on a file whose blocks never reached the
-  // disk; and its directory after, so that the rename itself is on the disk
-  // before the run reports success and deletes the copy of the old news. A
-  // temporary is never flushed: it is deleted a moment later, and forcing
-  // the whole old news to the disk once more would only double the install.
-  if (failure.Ok() && durable && fsync(fd) != 0) failure = {FailedWriting()};
-  if (close(fd) != 0 && failure.Ok()) failure = {FailedWriting()};
-  if (failure.Ok() && rename(temporary.c_str(), target.path.c_str()) != 0) {
-    if (!durable && (errno == EISDIR || errno == ENOTEMPTY || errno == EEXIST)) {
-      unlink(temporary.c_str());
-      NameTaken(target.path, "RunCommand", "was made a directory by another program");
+// The other attributes, copied as far as the runner may set them.
+Problem KeepAttributes(int from, int to) {
+  std::vector<char> names(4096);
+  ssize_t n = flistxattr(from, names.data(), names.size());
+  if (n < 0 && errno == ERANGE) {
+    n = flistxattr(from, nullptr, 0);
+    if (n > 0) {
+      names.resize(static_cast<size_t>(n));
+      n = flistxattr(from, names.data(), names.size());
     }
-    failure = {FailedWriting()};
   }
-  if (failure) {
-    unlink(temporary.c_str());
-    return failure;
+  if (n < 0) return NoneKept(errno) ? Problem{} : FailedWriting();
+  for (size_t at = 0; at < static_cast<size_t>(n);) {
+    const std::string name(names.data() + at);
+    at += name.size() + 1;
+    if (name == kAccessAclAttribute) continue;
+    std::vector<char> value(65536);
+    const ssize_t size = fgetxattr(from, name.c_str(), value.data(), value.size());
+    if (size < 0) continue;  // gone since it was listed, or not ours to read
+    if (fsetxattr(to, name.c_str(), value.data(), static_cast<size_t>(size), 0) != 0 && errno != EPERM &&
+        errno != EACCES && !NoneKept(errno)) {
+      return FailedWriting();
+    }
   }
-  if (durable) SyncDirectory(directory);
   return {};
 }
 
-int CreateFreshFile(const std::string& path, const char* where) {
-  struct stat info{};
-  if (lstat(path.c_str(), &info) == 0) {
-    if (S_ISDIR(info.st_mode)) NameTaken(path, where, "is a directory");
-    if (unlink(path.c_str()) != 0 && errno != ENOENT) Fatal(FailedWriting(), where, FatalPlace{AbsolutePath(path), ""});
+// A file made in a directory with a default ACL takes an ACL from it: a
+// file of the run's own grants nothing to anyone else.
+Problem OnlyForTheRunner(int fd) {
+  if (fremovexattr(fd, kAccessAclAttribute) != 0 && !NoneKept(errno)) return FailedWriting();
+  if (fchmod(fd, 0600) != 0) return FailedWriting();
+  return {};
+}
+
+}  // namespace
+
+int MakeOwnFile(int directory, std::string* name) {
+  for (int tries = 0; tries < kMostTries; ++tries) {
+    *name = OwnName();
+    const int fd = openat(directory, name->c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return -1;
+    if (const Problem problem = OnlyForTheRunner(fd)) {
+      const int error = errno;
+      close(fd);
+      unlinkat(directory, name->c_str(), 0);
+      errno = error;
+      return -1;
+    }
+    return fd;
   }
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0 && errno == EEXIST) NameTaken(path, where, "was taken by another program");
-  if (fd < 0) Fatal(FailedWriting(), where, FatalPlace{AbsolutePath(path), ""});
+  errno = EEXIST;
+  return -1;
+}
+
+int CreateFreshFile(int directory, const std::string& name, const std::string& shown, const char* where) {
+  struct stat info{};
+  if (fstatat(directory, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (S_ISDIR(info.st_mode)) NameTaken(shown, where, "is a directory");
+    if (unlinkat(directory, name.c_str(), 0) != 0 && errno != ENOENT) Fatal(ErrorMessage(errno, true), where, FatalPlace{shown, ""});
+  }
+  const int fd = openat(directory, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0 && errno == EEXIST) NameTaken(shown, where, "was taken by another program");
+  if (fd < 0) Fatal(ErrorMessage(errno, true), where, FatalPlace{shown, ""});
+  if (const Problem problem = OnlyForTheRunner(fd)) {
+    close(fd);
+    Fatal(problem.message, where, FatalPlace{shown, ""});
+  }
   return fd;
+}
+
+Problem ReplaceScratch(int directory, const std::string& name, const std::string& shown, const FillFile& fill, int* kept) {
+  struct stat info{};
+  if (fstatat(directory, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode)) {
+    NameTaken(shown, "RunCommand", "is a directory");
+  }
+  std::string own;
+  const int fd = MakeOwnFile(directory, &own);
+  if (fd < 0) return FailedWriting();
+  Problem failure = fill(fd);
+  if (failure.Ok() && renameat(directory, own.c_str(), directory, name.c_str()) != 0) {
+    if (errno == EISDIR || errno == ENOTEMPTY || errno == EEXIST) {
+      unlinkat(directory, own.c_str(), 0);
+      close(fd);
+      NameTaken(shown, "RunCommand", "was made a directory by another program");
+    }
+    failure = FailedWriting();
+  }
+  if (failure) {
+    unlinkat(directory, own.c_str(), 0);
+    close(fd);
+    return failure;
+  }
+  *kept = fd;
+  return {};
+}
+
+bool LinkUnderName(int fd, int directory, const std::string& name) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  std::string own = OwnName();
+  if (linkat(AT_FDCWD, self.c_str(), directory, own.c_str(), AT_SYMLINK_FOLLOW) != 0) return false;
+  if (renameat(directory, own.c_str(), directory, name.c_str()) != 0) {
+    const int error = errno;
+    unlinkat(directory, own.c_str(), 0);
+    errno = error;
+    return false;
+  }
+  return true;
+}
+
+Problem KeepMetadata(int from, const struct stat& info, int to) {
+  // The owner only root may give; the group any member may. Either change
+  // clears the set-ID bits, so the mode comes after.
+  const uid_t owner = geteuid() == 0 ? info.st_uid : static_cast<uid_t>(-1);
+  if (fchown(to, owner, info.st_gid) != 0 && errno != EPERM) return FailedWriting();
+  if (fchmod(to, info.st_mode & 07777) != 0) return FailedWriting();
+  if (from < 0) return {};
+  if (const std::optional<AccessAcl> acl = ReadAccessAcl(from)) {
+    if (fsetxattr(to, kAccessAclAttribute, acl->raw.data(), acl->raw.size(), 0) != 0) return FailedWriting();
+  }
+  return KeepAttributes(from, to);
+}
+
+Problem ReplaceFile(const ReplaceTarget& target, const FillFile& fill) {
+  std::string own;
+  const int fd = MakeOwnFile(target.directory, &own);
+  if (fd < 0) return FailedWriting();
+  Problem failure = fill(fd);
+  if (failure.Ok()) {
+    struct stat old{};
+    if (target.old >= 0 && fstat(target.old, &old) == 0) {
+      failure = KeepMetadata(target.old, old, fd);
+    } else if (fchmod(fd, NewFileMode()) != 0) {
+      failure = FailedWriting();
+    }
+  }
+  // Only the news has to survive a power loss: until its rename the name
+  // holds the old news on the disk, whatever became of the temporaries. So
+  // the new bytes are flushed before the rename, or a crash just after it
+  // could leave the name on a file whose blocks never reached the disk; and
+  // the directory after, so that the rename itself is on the disk before
+  // the run reports success and deletes the copy of the old news.
+  if (failure.Ok() && fsync(fd) != 0) failure = FailedWriting();
+  if (close(fd) != 0 && failure.Ok()) failure = FailedWriting();
+  if (failure.Ok() && renameat(target.directory, own.c_str(), target.directory, target.name.c_str()) != 0) {
+    failure = FailedWriting();
+  }
+  if (failure) {
+    unlinkat(target.directory, own.c_str(), 0);
+    return failure;
+  }
+  SyncDirectory(target.directory);
+  return {};
+}
+
+void RemoveStaleTemporaries(int directory) {
+  const int fd = openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  DIR* dir = fdopendir(fd);
+  if (dir == nullptr) {
+    close(fd);
+    return;
+  }
+  // Only the runner's own: in a shared directory the others' files are
+  // none of its business, whatever their names.
+  const uid_t me = geteuid();
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (!IsOwnName(name)) continue;
+    struct stat info{};
+    if (fstatat(directory, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) && info.st_uid == me) {
+      unlinkat(directory, name.c_str(), 0);
+    }
+  }
+  closedir(dir);
 }
 
 }  // namespace yarchrn

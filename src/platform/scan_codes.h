@@ -1,10 +1,6 @@
-// The PC scan codes of the extended keys. An extended key's text is
-// character 0 followed by its scan code (see keyboard.h); a KeyCode holds
-// the scan code in its high byte.
+// The PC scan codes of the extended keys (see key.h).
 #pragma once
 #include <cstdint>
-
-#include "platform/text.h"
 
 namespace yarchrn {
 
@@ -17,8 +13,5 @@ inline constexpr ScanCode kF1 = 59, kF2 = 60, kF3 = 61, kF4 = 62, kF5 = 63, kF6 
 inline constexpr ScanCode kHome = 71, kUp = 72, kPageUp = 73, kLeft = 75, kRight = 77, kEnd = 79, kDown = 80,
                           kPageDown = 81, kInsert = 82, kDelete = 83;
 inline constexpr ScanCode kF11 = 133, kF12 = 134;  // after the 101-key board's additions, not after F10
-
-// The key text of an extended key.
-inline Text ExtendedKey(ScanCode code) { return Text{'\0', static_cast<char>(code)}; }
 
 }  // namespace yarchrn

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/fatal.h"
+#include "platform/file_handle.h"
 #include "platform/file_copy.h"
 #include "platform/files.h"
 #include "platform/names.h"
@@ -33,135 +34,93 @@ bool EndsInNul(const Text& text) {
   return trimmed.size() >= 4 && trimmed.compare(trimmed.size() - 4, 4, ">NUL") == 0;
 }
 
-// Closes a descriptor when the scope ends, whichever way it ends.
-class FileHandle {
- public:
-  explicit FileHandle(int fd = -1) : fd_(fd) {}
-  ~FileHandle() {
-    if (fd_ >= 0) close(fd_);
-  }
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  int Get() const { return fd_; }
-  void Reset(int fd) {
-    if (fd_ >= 0) close(fd_);
-    fd_ = fd;
-  }
-  // Closes now and reports the result: a late write error shows here.
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
-
 Problem Failed(const char* message) { return Problem{message}; }
 Problem FailedWriting() { return Problem{ErrorMessage(errno, true)}; }
 
 Problem OpenSource(const Text& name, FileHandle* handle) {
   const std::optional<std::string> path = ResolveName(name);
   if (!path) return Failed("Path not found");
-  const int fd = OpenForReading(*path);
+  WalkedPath walked;
+  if (Problem problem = WalkPath(*path, &walked)) return problem;
+  if (!walked.Exists()) return Failed(ReadingMessage(ENOENT, *path));
+  if (S_ISDIR(walked.Info().st_mode)) return Failed("Path/File access error");
+  const int fd = walked.Open(O_RDONLY | O_NONBLOCK);
   if (fd < 0) return Failed(ReadingMessage(errno, *path));
   handle->Reset(fd);
   return {};
 }
 
-struct Destination {
-  std::string path;
-  bool exists = false;
-  bool regular = false;
-  struct stat info {};
-};
-
-// The file a destination name means, before any link is followed.
-Problem DestinationPath(const Text& name, std::string* path) {
+// The file a destination name means, walked as a run would walk it.
+Problem FindDestination(const Text& name, WalkedPath* walked) {
   if (TrimBlanks(name).empty()) return Failed("Bad file name");
   const std::optional<std::string> resolved = ResolveName(name);
   if (!resolved) return Failed("Path not found");
-  *path = *resolved;
-  return {};
-}
-
-Problem FindDestination(const Text& name, Destination* destination) {
-  if (Problem named = DestinationPath(name, &destination->path)) return named;
-  if (!FollowLinks(&destination->path)) return FailedWriting();
-  if (stat(destination->path.c_str(), &destination->info) != 0) {
-    if (errno != ENOENT) return Failed(ErrorMessage(errno, true));
-    struct stat parent{};
-    if (stat(DirectoryOf(destination->path).c_str(), &parent) != 0 || !S_ISDIR(parent.st_mode)) {
-      return Failed("Path not found");
-    }
-    return {};
+  if (Problem problem = WalkPath(*resolved, walked)) return problem;
+  if (walked->Exists() && (S_ISDIR(walked->Info().st_mode) || IsReadOnly(walked->Info()))) {
+    return Failed("Path/File access error");
   }
-  destination->exists = true;
-  destination->regular = S_ISREG(destination->info.st_mode);
-  if (S_ISDIR(destination->info.st_mode) || IsReadOnly(destination->info)) return Failed("Path/File access error");
   return {};
 }
 
 // writeback: the file is to be flushed at the end (file_copy.h).
-Problem Fill(const std::vector<FileHandle>& sources, int to, bool writeback) {
-  if (sources.size() == 1) return CopyBytes(sources[0].Get(), to, writeback);
-  std::vector<int> fds;
-  for (const FileHandle& source : sources) fds.push_back(source.Get());
-  return JoinText(fds, to, writeback);
+Problem Fill(const std::vector<int>& sources, int to, bool writeback) {
+  if (sources.size() == 1) return CopyBytes(sources[0], to, writeback);
+  return JoinText(sources, to, writeback);
 }
 
-Problem Replace(const std::vector<FileHandle>& sources, const ReplaceTarget& target, Durability durability) {
-  return ReplaceFile(target, durability, [&sources, durability](int fd) {
-    return Fill(sources, fd, durability == Durability::Durable);
-  });
-}
-
-// A temporary of the run is its own file: whatever stands under its name is
-// replaced, never followed.
-Problem CopyToScratch(const std::vector<FileHandle>& sources, const Text& name) {
-  std::string path;
-  if (Problem named = DestinationPath(name, &path)) return named;
-  struct stat info{};
-  const bool exists = lstat(path.c_str(), &info) == 0;
-  return Replace(sources, ReplaceTarget{path, name, exists ? &info : nullptr}, Durability::Scratch);
-}
-
-// A device or pipe cannot be renamed over; it is written in place.
-Problem WriteInPlace(const std::vector<FileHandle>& sources, const Destination& destination) {
-  FileHandle handle(open(destination.path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+// A device cannot be renamed over; the null device is written in place.
+Problem WriteInPlace(const std::vector<int>& sources, const WalkedPath& destination) {
+  FileHandle handle(destination.Open(O_WRONLY | O_TRUNC));
   if (handle.Get() < 0) return FailedWriting();
   Problem problem = Fill(sources, handle.Get(), false);
   if (problem.Ok() && !handle.Close()) problem = FailedWriting();
   return problem;
 }
 
-Problem CarryOutCopy(const Command& command) {
+Problem CopyInto(const std::vector<int>& sources, const WalkedPath& destination, int old) {
+  if (destination.Exists() && !S_ISREG(destination.Info().st_mode)) return WriteInPlace(sources, destination);
+  const ReplaceTarget target{destination.Directory(), destination.Name(), destination.Path(), old};
+  return ReplaceFile(target, [&sources](int fd) { return Fill(sources, fd, true); });
+}
+
+Problem CarryOutCopy(const Command& command, const CommandFiles& files) {
   if (command.sources.empty()) return Failed("Bad file name");
   const auto about = [](Problem problem, const std::string& file) {
-    problem.file = file;
+    if (problem.file.empty()) problem.file = file;
     return problem;
   };
-  std::vector<FileHandle> sources(command.sources.size());
-  for (size_t i = 0; i < command.sources.size(); ++i) {
-    if (Problem opened = OpenSource(command.sources[i], &sources[i])) {
-      return about(opened, ResolveName(command.sources[i]).value_or(command.sources[i]));
+  std::vector<FileHandle> opened(files.sources.empty() ? command.sources.size() : 0);
+  std::vector<int> sources = files.sources;
+  for (size_t i = 0; i < opened.size(); ++i) {
+    if (Problem problem = OpenSource(command.sources[i], &opened[i])) {
+      return about(problem, ResolveName(command.sources[i]).value_or(command.sources[i]));
     }
+    sources.push_back(opened[i].Get());
   }
+  // The run's own descriptors may have been read before.
+  for (const int fd : files.sources) lseek(fd, 0, SEEK_SET);
   if (command.scratch) {
-    const Problem problem = CopyToScratch(sources, command.destination);
+    int kept = -1;
+    const Problem problem = ReplaceScratch(AT_FDCWD, command.destination, ShownPath(command.destination),
+                                           [&sources](int fd) { return Fill(sources, fd, false); }, &kept);
+    if (files.made != nullptr) {
+      *files.made = kept;
+    } else if (kept >= 0) {
+      close(kept);
+    }
     return problem.Ok() ? problem : about(problem, ResolveName(command.destination).value_or(command.destination));
   }
-  Destination destination;
-  if (Problem found = FindDestination(command.destination, &destination)) {
-    return about(found, destination.path.empty() ? command.destination : destination.path);
+  if (files.destination != nullptr) {
+    const Problem problem = CopyInto(sources, *files.destination, files.destinationFile);
+    return problem.Ok() ? problem : about(problem, files.destination->Path());
   }
-  const Problem problem =
-      destination.exists && !destination.regular
-          ? WriteInPlace(sources, destination)
-          : Replace(sources, ReplaceTarget{destination.path, command.destination, destination.exists ? &destination.info : nullptr},
-                    Durability::Durable);
-  return problem.Ok() ? problem : about(problem, destination.path);
+  WalkedPath destination;
+  if (Problem found = FindDestination(command.destination, &destination)) {
+    return about(found, destination.Path().empty() ? command.destination : destination.Path());
+  }
+  FileHandle old(destination.Exists() ? destination.Open(O_RDONLY | O_NONBLOCK) : -1);
+  const Problem problem = CopyInto(sources, destination, old.Get());
+  return problem.Ok() ? problem : about(problem, destination.Path());
 }
 
 }  // namespace
@@ -182,12 +141,16 @@ Command Command::Delete(Text name, Text text) {
   return Command{Kind::Delete, {std::move(name)}, Text(), toNul, std::move(text), false};
 }
 
-Problem RunCommand(const Command& command, Console& console) {
+void CheckCommandText(const Command& command) {
   if (TextLength(command.text) > kLongestCommand) Fatal("Illegal function call", "RunCommand");
+}
+
+Problem RunCommand(const Command& command, Console& console, const CommandFiles& files) {
+  CheckCommandText(command);
   ShowBeforeStep();
   Problem problem;
   if (command.kind == Command::Kind::Copy) {
-    problem = CarryOutCopy(command);
+    problem = CarryOutCopy(command, files);
     if (!command.toNul) {
       if (problem) console.PrintLine(problem.message);
       console.PrintLine(problem.Ok() ? "        1 file(s) copied." : "        0 file(s) copied.");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/path_walk.h"
 #include "platform/problem.h"
 #include "platform/text.h"
 
@@ -26,9 +27,24 @@ struct Command {
   static Command Delete(Text name, Text text);
 };
 
+// The files a command of a run names, as the run already holds them: the
+// command is carried out on these, never on what stands under the names
+// now. Without them, names are found as they stand (path_walk.h).
+struct CommandFiles {
+  std::vector<int> sources;                 // one per source, open for reading, read from its start
+  const WalkedPath* destination = nullptr;  // a Copy's destination, as walked
+  int destinationFile = -1;                 // the file there now, open for reading: what it had is kept
+  int* made = nullptr;                      // a ScratchCopy: receives the new file, open for reading
+};
+
+// Fatal ("Illegal function call") when a command's text is over 124
+// characters: a step the run takes without the interpreter is held to the
+// limit of the command that would have done it.
+void CheckCommandText(const Command& command);
+
 // The system's message when the command fails ("Disk full", ...), with the
 // file it concerns as the command named or resolved it. Fatal ("Illegal
 // function call") when the text is over 124 characters.
-Problem RunCommand(const Command& command, Console& console);
+Problem RunCommand(const Command& command, Console& console, const CommandFiles& files = {});
 
 }  // namespace yarchrn

@@ -1,6 +1,5 @@
-// The real terminal: raw mode, its size, drawing the console model as the
-// difference to what the terminal shows, and putting everything back on the
-// way out.
+// The real terminal: raw mode, its size, sending the screen difference in one
+// write, and putting everything back on the way out.
 #include "platform/terminal.h"
 
 #include <poll.h>
@@ -9,7 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <cstdlib>
 #include <string>
@@ -17,7 +15,8 @@
 #include "platform/clock.h"
 #include "platform/ansi_writer.h"
 #include "platform/attribute.h"
-#include "platform/cp437.h"
+#include "platform/screen_diff.h"
+#include "platform/terminal_encoding.h"
 
 namespace yarchrn {
 namespace {
@@ -49,18 +48,6 @@ constexpr int kLeastRows = Console::kRows - 1;
 // Drawing while work goes on: a picture at most this often.
 constexpr long long kWorkDrawMs = 50;
 
-// A row of the model that shows something on the terminal: a written cell
-// with a glyph or a coloured background, or the visible cursor.
-bool RowSeen(const Console& console, int row) {
-  if (console.CursorVisible() && console.Row() == row) return true;
-  for (int c = 1; c <= Console::kColumns; ++c) {
-    if (!console.Written(row, c)) continue;
-    const Cell& cell = console.At(row, c);
-    if ((cell.ch != ' ' && cell.ch != 0 && cell.ch != 255) || Attribute(cell.attr).Background() != 0) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 // ---- State ------------------------------------------------------------------
@@ -78,20 +65,13 @@ struct Terminal::State {
 
   int rows = Console::kRows;
   int columns = Console::kColumns;
-  // At exactly 24 rows the terminal shows model rows top to top + 23: row 25
-  // stays off it while it shows nothing, and once it does the picture moves
-  // up one row, as the screen itself scrolls, so row 1 goes instead of the
-  // newest row.
-  int top = 1;
   int terminalRows = Console::kRows;  // model rows on the terminal: 25, or 24
   bool tooSmall = false;
   bool noteShown = false;
   bool wholeScreen = true;  // the next draw clears and sends every written cell
   bool firstDraw = true;    // nothing drawn yet: the terminal shows what it showed before the run
 
-  // The cells the terminal shows now.
-  std::array<std::array<Cell, Console::kColumns>, Console::kRows> shown{};
-  std::array<std::array<bool, Console::kColumns>, Console::kRows> known{};  // shown[] holds
+  ScreenDiff diff;  // what the terminal shows now
   int beeps = 0;
   int redraws = 0;
   long long lastDraw = 0;
@@ -102,8 +82,8 @@ struct Terminal::State {
   bool TakesMore() const;
   void ReadSize();
   void ShowNote();
-  void EraseForWholeScreen();
-  void DrawCells();
+  void EraseForWholeScreen(int top);
+  void DrawCells(int top);
 };
 
 void Terminal::State::ReadSize() {
@@ -131,7 +111,7 @@ void Terminal::State::ShowNote() {
   firstDraw = false;  // the note cleared the whole terminal
 }
 
-void Terminal::State::EraseForWholeScreen() {
+void Terminal::State::EraseForWholeScreen(int top) {
   writer.Forget();
   writer.ResetAttributes();  // erased cells take the terminal's own background
   if (firstDraw && terminalRows == Console::kRows) {
@@ -143,36 +123,16 @@ void Terminal::State::EraseForWholeScreen() {
   } else {
     writer.EraseScreen();
   }
-  for (auto& knownRow : known) knownRow.fill(false);
+  diff.Clear(top, terminalRows);
 }
 
-void Terminal::State::DrawCells() {
-  if (wholeScreen) EraseForWholeScreen();
-  for (int r = top; r < top + terminalRows; ++r) {
-    const int at = r - top + 1;  // the terminal's row
-    for (int c = 1; c <= Console::kColumns; ++c) {
-      if (!console.Written(r, c)) continue;
-      const Cell& want = console.At(r, c);
-      Cell& have = shown[r - 1][c - 1];
-      if (known[r - 1][c - 1] && have == want) continue;
-      // A short gap of unchanged plain cells in the current colours is
-      // cheaper to send again than to jump over.
-      const int column = writer.Column();
-      if (at == writer.Row() && column > 0 && c > column && c - column <= 3) {
-        bool same = true;
-        for (int k = column; k < c && same; ++k) {
-          const Cell& gap = shown[r - 1][k - 1];
-          same = known[r - 1][k - 1] && gap.ch >= 32 && gap.ch < 127 && writer.InForce(Attribute(gap.attr));
-        }
-        if (same) {
-          for (int k = column; k < c; ++k) writer.Put(shown[r - 1][k - 1].ch);
-        }
-      }
-      writer.MoveTo(at, c);
-      writer.SetAttribute(Attribute(want.attr));
-      writer.Put(want.ch);
-      have = want;
-      known[r - 1][c - 1] = true;
+void Terminal::State::DrawCells(int top) {
+  if (wholeScreen) EraseForWholeScreen(top);
+  for (const CellRun& run : diff.Next(console, {writer.Row(), writer.Column(), writer.ColoursInForce()})) {
+    writer.MoveTo(run.row, run.column);
+    for (const Cell& cell : run.cells) {
+      writer.SetAttribute(Attribute(cell.attr));
+      writer.Put(cell.ch);
     }
   }
   wholeScreen = false;
@@ -194,16 +154,15 @@ void Terminal::State::Draw() {
     wholeScreen = true;
     firstDraw = false;
   }
-  const int wantTop = terminalRows == Console::kRows || !RowSeen(console, Console::kRows) ? 1 : 2;
-  if (wantTop != top) {
-    top = wantTop;
+  const int top = ScreenDiff::TopFor(console, terminalRows);
+  if (top != diff.Top()) {
     wholeScreen = true;
     firstDraw = false;
   }
   const int cursorRow = console.Row() - top + 1;
   bool wantVisible = console.CursorVisible() && cursorRow >= 1 && cursorRow <= terminalRows;
   if (!wantVisible) writer.ShowCursor(false);
-  DrawCells();
+  DrawCells(top);
   if (console.BeepCount() != beeps) {
     writer.Beep();
     beeps = console.BeepCount();
@@ -240,7 +199,7 @@ Terminal::Terminal(Console& console) : state_(std::make_unique<State>(console)) 
   if (tcgetattr(s.fd, &s.saved) != 0) return;
   if (!s.signals.Open(s.fd, s.saved)) return;
   s.active = true;
-  s.writer.Open(s.fd, LocaleIsUtf8(), HasSixteenColours());
+  s.writer.Open(s.fd, TerminalIsUtf8(), HasSixteenColours());
   s.ReadSize();
 
   termios raw = s.saved;
@@ -306,6 +265,13 @@ void Terminal::HandleResize() {
   s.Resize();
 }
 
+void Terminal::Beep() {
+  State& s = *state_;
+  if (!s.active || s.restored || s.writer.Dead()) return;
+  s.writer.Beep();
+  s.writer.Flush();
+}
+
 bool Terminal::ShowsScreen() const { return state_->active && !state_->tooSmall; }
 
 size_t Terminal::TypeAhead() const { return state_->typeAhead; }
@@ -324,6 +290,17 @@ void ShowWhileWorking() {
   if (s->writer.Dead() || MonotonicMs() - s->lastDraw < kWorkDrawMs) return;
   s->lastDraw = MonotonicMs();
   ShowBeforeStep();
+}
+
+bool ScreenIsShown() { return gLive != nullptr && gLive->ShowsScreen(); }
+
+void PauseUnlessSignalled(int ms) {
+  const int fd = gLive != nullptr ? gLive->SignalFd() : -1;
+  pollfd p{fd, POLLIN, 0};
+  if (poll(&p, fd >= 0 ? 1 : 0, ms) > 0) {
+    gLive->HandleResize();
+    if (const int signal = gLive->PendingSignal()) throw SignalEnd{signal};
+  }
 }
 
 }  // namespace yarchrn

@@ -42,6 +42,8 @@ class Terminal {
   int SignalFd() const;
   // Handles a resize noted by the handlers (redraw, or the "too small" note).
   void HandleResize();
+  // Beeps at once, also while only the "too small" note shows.
+  void Beep();
 
  private:
   friend void ShowBeforeStep();
@@ -58,5 +60,12 @@ void ShowBeforeStep();
 // every 50 ms, and only when the terminal has taken the last picture, so a
 // slow line never holds the work up.
 void ShowWhileWorking();
+// Whether a terminal shows the screen now: a note for the sysop goes there,
+// else to standard error.
+bool ScreenIsShown();
+// Waits ms in poll() on the signal handlers' self-pipe, so that an ending
+// signal ends the wait at once (it throws SignalEnd) and a resize redraws.
+// Without a terminal, a plain wait: the signals' own actions end the run.
+void PauseUnlessSignalled(int ms);
 
 }  // namespace yarchrn

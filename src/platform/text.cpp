@@ -46,11 +46,11 @@ Text TrimBlanks(const Text& text) {
 
 Text UpperCase(const Text& text) {
   Text result = text;
-  for (char& c : result) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  for (char& c : result) c = UpperCase(c);
   return result;
 }
+
+char UpperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 Text LeftPart(const Text& text, long count) {
   if (count < 0) Fatal(kIllegal, "LeftPart");
@@ -93,21 +93,6 @@ Text RepeatChar(long count, const Text& character) {
 Text CharOf(long code) {
   if (code < 0 || code > 255) Fatal(kIllegal, "CharOf");
   return Text(1, static_cast<char>(code));
-}
-
-int16_t TextToWord(const Text& text) {
-  if (text.size() < 2) Fatal(kIllegal, "TextToWord");
-  const auto low = static_cast<uint8_t>(text[0]);
-  const auto high = static_cast<uint8_t>(text[1]);
-  return static_cast<int16_t>(static_cast<uint16_t>(low | (high << 8)));
-}
-
-Text WordToText(int16_t value) {
-  const auto bits = static_cast<uint16_t>(value);
-  Text result(2, '\0');
-  result[0] = static_cast<char>(bits & 0xFF);
-  result[1] = static_cast<char>(bits >> 8);
-  return result;
 }
 
 double NumberOf(const Text& text) {
@@ -157,11 +142,6 @@ double NumberOf(const Text& text) {
     value = whole.find_first_not_of('0') == Text::npos ? 0.0 : HUGE_VAL;
   }
   return negative ? -value : value;
-}
-
-Text IntegerText(long value) {
-  const Text digits = std::to_string(value);
-  return value < 0 ? digits : " " + digits;
 }
 
 long RoundHalfEven(double value) {

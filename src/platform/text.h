@@ -13,6 +13,7 @@ long TextLength(const Text& text);
 bool SameText(const Text& a, const Text& b);
 Text TrimBlanks(const Text& text);
 Text UpperCase(const Text& text);
+char UpperCase(char c);  // a to z only, as DOS did
 Text LeftPart(const Text& text, long count);
 Text MidPart(const Text& text, long start);              // the rest form
 Text MidPart(const Text& text, long start, long count);
@@ -21,10 +22,7 @@ Text Blanks(long count);
 Text RepeatChar(long count, long code);
 Text RepeatChar(long count, const Text& character);
 Text CharOf(long code);
-int16_t TextToWord(const Text& text);
-Text WordToText(int16_t value);
 double NumberOf(const Text& text);
-Text IntegerText(long value);
 
 // Nearest integer, a value exactly halfway going to the even one.
 long RoundHalfEven(double value);

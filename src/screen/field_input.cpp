@@ -1,6 +1,5 @@
+// FieldInput: a one-line entry field, key by key.
 #include "screen/field_input.h"
-
-#include <vector>
 
 #include "platform/text.h"
 #include "screen/keys.h"
@@ -9,17 +8,14 @@ namespace yarchrn {
 
 namespace {
 
-const Text kEnter = CharOf(kKeyEnter);
-const Text kBackspace = CharOf(kKeyBackspace);
-const Text kEsc = CharOf(kKeyEsc);
-
 // A key that a field never takes: it would store character 0 (an extended
 // key), break the news, or move the caller's cursor (Tab).
-bool RefusedInField(const Text& key, EscInField esc) {
-  if (key.size() != 1) return true;
-  const auto ch = static_cast<uint8_t>(key[0]);
-  return RefusedCharacter(ch) || ch == kKeyTab || (ch == kKeyEsc && esc == EscInField::Refused);
+bool RefusedInField(Key key, EscInField esc) {
+  return key.IsExtended() || RefusedCharacter(key.Char()) || key == kKeyTab ||
+         (key == kKeyEsc && esc == EscInField::Refused);
 }
+
+Text CharacterText(Key key) { return Text(1, static_cast<char>(key.Char())); }
 
 }  // namespace
 
@@ -27,85 +23,75 @@ Text FieldInput(Platform& platform, Colours colours, Field field, const Text& in
   const auto [row, column, maxLength] = field;
   Console& console = platform.console;
   Keyboard& keyboard = platform.keyboard;
-  // fieldChars[n]: the key text accepted at position n (from 1).
-  std::vector<Text> fieldChars(static_cast<size_t>(maxLength) + 2);
-  auto store = [&](int n, const Text& key) {
-    if (static_cast<size_t>(n) >= fieldChars.size()) fieldChars.resize(n + 1);
-    fieldChars[n] = key;
-  };
-  auto finish = [&](int n) {
-    Text joined;
-    for (int i = 1; i <= n - 1; ++i) joined += fieldChars[i];
-    return TrimBlanks(joined);
-  };
+  // The characters accepted so far: the next key goes to position
+  // entered.size() + 1, shown in cursorColumn.
+  Text entered;
+  int cursorColumn = column;
+  // Where a field emptied by Backspace shows its blank.
+  const int firstColumn = column + 1;
 
-  console.MoveCursor(row, column);
-  int n = 0;
+  // The cursor shows where the next typed character goes.
+  console.MoveCursor(row, column, Cursor::Shown);
   console.SetColours(colours.foreground, colours.background);
-  int c = column;
-  const int a0 = column + 1;
-
   if (!TrimBlanks(initial).empty()) {
     console.PrintText(TrimBlanks(initial));
-    n = static_cast<int>(TextLength(initial));
-    for (int i = 1; i <= n; ++i) store(i, initial.substr(i - 1, 1));
-    c = c + n - 1;
+    entered = initial;
+    cursorColumn += static_cast<int>(TextLength(initial)) - 1;
   }
 
-  auto redraw = [&](const Text& key) {
-    if (key != CharOf(kKeyRedraw)) return false;
-    console.RequestRedraw();
-    return true;
+  // The next key; Ctrl+L redraws and is no key of the field's.
+  auto nextKey = [&] {
+    Key key = GetKey(keyboard);
+    while (key == kKeyRedraw) {
+      console.RequestRedraw();
+      key = GetKey(keyboard);
+    }
+    return key;
   };
 
   for (;;) {
-    // Next position.
-    c = c + 1;
-    n = n + 1;
-    console.MoveCursor(std::nullopt, c);
-    bool erased = false;
+    cursorColumn += 1;
+    console.MoveCursor(std::nullopt, cursorColumn);
 
-    Text key;
+    Key key = nextKey();
     for (;;) {
-      key = keyboard.WaitKey();
-      if (key.empty() || redraw(key)) continue;
-      if (key == kEsc && esc == EscInField::Answers) return kEsc;
-      if (key == kEnter || key == kBackspace || !RefusedInField(key, esc)) break;
+      if (key == kKeyEsc && esc == EscInField::Answers) return CharacterText(key);
+      if (key == kKeyEnter || key == kKeyBackspace || !RefusedInField(key, esc)) break;
       console.PrintText(CharOf(7));
+      key = nextKey();
     }
-    store(n, key);
 
-    if (key == kEnter) return finish(n);  // at n = 1: nothing entered, empty
-    if (key == kBackspace && n >= 2) {
-      console.MoveCursor(std::nullopt, c - 1);
+    if (key == kKeyEnter) return TrimBlanks(entered);
+    if (key == kKeyBackspace && !entered.empty()) {
+      console.MoveCursor(std::nullopt, cursorColumn - 1);
       console.PrintText(" ");
-      n = n - 2;
-      c = c - 2;
-      erased = true;
-    } else if (key == kBackspace) {
-      // Nothing entered yet: blank the first position and stay there.
-      console.MoveCursor(std::nullopt, a0);
-      console.PrintText(" ");
-      console.MoveCursor(std::nullopt, a0);
-      n = 0;
-      c = c - 1;
+      entered.pop_back();
+      cursorColumn -= 2;
       continue;
     }
-    if (!erased) console.PrintText(key);
-    if (maxLength > n) continue;
+    if (key == kKeyBackspace) {
+      // Nothing entered yet: blank the first position and stay there.
+      console.MoveCursor(std::nullopt, firstColumn);
+      console.PrintText(" ");
+      console.MoveCursor(std::nullopt, firstColumn);
+      cursorColumn -= 1;
+      continue;
+    }
+    console.PrintText(CharacterText(key));
+    entered += CharacterText(key);
+    if (static_cast<int>(entered.size()) < maxLength) continue;
 
     // The field is full: only Enter and Backspace act.
     for (;;) {
-      console.MoveCursor(std::nullopt, c);
-      Text next;
-      while (next.empty() || redraw(next)) next = keyboard.WaitKey();
-      if (next == kEsc && esc == EscInField::Answers) return kEsc;
-      if (next == kEnter) return finish(n + 1);
-      if (next == kBackspace) {
-        n = n - 1;
-        console.MoveCursor(std::nullopt, c);
+      console.MoveCursor(std::nullopt, cursorColumn);
+      const Key next = nextKey();
+      if (next == kKeyEsc && esc == EscInField::Answers) return CharacterText(next);
+      if (next == kKeyEnter) return TrimBlanks(entered);
+      if (next == kKeyBackspace) {
+        entered.pop_back();
+        console.MoveCursor(std::nullopt, cursorColumn);
         console.PrintText(" ");
-        c = c - 1;
+        cursorColumn -= 1;
         break;
       }
     }

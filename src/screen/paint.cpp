@@ -19,7 +19,7 @@ void PrintAt(Console& console, const Text& text, Place place, Colours colours, B
   if (blink == Blink::On) foreground += 16;
   int column = place.column;
   if (place.align == Align::Centred) column = static_cast<int>(RoundHalfEven(41.0 - TextLength(text) / 2.0));
-  console.MoveCursor(place.row, column, 0);
+  console.MoveCursor(place.row, column, Cursor::Hidden);
   console.SetColours(foreground, colours.background);
   console.PrintText(text);
   console.SetColours(7, 0);
@@ -48,14 +48,7 @@ void Frame(Console& console, Box box, Colours colours, FrameStyle style) {
   int shaded = colours.foreground;
   if (style.shade == FrameShade::ShadedBlack) shaded = 0;
   if (style.shade == FrameShade::LitBlack) lit = 0;
-  const int fType = static_cast<int>(style.lines);
-  if (fType < 1 || fType > 4) {
-    ClearToColour(console, 0);
-    PrintAt(console, "Error with FType% in Frame SUB - Fix and retry", {.row = 13, .align = Align::Centred},
-            Colours{12, 0}, Blink::On);
-    EndRun(255);
-  }
-  const FrameChars& c = kFrameLines[fType - 1];
+  const FrameChars& c = kFrameLines[static_cast<int>(style.lines) - 1];
   auto put = [&](int colour, int row, int column, uint8_t ch, bool lineEnd) {
     console.SetColours(colour, background);
     console.MoveCursor(row, column);

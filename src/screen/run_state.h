@@ -3,6 +3,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/attribute.h"
@@ -51,6 +52,14 @@ struct TextLoss {
            !cutLines.empty() || !unsizedLines.empty();
   }
 };
+// A word of the command line that has no effect on the run, and why; the
+// sysop is told of each when the run ends.
+struct IgnoredWord {
+  int number;  // 1 for the first word
+  Text word;
+  std::string why;
+};
+
 constexpr int kGridFirstRow = 10, kGridLastRow = 19, kGridFirstColumn = 3, kGridLastColumn = 78;
 constexpr int kEditorLines = kGridLastRow - kGridFirstRow + 1;
 
@@ -67,6 +76,7 @@ constexpr Attribute kNewsTextColour{0x1F}, kBoardNameColour{0x7E};
 struct RunState {
   Settings settings;
   std::array<Text, 6> ArgWords;                   // slots 1 to 5
+  std::vector<IgnoredWord> IgnoredWords;          // written by RunSequence
   std::array<Text, kMaxNewsLines + 1> NewsLines;  // entries 1 to 500
   Text NewsTitle;
   int ImportCount = 0;
@@ -76,6 +86,9 @@ struct RunState {
   Text FieldResult;
   TextLoss ConfigLoss;  // the board name; written by ReadConfigFile
   TextLoss ImportLoss;  // written by ImportAsciiFile
+  // Said on standard error once the run has ended well (other names of the
+  // news file that keep the old news); written by StoreNewsBlock.
+  std::vector<std::string> InstallNotes;
 };
 
 }  // namespace yarchrn

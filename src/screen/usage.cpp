@@ -1,7 +1,10 @@
 #include "screen/usage.h"
 
+#include <string_view>
+
 #include "platform/fatal.h"
 #include "platform/names.h"
+#include "platform/program_title.h"
 #include "screen/paint.h"
 
 namespace yarchrn {
@@ -13,11 +16,11 @@ constexpr char kOutcomeLine[] = "Yarrowick Chronicle ran unsuccessful";
 struct UsageLine {
   int row;
   int column;
-  const char* text;
+  std::string_view text;
 };
 
 constexpr UsageLine kUsageLines[] = {
-    {2, 1, "Yarrowick Chronicle v2.00"},
+    {2, 1, kProgramTitle},
     {3, 1, kMakersNotice},
     {5, 3, "Command-line syntax:"},
     {7, 3, "YARCHRN -Cconfig.ext -Fascii.txt -Nd:\\pcb\\gen\\news -T24 -D"},
@@ -36,7 +39,7 @@ constexpr UsageLine kUsageLines[] = {
 void ShowUsage(Console& console, const std::string& reason) {
   ClearToColour(console, 0);
   for (const UsageLine& line : kUsageLines) {
-    PrintAt(console, line.text, {.row = line.row, .column = line.column}, Colours{15, 0});
+    PrintAt(console, Text(line.text), {.row = line.row, .column = line.column}, Colours{15, 0});
   }
   console.MoveCursor(19, 1);
   console.SetColours(7, 0);
@@ -47,7 +50,7 @@ void ShowUsage(Console& console, const std::string& reason) {
 std::string MissingFileReason(const std::string& what, const Text& name) {
   const std::string quoted = what + " \"" + name + "\"";
   if (TrimBlanks(name).empty()) return "no " + what + " named";
-  if (!ResolveName(name)) return quoted + " not found (its drive " + name.substr(0, 2) + " is not mapped: set YARCHRN_DRIVE_" + UpperCase(name.substr(0, 1)) + ")";
+  if (const std::string hint = DriveHint(name); !hint.empty()) return quoted + " not found (" + hint + ")";
   return quoted + " not found (looked for " + ShownPath(name) + ")";
 }
 
@@ -55,9 +58,9 @@ std::string UsageHelpText() {
   std::string text;
   int row = kUsageLines[0].row;
   for (const UsageLine& line : kUsageLines) {
-    if (SameText(line.text, kOutcomeLine)) continue;
+    if (line.text == kOutcomeLine) continue;
     for (; row < line.row; ++row) text += '\n';
-    text += std::string(static_cast<size_t>(line.column - 1), ' ') + line.text + '\n';
+    text += std::string(static_cast<size_t>(line.column - 1), ' ') + std::string(line.text) + '\n';
     ++row;
   }
   return text;

@@ -33,7 +33,7 @@ bool ConsoleSurface::Pause(const CallerScreen& screen, const PauseRequest& reque
   const bool wait = request.prompt == PauseRequest::Prompt::Wait;
   const Text prompt = wait ? kWaitPrompt : request.quit ? kMorePrompt : kMoreOnlyPrompt;
   bool ended = false;
-  Text key;
+  std::optional<Key> key;
   try {
     key = Prompt(prompt, request.seconds);
   } catch (const FatalError&) {
@@ -42,7 +42,7 @@ bool ConsoleSurface::Pause(const CallerScreen& screen, const PauseRequest& reque
   }
   if (ended) return false;
   if (!request.quit) return true;
-  return !(key == "Q" || key == "q" || key == "\x1B" || key == "\x03");
+  return !(key == Key::Character('Q') || key == Key::Character('q') || key == kKeyEsc || key == Key::Character(3));
 }
 
 void ConsoleSurface::Delay(const CallerScreen& screen, int tenths) {
@@ -58,7 +58,7 @@ void ConsoleSurface::AwaitEnd(const CallerScreen& screen) {
   }
 }
 
-Text ConsoleSurface::Prompt(const Text& prompt, int seconds) {
+std::optional<Key> ConsoleSurface::Prompt(const Text& prompt, int seconds) {
   const int foreground = console_.Foreground();
   const int background = console_.Background();
   console_.SetColours(kPromptForeground, 0);
@@ -70,7 +70,7 @@ Text ConsoleSurface::Prompt(const Text& prompt, int seconds) {
     console_.PrintText(Blanks(TextLength(prompt)));
     console_.SetColours(foreground, background);
   };
-  Text key;
+  std::optional<Key> key;
   try {
     key = seconds > 0 && waits_ ? waits_->KeyWithin(keyboard_, seconds * 1000) : keyboard_.WaitKey();
   } catch (const FatalError&) {

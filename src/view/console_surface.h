@@ -2,6 +2,8 @@
 // scroll, row 25 is the viewer's own prompt row, which the text never
 // reaches.
 #pragma once
+#include <optional>
+
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "view/view_surface.h"
@@ -18,7 +20,7 @@ class Waits {
  public:
   virtual ~Waits() = default;
   // A key, or none when the time ran out first.
-  virtual Text KeyWithin(Keyboard& keyboard, int milliseconds) = 0;
+  virtual std::optional<Key> KeyWithin(Keyboard& keyboard, int milliseconds) = 0;
   // The screen brought up to date, then nothing for that long.
   virtual void Sleep(int milliseconds) = 0;
 };
@@ -42,7 +44,7 @@ class ConsoleSurface : public ViewSurface {
  private:
   // The prompt on row 25, one key, the prompt erased; the key, or none when
   // the input has ended or the time ran out.
-  Text Prompt(const Text& prompt, int seconds = 0);
+  std::optional<Key> Prompt(const Text& prompt, int seconds = 0);
 
   Console& console_;
   Keyboard& keyboard_;

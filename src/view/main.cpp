@@ -13,7 +13,9 @@
 
 #include "platform/clock.h"
 #include "platform/cp437.h"
+#include "platform/escape.h"
 #include "platform/input_keyboard.h"
+#include "platform/program_title.h"
 #include "platform/terminal.h"
 #include "platform/text_source.h"
 #include "view/console_surface.h"
@@ -47,12 +49,18 @@ constexpr char kHelpText[] =
     "Shows a PCBoard display file (the news file above all) as a caller sees it.\n"
     "At a terminal: Enter goes on at a pause, Q or Esc quits. To a pipe or file:\n"
     "the rows as UTF-8 text with ANSI colours; with --html, a web page.\n";
-constexpr char kVersion[] = "yarchrn-view 2.00 (Yarrowick Chronicle v2.00)\n";
 
 int WriteError(int error) {
   std::fprintf(stderr, "yarchrn-view: cannot write to standard output: %s\n",
                error != 0 ? std::strerror(error) : "write error");
   return 1;
+}
+
+// A file that could not be opened or read; its name escaped, so that it
+// cannot act on the terminal that shows the message.
+void ReportSourceError(const TextSourceError& error, const char* name) {
+  std::fprintf(stderr, "yarchrn-view: cannot %s %s: %s\n", error.action.c_str(), Escaped(name).c_str(),
+               error.reason.c_str());
 }
 
 // --help and --version: the text on standard output, status 0.
@@ -112,7 +120,7 @@ int ShowOnTerminal(TextSource& source, const ViewSettings& settings, const char*
     signal = end.signal;
   } catch (const TextSourceError& error) {
     terminal.Restore();
-    std::fprintf(stderr, "yarchrn-view: cannot %s %s: %s\n", error.action.c_str(), name, error.reason.c_str());
+    ReportSourceError(error, name);
     status = 1;
   }
   terminal.Restore();
@@ -128,10 +136,10 @@ int ShowOnTerminal(TextSource& source, const ViewSettings& settings, const char*
 int main(int argc, char** argv) {
   // A file by one of these names is given as ./--help.
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return PrintAndEnd(std::string(kViewUsage) + kHelpText);
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) return PrintAndEnd(kVersion);
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) return PrintAndEnd(VersionLine("yarchrn-view"));
   const auto parsed = ParseViewOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (const std::string* problem = std::get_if<std::string>(&parsed)) {
-    if (argc > 1) std::fprintf(stderr, "yarchrn-view: %s\n", problem->c_str());
+    if (argc > 1) std::fprintf(stderr, "yarchrn-view: %s\n", Escaped(*problem).c_str());
     std::fputs(kViewUsage, stderr);
     return 1;
   }
@@ -149,7 +157,7 @@ int main(int argc, char** argv) {
     if (!isatty(STDOUT_FILENO)) return ShowAsText(source, settings);
     return ShowOnTerminal(source, settings, name);
   } catch (const TextSourceError& error) {
-    std::fprintf(stderr, "yarchrn-view: cannot %s %s: %s\n", error.action.c_str(), name, error.reason.c_str());
+    ReportSourceError(error, name);
     return 1;
   }
 }

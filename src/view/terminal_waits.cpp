@@ -19,11 +19,11 @@ void TerminalWaits::WaitUntil(long long deadline, bool forInput) {
 
 // PollKey reads what has come and draws the screen when no key waits; the
 // end of the input ends the wait through it as it ends any other.
-Text TerminalWaits::KeyWithin(Keyboard& keyboard, int milliseconds) {
+std::optional<Key> TerminalWaits::KeyWithin(Keyboard& keyboard, int milliseconds) {
   const long long deadline = MonotonicMs() + milliseconds;
   for (;;) {
-    Text key = keyboard.PollKey();
-    if (!key.empty() || MonotonicMs() >= deadline) return key;
+    const std::optional<Key> key = keyboard.PollKey();
+    if (key || MonotonicMs() >= deadline) return key;
     WaitUntil(deadline, true);
   }
 }

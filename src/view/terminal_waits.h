@@ -9,7 +9,7 @@ namespace yarchrn {
 class TerminalWaits : public Waits {
  public:
   explicit TerminalWaits(Terminal& terminal, int inputFd = 0) : terminal_(terminal), inputFd_(inputFd) {}
-  Text KeyWithin(Keyboard& keyboard, int milliseconds) override;
+  std::optional<Key> KeyWithin(Keyboard& keyboard, int milliseconds) override;
   void Sleep(int milliseconds) override;
 
  private:

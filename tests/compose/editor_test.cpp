@@ -14,23 +14,23 @@
 namespace yarchrn {
 namespace {
 
-const Text kEnter = "\r", kEsc = "\x1b", kBackspace = "\b", kTab = "\t";
+const Key kEnter = Char('\r'), kEsc = Char('\x1b'), kBackspace = Char('\b'), kTab = Char('\t');
 
 // A scripted keyboard that keeps a copy of the screen at every wait, so a
 // test can look at the form, the cursor and the menu as the operator saw them.
 class WatchingKeyboard : public ScriptedKeyboard {
  public:
   explicit WatchingKeyboard(const Console& console) : console_(console) {}
-  Text WaitKey() override {
+  Key WaitKey() override {
     seen.push_back(console_);
     return ScriptedKeyboard::WaitKey();
   }
-  // The screens seen while the key loop waited (the only waits with the
-  // cursor shown).
+  // The screens seen while the key loop waited: the cursor in the grid
+  // (the title is on row 9, the menu on row 23).
   std::vector<Console> LoopWaits() const {
     std::vector<Console> loop;
     for (const Console& c : seen)
-      if (c.CursorVisible()) loop.push_back(c);
+      if (c.Row() >= kGridFirstRow && c.Row() <= kGridLastRow) loop.push_back(c);
     return loop;
   }
   std::vector<Console> seen;
@@ -56,21 +56,28 @@ class EditNewsTest : public ::testing::Test {
     ClearToColour(console, 0);
   }
 
-  void Type(const std::vector<Text>& keys) {
-    for (const Text& k : keys) keyboard.Push(k);
+  void Type(const std::vector<Key>& keys) {
+    for (const Key& k : keys) keyboard.Push(k);
   }
   // Title keys, then editing keys, then the save answer.
-  void EditAndSave(const std::vector<Text>& title, const std::vector<Text>& keys, const Text& answer = "s") {
+  void EditAndSave(const std::vector<Key>& title, const std::vector<Key>& keys, Key answer = Char('s')) {
     Type(title);
     Type(keys);
     Type({kEsc, answer, kEnter});
     EditNews(platform, *run);
     EXPECT_EQ(keyboard.Left(), 0u);
   }
+  // A fresh screen, keyboard and grid for the next case of a table.
+  void StartAgain() {
+    console = Console();
+    keyboard.seen.clear();
+    run = std::make_unique<RunState>();
+    for (auto& row : run->EditGrid) row.fill(' ');
+  }
   // Keys that take the cursor from row 10, column 3 to a cell.
-  static std::vector<Text> MovesTo(int row, int column) {
-    std::vector<Text> keys(row - 10, ExtendedKey(kDown));
-    keys.insert(keys.end(), column - 3, ExtendedKey(kRight));
+  static std::vector<Key> MovesTo(int row, int column) {
+    std::vector<Key> keys(row - 10, Key::Extended(kDown));
+    keys.insert(keys.end(), column - 3, Key::Extended(kRight));
     return keys;
   }
   Position LastLoopPosition() const {
@@ -89,7 +96,7 @@ class EditNewsTest : public ::testing::Test {
   std::unique_ptr<RunState> run = std::make_unique<RunState>();
 };
 
-const Text kBlankLine(74, ' ');
+const Text kBlankLine(76, ' ');
 
 // ---- the form -------------------------------------------------------------
 
@@ -135,21 +142,21 @@ TEST_F(EditNewsTest, FormCellsAndColours) {
   EXPECT_EQ(form.At(25, 1), row25);
   EXPECT_EQ(form.Row(), 9);
   EXPECT_EQ(form.Column(), 13);
-  EXPECT_FALSE(form.CursorVisible()) << "the title is typed with the cursor hidden";
+  EXPECT_TRUE(form.CursorVisible()) << "the cursor shows where the title's first character goes";
 }
 
 TEST_F(EditNewsTest, TitleIsTypedWhiteOnBlackAndTrimmed) {
   struct Case {
     const char* name;
-    std::vector<Text> keys;
+    std::vector<Key> keys;
     Text title;
   } cases[] = {
       {"empty", {kEnter}, ""},
-      {"word", {"H", "i", kEnter}, "Hi"},
-      {"blanks_trimmed", {" ", "H", "i", " ", kEnter}, "Hi"},
+      {"word", {Char('H'), Char('i'), kEnter}, "Hi"},
+      {"blanks_trimmed", {Char(' '), Char('H'), Char('i'), Char(' '), kEnter}, "Hi"},
       // Keys that a caller's terminal would act on are refused.
-      {"extended_key_refused", {"a", ExtendedKey(kF1), "b", kEnter}, "ab"},
-      {"esc_tab_and_ctrl_z_refused", {"a", kEsc, kTab, "\x1a", "b", kEnter}, "ab"},
+      {"extended_key_refused", {Char('a'), Key::Extended(kF1), Char('b'), kEnter}, "ab"},
+      {"esc_tab_and_ctrl_z_refused", {Char('a'), kEsc, kTab, Char('\x1a'), Char('b'), kEnter}, "ab"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -168,7 +175,7 @@ TEST_F(EditNewsTest, TitleIsTypedWhiteOnBlackAndTrimmed) {
 }
 
 TEST_F(EditNewsTest, SixtyOneTitleKeysKeepSixty) {
-  std::vector<Text> title(61, "t");
+  std::vector<Key> title(61, Char('t'));
   title.push_back(kEnter);
   EditAndSave(title, {});
   EXPECT_EQ(run->NewsTitle, Text(60, 't'));
@@ -188,46 +195,46 @@ TEST_F(EditNewsTest, KeyLoopStartsAtRowTenColumnThreeWithCursorShown) {
 struct MoveCase {
   const char* name;
   Position from;
-  Text key;
+  Key key;
   Position to;
 };
 
 TEST_F(EditNewsTest, KeysMoveTheCursor) {
   const MoveCase cases[] = {
-      {"up", {11, 5}, ExtendedKey(kUp), {10, 5}},
-      {"up_on_row_10", {10, 5}, ExtendedKey(kUp), {10, 5}},
-      {"down", {18, 5}, ExtendedKey(kDown), {19, 5}},
-      {"down_on_row_19", {19, 5}, ExtendedKey(kDown), {19, 5}},
-      {"left", {12, 40}, ExtendedKey(kLeft), {12, 39}},
-      {"left_in_column_3_goes_up", {11, 3}, ExtendedKey(kLeft), {10, 78}},
-      {"left_on_row_10_column_3", {10, 3}, ExtendedKey(kLeft), {10, 3}},
-      {"right", {12, 40}, ExtendedKey(kRight), {12, 41}},
-      {"right_in_column_78_goes_down", {18, 78}, ExtendedKey(kRight), {19, 3}},
-      {"right_on_row_19_column_78", {19, 78}, ExtendedKey(kRight), {19, 78}},
-      {"home", {12, 40}, ExtendedKey(kHome), {12, 3}},
-      {"end", {12, 40}, ExtendedKey(kEnd), {12, 78}},
-      {"page_up_keeps_column", {15, 40}, ExtendedKey(kPageUp), {10, 40}},
-      {"page_down_keeps_column", {12, 40}, ExtendedKey(kPageDown), {19, 40}},
+      {"up", {11, 5}, Key::Extended(kUp), {10, 5}},
+      {"up_on_row_10", {10, 5}, Key::Extended(kUp), {10, 5}},
+      {"down", {18, 5}, Key::Extended(kDown), {19, 5}},
+      {"down_on_row_19", {19, 5}, Key::Extended(kDown), {19, 5}},
+      {"left", {12, 40}, Key::Extended(kLeft), {12, 39}},
+      {"left_in_column_3_goes_up", {11, 3}, Key::Extended(kLeft), {10, 78}},
+      {"left_on_row_10_column_3", {10, 3}, Key::Extended(kLeft), {10, 3}},
+      {"right", {12, 40}, Key::Extended(kRight), {12, 41}},
+      {"right_in_column_78_goes_down", {18, 78}, Key::Extended(kRight), {19, 3}},
+      {"right_on_row_19_column_78", {19, 78}, Key::Extended(kRight), {19, 78}},
+      {"home", {12, 40}, Key::Extended(kHome), {12, 3}},
+      {"end_on_an_empty_row", {12, 40}, Key::Extended(kEnd), {12, 3}},
+      {"page_up_keeps_column", {15, 40}, Key::Extended(kPageUp), {10, 40}},
+      {"page_down_keeps_column", {12, 40}, Key::Extended(kPageDown), {19, 40}},
       {"enter", {12, 40}, kEnter, {13, 3}},
       {"enter_on_row_19", {19, 40}, kEnter, {19, 40}},
-      {"shift_tab", {12, 6}, ExtendedKey(kShiftTab), {12, 3}},
-      {"shift_tab_from_column_5", {12, 5}, ExtendedKey(kShiftTab), {12, 5}},
-      {"shift_tab_never_changes_row", {13, 3}, ExtendedKey(kShiftTab), {13, 3}},
-      {"insert", {12, 40}, ExtendedKey(kInsert), {12, 40}},
-      {"delete", {12, 40}, ExtendedKey(kDelete), {12, 40}},
+      {"shift_tab", {12, 6}, Key::Extended(kShiftTab), {12, 3}},
+      {"shift_tab_from_column_5", {12, 5}, Key::Extended(kShiftTab), {12, 5}},
+      {"shift_tab_never_changes_row", {13, 3}, Key::Extended(kShiftTab), {13, 3}},
+      {"insert", {12, 40}, Key::Extended(kInsert), {12, 40}},
+      {"delete", {12, 40}, Key::Extended(kDelete), {12, 40}},
       {"backspace", {12, 40}, kBackspace, {12, 39}},
       {"backspace_in_column_3", {12, 3}, kBackspace, {12, 3}},
-      {"key_code_0_ignored", {12, 40}, Text(1, '\0'), {12, 40}},
-      {"letter", {12, 40}, "x", {12, 41}},
-      {"letter_in_column_77", {12, 77}, "x", {12, 78}},
-      {"letter_in_column_78_wraps", {12, 78}, "x", {13, 3}},
-      {"letter_on_row_18_column_78", {18, 78}, "x", {19, 3}},
-      {"letter_in_last_cell_stays", {19, 78}, "x", {19, 78}},
-      {"extended_key_not_in_table_refused", {12, 40}, ExtendedKey(kF1), {12, 40}},
-      {"ctrl_z_refused", {12, 40}, "\x1a", {12, 40}},
-      {"ctrl_l_redraws", {12, 40}, "\x0c", {12, 40}},
+      {"key_code_0_ignored", {12, 40}, Char('\0'), {12, 40}},
+      {"letter", {12, 40}, Char('x'), {12, 41}},
+      {"letter_in_column_77", {12, 77}, Char('x'), {12, 78}},
+      {"letter_in_column_78_wraps", {12, 78}, Char('x'), {13, 3}},
+      {"letter_on_row_18_column_78", {18, 78}, Char('x'), {19, 3}},
+      {"letter_in_last_cell_stays", {19, 78}, Char('x'), {19, 78}},
+      {"extended_key_not_in_table_refused", {12, 40}, Key::Extended(kF1), {12, 40}},
+      {"ctrl_z_refused", {12, 40}, Char('\x1a'), {12, 40}},
+      {"ctrl_l_redraws", {12, 40}, Char('\x0c'), {12, 40}},
       // Ctrl+C at a terminal interrupts; from redirected keys it is a heart.
-      {"character_3_is_a_glyph", {12, 40}, "\x03", {12, 41}},
+      {"character_3_is_a_glyph", {12, 40}, Char('\x03'), {12, 41}},
       // The Tab rule.
       {"tab", {12, 3}, kTab, {12, 6}},
       {"tab_from_74", {12, 74}, kTab, {12, 77}},
@@ -250,7 +257,7 @@ TEST_F(EditNewsTest, KeysMoveTheCursor) {
     SCOPED_TRACE(c.name);
     console = Console();
     keyboard.seen.clear();
-    std::vector<Text> keys = MovesTo(c.from.row, c.from.column);
+    std::vector<Key> keys = MovesTo(c.from.row, c.from.column);
     keys.push_back(c.key);
     EditAndSave({kEnter}, keys);
     const std::vector<Console> loop = keyboard.LoopWaits();
@@ -262,9 +269,9 @@ TEST_F(EditNewsTest, KeysMoveTheCursor) {
 }
 
 TEST_F(EditNewsTest, MovingKeysLeaveGridAndScreenAlone) {
-  EditAndSave({kEnter}, {ExtendedKey(kDown), ExtendedKey(kRight), kTab, ExtendedKey(kShiftTab), ExtendedKey(kEnd),
-                         ExtendedKey(kHome), ExtendedKey(kPageDown), ExtendedKey(kPageUp), ExtendedKey(kInsert),
-                         ExtendedKey(kDelete), kEnter, ExtendedKey(kLeft), ExtendedKey(kUp), Text(1, '\0')});
+  EditAndSave({kEnter}, {Key::Extended(kDown), Key::Extended(kRight), kTab, Key::Extended(kShiftTab), Key::Extended(kEnd),
+                         Key::Extended(kHome), Key::Extended(kPageDown), Key::Extended(kPageUp), Key::Extended(kInsert),
+                         Key::Extended(kDelete), kEnter, Key::Extended(kLeft), Key::Extended(kUp), Char('\0')});
   const Console first = keyboard.LoopWaits().front();
   const Console last = keyboard.LoopWaits().back();
   for (int r = 10; r <= 19; ++r) EXPECT_EQ(last.RowText(r), first.RowText(r)) << r;
@@ -273,9 +280,9 @@ TEST_F(EditNewsTest, MovingKeysLeaveGridAndScreenAlone) {
 
 // ---- typing, Backspace and saving -------------------------------------------
 
-TEST_F(EditNewsTest, FiveLettersSaveAsSeventyFourCharacterLines) {
-  EditAndSave({kEnter}, {"a", "b", "c", "d", "e"});
-  EXPECT_EQ(run->NewsLines[1], "abcde" + Text(69, ' '));
+TEST_F(EditNewsTest, FiveLettersSaveAsSeventySixCharacterLines) {
+  EditAndSave({kEnter}, {Char('a'), Char('b'), Char('c'), Char('d'), Char('e')});
+  EXPECT_EQ(run->NewsLines[1], "abcde" + Text(71, ' '));
   for (int line = 2; line <= 10; ++line) EXPECT_EQ(run->NewsLines[line], kBlankLine) << line;
   for (int line = 11; line <= kMaxNewsLines; ++line) ASSERT_EQ(run->NewsLines[line], "") << line;
   EXPECT_EQ(Screen(10, 3, 7), "abcde");
@@ -283,41 +290,41 @@ TEST_F(EditNewsTest, FiveLettersSaveAsSeventyFourCharacterLines) {
   EXPECT_EQ(console.At(10, 8), (Cell{' ', 0x40})) << "untouched cells stay red";
 }
 
-TEST_F(EditNewsTest, ColumnsSeventySevenAndSeventyEightAreShownButNotSaved) {
-  std::vector<Text> keys = MovesTo(12, 75);
-  keys.insert(keys.end(), {"w", "x", "y", "z", "n"});
+TEST_F(EditNewsTest, ColumnsSeventySevenAndSeventyEightAreSavedAsShown) {
+  std::vector<Key> keys = MovesTo(12, 75);
+  keys.insert(keys.end(), {Char('w'), Char('x'), Char('y'), Char('z'), Char('n')});
   EditAndSave({kEnter}, keys);
   EXPECT_EQ(Screen(12, 75, 78), "wxyz");
   EXPECT_EQ(run->EditGrid[12][77], 'y');
   EXPECT_EQ(run->EditGrid[12][78], 'z');
   EXPECT_EQ(run->EditGrid[13][3], 'n') << "typing in column 78 moves to the next row";
-  EXPECT_EQ(run->NewsLines[3], Text(72, ' ') + "wx");
-  EXPECT_EQ(run->NewsLines[4], "n" + Text(73, ' '));
+  EXPECT_EQ(run->NewsLines[3], Text(72, ' ') + "wxyz");
+  EXPECT_EQ(run->NewsLines[4], "n" + Text(75, ' '));
 }
 
 TEST_F(EditNewsTest, LastCellTakesEveryKeyTypedThere) {
-  std::vector<Text> keys = MovesTo(19, 76);
-  keys.insert(keys.end(), {"p", "q", "r", "s"});
+  std::vector<Key> keys = MovesTo(19, 76);
+  keys.insert(keys.end(), {Char('p'), Char('q'), Char('r'), Char('s')});
   EditAndSave({kEnter}, keys);
   EXPECT_EQ(Screen(19, 76, 78), "pqs");
   EXPECT_EQ(run->EditGrid[19][78], 's');
-  EXPECT_EQ(run->NewsLines[10], Text(73, ' ') + "p");
+  EXPECT_EQ(run->NewsLines[10], Text(73, ' ') + "pqs");
   EXPECT_EQ(LastLoopPosition(), (Position{19, 78}));
 }
 
 TEST_F(EditNewsTest, BackspaceErasesOnScreenAndInGrid) {
-  EditAndSave({kEnter}, {"a", "b", "c", "d", "e", kBackspace, kBackspace});
+  EditAndSave({kEnter}, {Char('a'), Char('b'), Char('c'), Char('d'), Char('e'), kBackspace, kBackspace});
   EXPECT_EQ(Screen(10, 3, 7), "abc  ");
   for (int c : {6, 7}) {
     EXPECT_EQ(console.At(10, c).ch, ' ');
     EXPECT_EQ(console.At(10, c).attr & 0x70, 0) << "an erased cell shows black";
     EXPECT_EQ(run->EditGrid[10][c], ' ');
   }
-  EXPECT_EQ(run->NewsLines[1], "abc" + Text(71, ' '));
+  EXPECT_EQ(run->NewsLines[1], "abc" + Text(73, ' '));
 }
 
 TEST_F(EditNewsTest, BackspaceOnAnUntypedCellBlanksIt) {
-  std::vector<Text> keys = MovesTo(11, 10);
+  std::vector<Key> keys = MovesTo(11, 10);
   keys.push_back(kBackspace);
   EditAndSave({kEnter}, keys);
   EXPECT_EQ(console.At(11, 9).ch, ' ');
@@ -326,16 +333,95 @@ TEST_F(EditNewsTest, BackspaceOnAnUntypedCellBlanksIt) {
 }
 
 TEST_F(EditNewsTest, BackspaceInColumnThreeChangesNothing) {
-  EditAndSave({kEnter}, {"a", ExtendedKey(kLeft), kBackspace, ExtendedKey(kDown), kBackspace});
+  EditAndSave({kEnter}, {Char('a'), Key::Extended(kLeft), kBackspace, Key::Extended(kDown), kBackspace});
   EXPECT_EQ(console.At(10, 3), (Cell{'a', 0x07}));
   EXPECT_EQ(console.At(11, 3), (Cell{' ', 0x40}));
-  EXPECT_EQ(run->NewsLines[1], "a" + Text(73, ' '));
+  EXPECT_EQ(run->NewsLines[1], "a" + Text(75, ' '));
 }
 
 TEST_F(EditNewsTest, TypingOverReplacesTheCell) {
-  EditAndSave({kEnter}, {"a", "b", ExtendedKey(kLeft), ExtendedKey(kLeft), "X", ExtendedKey(kEnd), "q"});
-  EXPECT_EQ(run->NewsLines[1], "Xb" + Text(72, ' '));
-  EXPECT_EQ(run->EditGrid[10][78], 'q');
+  EditAndSave({kEnter}, {Char('a'), Char('b'), Key::Extended(kLeft), Key::Extended(kLeft), Char('X'), Key::Extended(kEnd), Char('q')});
+  EXPECT_EQ(run->NewsLines[1], "Xbq" + Text(73, ' ')) << "End goes on after the text";
+}
+
+// Keys that type into a row from column 3 ("_" leaves a cell untouched),
+// then go to a column of that row.
+std::vector<Key> Typing(int row, const Text& cells, int thenTo) {
+  std::vector<Key> keys = {Key::Extended(kPageUp), Key::Extended(kHome)};
+  keys.insert(keys.end(), row - 10, Key::Extended(kDown));
+  for (char c : cells) keys.push_back(c == '_' ? Key::Extended(kRight) : Char(c));
+  // Typing in column 78 may have left the row: back to its column 3.
+  keys.insert(keys.end(), {Key::Extended(kPageUp), Key::Extended(kHome)});
+  keys.insert(keys.end(), row - 10, Key::Extended(kDown));
+  keys.insert(keys.end(), thenTo - 3, Key::Extended(kRight));
+  return keys;
+}
+
+TEST_F(EditNewsTest, EndGoesAfterTheLastNonBlank) {
+  const struct {
+    const char* name;
+    Text cells;  // row 12 from column 3
+    int from;    // the column End is pressed in
+    int to;
+  } cases[] = {
+      {"empty row", "", 40, 3},
+      {"after the text", "abc", 4, 6},
+      {"blanks inside count as text", "a  b", 3, 7},
+      {"trailing typed blanks do not", "ab   ", 3, 5},
+      {"from beyond the text", "ab", 60, 5},
+      {"text to column 77", Text(74, '_') + "y", 3, 78},
+      {"text in column 78", Text(75, '_') + "z", 3, 78},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartAgain();
+    std::vector<Key> keys = Typing(12, c.cells, c.from);
+    keys.push_back(Key::Extended(kEnd));
+    EditAndSave({kEnter}, keys);
+    EXPECT_EQ(LastLoopPosition(), (Position{12, c.to}));
+  }
+}
+
+// Delete pulls the rest of the row left; the characters move, the colours
+// stay with their cells.
+TEST_F(EditNewsTest, DeleteRemovesTheCharacterUnderTheCursor) {
+  const uint8_t typed = 0x07, red = 0x40;
+  const struct {
+    const char* name;
+    Text cells;   // row 11 from column 3
+    int at;       // the column Delete is pressed in
+    Text line;    // NewsLines(2) afterwards
+    Text screen;  // columns 3 to 8 afterwards
+    uint8_t attrs[6];
+  } cases[] = {
+      {"inside the text", "abcde", 4, "acde" + Text(72, ' '), "acde  ", {typed, typed, typed, typed, typed, red}},
+      {"the last character", "abc", 5, "ab" + Text(74, ' '), "ab    ", {typed, typed, typed, red, red, red}},
+      {"after the text", "ab", 6, "ab" + Text(74, ' '), "ab    ", {typed, typed, red, red, red, red}},
+      {"across untouched cells", "a__b", 3, "  b" + Text(73, ' '), "  b   ", {typed, red, red, typed, red, red}},
+      {"empty row", "", 3, Text(76, ' '), "      ", {red, red, red, red, red, red}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartAgain();
+    std::vector<Key> keys = Typing(11, c.cells, c.at);
+    keys.push_back(Key::Extended(kDelete));
+    EditAndSave({kEnter}, keys);
+    EXPECT_EQ(run->NewsLines[2], c.line);
+    EXPECT_EQ(Screen(11, 3, 8), c.screen);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(console.At(11, 3 + i).attr, c.attrs[i]) << "column " << 3 + i;
+    EXPECT_EQ(LastLoopPosition(), (Position{11, c.at})) << "the cursor stays";
+  }
+}
+
+TEST_F(EditNewsTest, DeleteAtTheEndOfTheRowLetsABlankIn) {
+  std::vector<Key> keys = Typing(13, Text(74, '_') + "yz", 77);
+  keys.push_back(Key::Extended(kDelete));
+  EditAndSave({kEnter}, keys);
+  EXPECT_EQ(run->NewsLines[4], Text(74, ' ') + "z ");
+  EXPECT_EQ(console.At(13, 77), (Cell{'z', 0x07}));
+  EXPECT_EQ(console.At(13, 78), (Cell{' ', 0x07})) << "a typed cell keeps its colours";
+  EXPECT_EQ(LastLoopPosition(), (Position{13, 77}));
+  EXPECT_EQ(console.At(13, 79), (Cell{' ', 0x40})) << "the frame's inside is not touched";
 }
 
 // Each of these would break the block or the form: Ctrl+Z ends the block in
@@ -346,23 +432,20 @@ TEST_F(EditNewsTest, TypingOverReplacesTheCell) {
 TEST_F(EditNewsTest, KeysThatWouldBreakTheNewsAreRefusedWithABeep) {
   const struct {
     const char* name;
-    Text key;
+    Key key;
   } refused[] = {
-      {"f1", ExtendedKey(kF1)}, {"f12", ExtendedKey(kF12)}, {"ctrl_at", ExtendedKey(kCtrlAt)},
-      {"bell", "\x07"},         {"line_feed", "\x0a"},      {"vertical_tab", "\x0b"},
-      {"ctrl_z", "\x1a"},       {"right_28", "\x1c"},       {"left_29", "\x1d"},
-      {"up_30", "\x1e"},        {"down_31", "\x1f"},       {"ctrl_e", "\x05"},
-      {"ctrl_n", "\x0e"},       {"ctrl_o", "\x0f"},        {"ctrl_q", "\x11"},
-      {"ctrl_s", "\x13"},       {"ctrl_x", "\x18"},        {"club_suit", kRefusedCharacter},
+      {"f1", Key::Extended(kF1)}, {"f12", Key::Extended(kF12)}, {"ctrl_at", Key::Extended(kCtrlAt)},
+      {"bell", Char('\x07')},         {"line_feed", Char('\x0a')},      {"vertical_tab", Char('\x0b')},
+      {"ctrl_z", Char('\x1a')},       {"right_28", Char('\x1c')},       {"left_29", Char('\x1d')},
+      {"up_30", Char('\x1e')},        {"down_31", Char('\x1f')},        {"ctrl_e", Char('\x05')},
+      {"ctrl_n", Char('\x0e')},       {"ctrl_o", Char('\x0f')},         {"ctrl_q", Char('\x11')},
+      {"ctrl_s", Char('\x13')},       {"ctrl_x", Char('\x18')},         {"club_suit", kRefusedCharacter},
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(c.name);
-    console = Console();
-    keyboard.seen.clear();
-    run = std::make_unique<RunState>();
-    for (auto& row : run->EditGrid) row.fill(' ');
-    EditAndSave({kEnter}, {"a", c.key, "b"});
-    EXPECT_EQ(run->NewsLines[1], "ab" + Text(72, ' '));
+    StartAgain();
+    EditAndSave({kEnter}, {Char('a'), c.key, Char('b')});
+    EXPECT_EQ(run->NewsLines[1], "ab" + Text(74, ' '));
     EXPECT_EQ(console.BeepCount(), 1);
     EXPECT_EQ(console.At(10, 4), (Cell{'b', 0x07}));
   }
@@ -376,11 +459,9 @@ TEST_F(EditNewsTest, EveryOtherCharacterIsStored) {
       glyphs += static_cast<char>(code);
   }
   ASSERT_EQ(glyphs.substr(0, 8), "\x01\x02\x03\x04\x06\x10\x12\x14");
-  std::vector<Text> keys;
-  for (size_t i = 0; i < glyphs.size(); ++i) {
-    keys.push_back(glyphs.substr(i, 1));
-    if (i % 74 == 73) keys.push_back(kEnter);  // each saved line holds 74
-  }
+  std::vector<Key> keys;
+  // Typing in column 78 goes on in column 3 of the next row.
+  for (size_t i = 0; i < glyphs.size(); ++i) keys.push_back(Char(glyphs[i]));
   EditAndSave({kEnter}, keys);
   Text saved;
   for (int line = 1; line <= 4; ++line) saved += run->NewsLines[line];
@@ -389,9 +470,9 @@ TEST_F(EditNewsTest, EveryOtherCharacterIsStored) {
 }
 
 TEST_F(EditNewsTest, CtrlLAsksForTheWholeScreenAndStoresNothing) {
-  EditAndSave({"T", "\x0c", "i", kEnter}, {"a", "\x0c", "b"});
+  EditAndSave({Char('T'), Char('\x0c'), Char('i'), kEnter}, {Char('a'), Char('\x0c'), Char('b')});
   EXPECT_EQ(run->NewsTitle, "Ti");
-  EXPECT_EQ(run->NewsLines[1], "ab" + Text(72, ' '));
+  EXPECT_EQ(run->NewsLines[1], "ab" + Text(74, ' '));
   EXPECT_EQ(console.RedrawCount(), 2);
   EXPECT_EQ(console.BeepCount(), 0);
   EXPECT_EQ(console.At(9, 13), (Cell{'T', 0x0F})) << "the form is not cleared";
@@ -400,35 +481,32 @@ TEST_F(EditNewsTest, CtrlLAsksForTheWholeScreenAndStoresNothing) {
 // ---- the menu -------------------------------------------------------------
 
 TEST_F(EditNewsTest, MenuIsShownAndAnsweredInColumnFortyOne) {
-  EditAndSave({kEnter}, {"a"});
+  EditAndSave({kEnter}, {Char('a')});
   // The answer is awaited right after the menu was printed.
   const Console& menu = keyboard.seen[keyboard.seen.size() - 2];
   EXPECT_EQ(menu.RowText(23).substr(9, 27), "(A)bort, (S)ave, (C)ontinue");
   EXPECT_EQ(menu.At(23, 10).attr, 0x0C);
   EXPECT_EQ(menu.Row(), 23);
   EXPECT_EQ(menu.Column(), 41);
-  EXPECT_FALSE(menu.CursorVisible());
+  EXPECT_TRUE(menu.CursorVisible()) << "where the answer goes";
   EXPECT_EQ(console.At(23, 41), (Cell{'s', 0x0F}));
 }
 
 TEST_F(EditNewsTest, MenuAnswersOtherThanSaveOrAbortContinueEditing) {
-  const std::vector<std::vector<Text>> answers = {
-      {kEnter}, {"c", kEnter}, {"C", kEnter}, {"x", kEnter}, {"q", "s", kEnter}, {"s", kBackspace, kEnter},
+  const std::vector<std::vector<Key>> answers = {
+      {kEnter}, {Char('c'), kEnter}, {Char('C'), kEnter}, {Char('x'), kEnter}, {Char('q'), Char('s'), kEnter}, {Char('s'), kBackspace, kEnter},
       // Esc closes the menu again, also after a letter.
-      {kEsc}, {"s", kEsc}};
+      {kEsc}, {Char('s'), kEsc}};
   for (const auto& answer : answers) {
-    SCOPED_TRACE(answer.front());
-    console = Console();
-    keyboard.seen.clear();
-    run = std::make_unique<RunState>();
-    for (auto& row : run->EditGrid) row.fill(' ');
-    std::vector<Text> keys = {"a", ExtendedKey(kDown), ExtendedKey(kHome), kEsc};
+    SCOPED_TRACE(::testing::PrintToString(answer));
+    StartAgain();
+    std::vector<Key> keys = {Char('a'), Key::Extended(kDown), Key::Extended(kHome), kEsc};
     keys.insert(keys.end(), answer.begin(), answer.end());
-    keys.push_back("b");
+    keys.push_back(Char('b'));
     EditAndSave({kEnter}, keys);
     // Editing went on where it was: row 11, column 3.
-    EXPECT_EQ(run->NewsLines[1], "a" + Text(73, ' '));
-    EXPECT_EQ(run->NewsLines[2], "b" + Text(73, ' '));
+    EXPECT_EQ(run->NewsLines[1], "a" + Text(75, ' '));
+    EXPECT_EQ(run->NewsLines[2], "b" + Text(75, ' '));
     // The menu row was blanked, black on black, before the final Esc.
     const Console back = keyboard.LoopWaits().back();
     for (int c = 2; c <= 79; ++c) ASSERT_EQ(back.At(23, c), (Cell{' ', 0x00})) << c;
@@ -436,24 +514,24 @@ TEST_F(EditNewsTest, MenuAnswersOtherThanSaveOrAbortContinueEditing) {
 }
 
 TEST_F(EditNewsTest, SaveAnswerInEitherCase) {
-  for (const Text s : {"s", "S"}) {
+  for (const Key s : {Char('s'), Char('S')}) {
     run = std::make_unique<RunState>();
     for (auto& row : run->EditGrid) row.fill(' ');
-    EditAndSave({"T", kEnter}, {"z"}, s);
-    EXPECT_EQ(run->NewsTitle, "T") << s;
-    EXPECT_EQ(run->NewsLines[1], "z" + Text(73, ' ')) << s;
+    EditAndSave({Char('T'), kEnter}, {Char('z')}, s);
+    EXPECT_EQ(run->NewsTitle, "T") << static_cast<char>(s.Char());
+    EXPECT_EQ(run->NewsLines[1], "z" + Text(75, ' ')) << static_cast<char>(s.Char());
   }
 }
 
 TEST_F(EditNewsTest, AbortClearsToBlackAndEndsTheRunWithStatusZero) {
-  for (const Text a : {"a", "A"}) {
-    SCOPED_TRACE(a);
+  for (const Key a : {Char('a'), Char('A')}) {
+    SCOPED_TRACE(static_cast<char>(a.Char()));
     console = Console();
     console.MoveCursor(25, 1);
     console.PrintText("kept");
     run = std::make_unique<RunState>();
     for (auto& row : run->EditGrid) row.fill(' ');
-    Type({"T", kEnter, "x", kEsc, a, kEnter});
+    Type({Char('T'), kEnter, Char('x'), kEsc, a, kEnter});
     try {
       EditNews(platform, *run);
       ADD_FAILURE() << "an abort does not return";

@@ -85,7 +85,7 @@ class TextToBlockTest : public TempDirTest {
     Platform platform{console, keyboard, clock, files};
     ReadConfigFile(platform, run_);
     ImportAsciiFile(platform, run_);
-    files.OpenOutput("Nws2.Tmp", 1);
+    files.OpenFreshOutput("Nws2.Tmp", 1);
     WriteImportBlock(platform, run_, 1);
     files.CloseFile(1);
     return Read("Nws2.Tmp");

@@ -43,6 +43,14 @@ TEST_F(ConfigTest, FieldsAsTheReadingRulesGiveThem) {
       {"  My BBS  \r\nx\r\n1\r\n2\r\nC:\\PCB\\NEWS\r\nrest", "", "My BBS", "C:\\PCB\\NEWS"},
       {"B\r\nx\r\n1 2\r\nline4\r\nline5\r\n", "", "B", "line4"},
       {"B\r\nx\r\n1,2\r\nline4\r\n", "", "B", "line4"},
+      // The name is the rest of the line where the second number ended.
+      {"B\r\nx\r\n1, 2\r\nline4\r\n", "", "B", "line4"},
+      {"B\r\nx\r\n1 ,2  \r\nline4\r\n", "", "B", "line4"},
+      {"B\nx\n1 2\nline4\n", "", "B", "line4"},
+      {"B\r\nx\r\n1 2 3\r\nline4\r\n", "", "B", "3"},
+      {"B\r\nx\r\n1,\r\nline4\r\nline5\r\n", "", "B", "line4"},
+      {"B\r\nx\r\n1,2,\r\nline4\r\n", "", "B", ""},
+      {"B\r\nx\r\n1 \r\n2\r\nline5\r\n", "", "B", "line5"},
       {"B\r\nx\r\n\r\n\r\nnews\r\n", "", "B", "news"},
       {"  name\t\r\nx\r\n1\r\n2\r\nnews  \r\n", "", "name", "news  "},  // the tab: blanks, trimmed
       {"B\r\nx\r\n1\r\n2\r\n", "N.TXT", "B", "N.TXT"},  // four fields are enough with -N
@@ -65,32 +73,6 @@ TEST_F(ConfigTest, AFileThatEndsEarlyIsFatal) {
       EXPECT_EQ(error.Message(), "Input past end of file");
     }
     files_.CloseAll();
-  }
-}
-
-// -D is only noted here: the install replaces the news, so nothing is
-// deleted before the new news is in place.
-TEST_F(ConfigTest, DashDIsNotedWhateverTheWordAndDeletesNothing) {
-  struct Case {
-    std::array<Text, 6> words;
-    bool replace;
-  };
-  const Case cases[] = {
-      {{"", "-CX", "-D"}, true},
-      {{"", "-CX", "-d"}, true},
-      {{"", "-DELETE", "-CX"}, true},
-      {{"", "-CX", "-D", "-D", "-D"}, true},
-      {{"", "-CX", "-FD"}, false},
-      {{"", "-CX"}, false},
-  };
-  for (const Case& c : cases) {
-    Write("news", "old");
-    RunState run;
-    run.ArgWords = c.words;
-    run.settings.NewsFile = "NEWS";
-    DeleteOldNews(platform_, run);
-    EXPECT_EQ(run.settings.ReplaceOldNews, c.replace) << c.words[2];
-    EXPECT_EQ(Read("news"), "old") << c.words[2];
   }
 }
 

@@ -36,5 +36,22 @@ TEST(ReportTest, ReadableWhateverColoursTheFailedStepLeft) {
   }
 }
 
+// A name in the report shows its control bytes as text: nothing beeps,
+// clears the screen or moves the cursor, and UTF-8 letters show as typed.
+TEST(ReportTest, ANameOnTheScreenShowsItsControlBytesEscaped) {
+  Console console;
+  ScriptedKeyboard keyboard;
+  FixedClock clock("01-02-2026", "03:04:05");
+  Files files;
+  Platform platform{console, keyboard, clock, files};
+  console.PrintText("above");
+  const FatalError error("Path not found", "OpenInput", {"/w/\x07\x0c\x0b\n\x1b[6n Caf\xC3\xA9\xFF", ""});
+  EXPECT_EQ(ReportFatal(platform, error, false), 255);
+  EXPECT_EQ(console.RowText(1).substr(0, 5), "above");
+  EXPECT_EQ(console.RowText(2).substr(0, 51),
+            "Path not found: /w/\\x07\\x0c\\x0b\\x0a\\x1b[6n Caf\x82\\xff");
+  EXPECT_EQ(console.BeepCount(), 0);
+}
+
 }  // namespace
 }  // namespace yarchrn

@@ -37,6 +37,20 @@ const Arrangement kArrangements[] = {
 
 constexpr int kRounds = 15;
 
+// The order in which the runs stored, when the news file is every block
+// joined in front of the old news, the last one's first; nothing otherwise.
+std::optional<std::vector<int>> StoringOrder(const std::string& now, const std::vector<std::string>& blocks,
+                                             const std::string& oldNews) {
+  std::vector<int> order(blocks.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+  do {
+    std::optional<std::string> expected = oldNews;
+    for (int i : order) expected = Joined(blocks[static_cast<size_t>(i)], expected);
+    if (now == *expected) return order;
+  } while (std::next_permutation(order.begin(), order.end()));
+  return std::nullopt;
+}
+
 class RunsAtOnceTest : public ::testing::TestWithParam<Arrangement> {
  protected:
   void SetUp() override {
@@ -86,7 +100,6 @@ class RunsAtOnceTest : public ::testing::TestWithParam<Arrangement> {
 
 TEST_P(RunsAtOnceTest, EveryBlockLandsNewestFirstAndNothingIsLeft) {
   const int runs = GetParam().runs;
-  std::vector<int> order(static_cast<size_t>(runs));
   int orders = 0;
   for (int round = 0; round < kRounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
@@ -100,16 +113,9 @@ TEST_P(RunsAtOnceTest, EveryBlockLandsNewestFirstAndNothingIsLeft) {
     }
 
     // Some order of storing, the last one's block first.
-    const std::string now = ReadBytes(news_);
-    bool matched = false;
-    for (int i = 0; i < runs; ++i) order[static_cast<size_t>(i)] = i;
-    do {
-      std::optional<std::string> expected = oldNews_;
-      for (int i : order) expected = Joined(blocks_[static_cast<size_t>(i)], expected);
-      matched = now == *expected;
-    } while (!matched && std::next_permutation(order.begin(), order.end()));
-    EXPECT_TRUE(matched) << "the news file is no join of every block in front of the old news";
-    if (matched && !std::is_sorted(order.begin(), order.end())) ++orders;
+    const std::optional<std::vector<int>> order = StoringOrder(ReadBytes(news_), blocks_, oldNews_);
+    EXPECT_TRUE(order) << "the news file is no join of every block in front of the old news";
+    if (order && !std::is_sorted(order->begin(), order->end())) ++orders;
 
     for (size_t i = 0; i < dirs_.size(); ++i) {
       std::vector<std::string> expected = {"bbs.cfg"};
@@ -127,6 +133,56 @@ TEST_P(RunsAtOnceTest, EveryBlockLandsNewestFirstAndNothingIsLeft) {
 
 INSTANTIATE_TEST_SUITE_P(Arrangements, RunsAtOnceTest, ::testing::ValuesIn(kArrangements),
                          [](const ::testing::TestParamInfo<Arrangement>& info) { return std::string(info.param.name); });
+
+// Runs that reach one news file by different names (its own, a link to it
+// from another directory, another letter case) lock the one directory it
+// stands in, and take turns.
+TEST(RunsByOtherNamesTest, ALinkItsTargetAndAnotherCaseTakeTurns) {
+  if (!ClockCanBePinned()) GTEST_SKIP() << "faketime is not installed: the block bytes cannot be pinned";
+  const fs::path root = MakeTempDir("other-names");
+  const fs::path news = root / "news" / "NEWS";
+  fs::create_directories(root / "news");
+  fs::create_directories(root / "elsewhere");
+  fs::create_symlink(news, root / "elsewhere" / "NEWS");
+  const std::string names[] = {news.string(), (root / "elsewhere" / "NEWS").string(), (root / "NEWS" / "news").string()};
+  std::string oldNews;
+  for (int i = 0; oldNews.size() < 8 * 1024 * 1024; ++i) oldNews += "Old news " + std::to_string(i) + "\r\n";
+  std::vector<Launch> launches;
+  std::vector<std::string> blocks;
+  for (size_t i = 0; i < std::size(names); ++i) {
+    const fs::path dir = root / ("work-" + std::to_string(i));
+    fs::create_directories(dir);
+    WriteBytes(dir / "bbs.cfg", ConfigText("Busy Board", names[i]));
+    WriteBytes(dir / "news.txt", AsciiFor(std::to_string(i)));
+    Launch launch;
+    launch.dir = dir;
+    launch.args = {"-Cbbs.cfg", "-Fnews.txt"};
+    launch.errFile = root / ("err-" + std::to_string(i));
+    launches.push_back(launch);
+    // Alone, without old news: where no NEWS stands, the other case names
+    // a file of its own.
+    const Outcome alone = RunProgram(launch);
+    ASSERT_EQ(alone.status, 0) << alone.err;
+    for (const std::string& made : Entries(root / "news")) {
+      blocks.push_back(ReadBytes(root / "news" / made));
+      fs::remove(root / "news" / made);
+    }
+  }
+  ASSERT_EQ(blocks.size(), std::size(names));
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    WriteBytes(news, oldNews);
+    std::vector<std::unique_ptr<Child>> children;
+    for (const Launch& launch : launches) children.push_back(std::make_unique<Child>(launch));
+    for (const std::unique_ptr<Child>& child : children) {
+      const Outcome outcome = child->Wait();
+      EXPECT_EQ(outcome.status, 0) << outcome.err;
+    }
+    EXPECT_TRUE(StoringOrder(ReadBytes(news), blocks, oldNews)) << "a block was lost: the runs did not take turns";
+    EXPECT_EQ(Entries(root / "news"), (std::vector<std::string>{"NEWS"}));
+  }
+  fs::remove_all(root);
+}
 
 // A thousand runs in a row into one news file.
 TEST(RunsInARowTest, AThousandRunsKeepEveryBlockNewestFirstAndOneCtrlZAtTheEnd) {

@@ -158,13 +158,18 @@ TEST_P(FaultInjectionTest, EveryFailedCallLeavesOldOrNewNewsAndTheNextRunInstall
           EXPECT_TRUE(saved == oldNews) << "Nws.Tmp is not the old news";
         }
         // Nothing but the inputs and, after a failure, the two temporary
-        // files; the news file's directory holds the news file alone.
+        // files; the news file's directory holds the news file alone. A
+        // lock file stays only where its removal was the call that failed.
+        const auto lockLeft = [&op](const std::string& name) { return name == ".yarchrn.lock" && op == "unlink"; };
         for (const std::string& name : Entries(work_)) {
           const bool input = name == "bbs.cfg" || name == "news.txt";
           const bool temporary = name == "Nws.Tmp" || name == "Nws2.Tmp";
-          EXPECT_TRUE(input || (temporary && (outcome.status != 0 || op == "unlink"))) << "left in the work directory: " << name;
+          EXPECT_TRUE(input || lockLeft(name) || (temporary && (outcome.status != 0 || op == "unlink")))
+              << "left in the work directory: " << name;
         }
-        for (const std::string& name : Entries(newsDir_)) EXPECT_EQ(name, "NEWS") << "left beside the news file";
+        for (const std::string& name : Entries(newsDir_)) {
+          EXPECT_TRUE(name == "NEWS" || lockLeft(name)) << "left beside the news file: " << name;
+        }
 
         // The sysop runs it again, and it works.
         const Outcome again = Start({});

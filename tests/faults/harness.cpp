@@ -48,8 +48,11 @@ Environment ChildEnvironment(const Launch& launch) {
 Child::Child(const Launch& launch) : timeout_(launch.timeoutSeconds) {
   errFile_ = launch.errFile.empty() ? fs::path(launch.dir.string() + ".err") : launch.errFile;
   // No terminal and standard output thrown away: the run is a job, as from cron.
-  process_ = std::make_unique<ChildProcess>(ChildSetup{.program = YARCHRN_BINARY,
-                                                       .args = launch.args,
+  std::vector<std::string> words = launch.asUser;
+  words.push_back(YARCHRN_BINARY);
+  words.insert(words.end(), launch.args.begin(), launch.args.end());
+  process_ = std::make_unique<ChildProcess>(ChildSetup{.program = words.front(),
+                                                       .args = {words.begin() + 1, words.end()},
                                                        .directory = launch.dir,
                                                        .environment = ChildEnvironment(launch),
                                                        .err = errFile_});
@@ -61,10 +64,7 @@ pid_t Child::Pid() const { return process_->Pid(); }
 
 void Child::Collect() {
   done_ = true;
-  const ChildEnd end = process_->Wait();
-  outcome_.status = end.status;
-  outcome_.signal = end.signal;
-  outcome_.peakRssKb = end.peakRssKb;
+  static_cast<ChildEnd&>(outcome_) = process_->Wait();
   std::ifstream in(errFile_, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();

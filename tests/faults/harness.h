@@ -12,9 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace yarchrn {
-class ChildProcess;
-}
+#include "support/child_process.h"
 
 namespace yarchrn::faults {
 
@@ -27,14 +25,12 @@ struct Launch {
   bool inject = false;                                      // preload the fault library
   double timeoutSeconds = 60;                               // then it counts as hung and is killed
   fs::path errFile;                                         // standard error; empty: a file beside dir
+  std::vector<std::string> asUser;                          // a command the run goes through (setpriv ...)
 };
 
-struct Outcome {
-  int status = -1;  // exit status, -1 when ended by a signal
-  int signal = 0;
-  bool hung = false;
+struct Outcome : ChildEnd {
+  bool hung = false;  // killed after its time was up
   std::string err;
-  long peakRssKb = 0;  // the child's own peak resident set
 };
 
 // A started program; Wait collects it.

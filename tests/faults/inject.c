@@ -20,6 +20,15 @@
  *                         each flush ("fsync PATH") and each rename
  *                         ("rename FROM TO") the program makes
  *
+ * Names swapped under the program, as another user would swap them: just
+ * before the Nth counted call of one operation, a name is replaced in one
+ * step by a symbolic link (the program's own calls then meet the link).
+ *
+ *   YARCHRN_SWAP_OP       operation name, as for YARCHRN_FAULT_OP
+ *   YARCHRN_SWAP_AT       before which call, counting from 1
+ *   YARCHRN_SWAP_NAME     the path replaced
+ *   YARCHRN_SWAP_LINK     what the link that takes its place points to
+ *
  * Calls on descriptors 0 to 2 and on anything but regular files and
  * directories (terminals, pipes, /dev/null) are neither counted nor failed:
  * the faults are aimed at the files the program keeps news in, not at the
@@ -43,6 +52,7 @@
 #include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
+#include <sys/xattr.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -60,8 +70,11 @@ enum Operation {
   Truncate,
   Allocate,
   Chmod,
+  Chown,
   Link,
   Flock,
+  Lock,     /* fcntl's record locks, open-file-description ones included */
+  SetAttr,  /* fsetxattr and fremovexattr: ACLs and other attributes */
   Clone, /* the FICLONE and FICLONERANGE ioctls */
   Map,   /* mmap of a file */
   SyncRange,
@@ -70,7 +83,7 @@ enum Operation {
 
 static const char* const operations[OperationCount] = {
     "open",   "openr",           "read",     "write",     "fsync",     "close",  "rename", "unlink",
-    "copy_file_range", "sendfile", "ftruncate", "fallocate", "fchmod", "link",   "flock",
+    "copy_file_range", "sendfile", "ftruncate", "fallocate", "fchmod", "fchown", "link",   "flock", "fcntl", "fsetxattr",
     "clone", "mmap", "sync_file_range"};
 
 static long calls[OperationCount];
@@ -81,6 +94,8 @@ static long firedAt = 0;
 static int delayed = -1;
 static long delayMs = 0;
 static long terminalWrites = 0;
+static int swapped = -1;
+static long swapAt = 0;
 static long long terminalBytes = 0;
 
 /* Through an integer: ISO C has no conversion from an object pointer to a
@@ -102,6 +117,25 @@ __attribute__((constructor)) static void ReadChoice(void) {
     if (strcmp(slow, operations[i]) == 0) delayed = i;
   }
   if (ms != NULL) delayMs = atol(ms);
+  const char* swap = getenv("YARCHRN_SWAP_OP");
+  const char* swapWhen = getenv("YARCHRN_SWAP_AT");
+  for (int i = 0; swap != NULL && i < OperationCount; ++i) {
+    if (strcmp(swap, operations[i]) == 0) swapped = i;
+  }
+  if (swapWhen != NULL) swapAt = atol(swapWhen);
+}
+
+/* Puts the link under the name: made beside it, renamed over it. */
+static void Swap(void) {
+  const char* name = getenv("YARCHRN_SWAP_NAME");
+  const char* target = getenv("YARCHRN_SWAP_LINK");
+  if (name == NULL || target == NULL) return;
+  char beside[4096];
+  snprintf(beside, sizeof beside, "%s.swap", name);
+  REAL("unlink", int (*)(const char*))(beside);
+  if (REAL("symlink", int (*)(const char*, const char*))(target, beside) == 0) {
+    REAL("rename", int (*)(const char*, const char*))(beside, name);
+  }
 }
 
 __attribute__((destructor)) static void WriteReport(void) {
@@ -192,6 +226,7 @@ static int Strike(enum Operation op, const void* caller) {
   Delay(op);
   errno = saved;
   const long n = ++calls[op];
+  if ((int)op == swapped && n == swapAt) Swap();
   if ((int)op != chosen || n != chosenAt) return 0;
   firedAt = n;
   errno = chosenErrno;
@@ -365,13 +400,32 @@ int rename(const char* from, const char* to) {
   if (Strike(Rename, CALLER)) return -1;
   return REAL("rename", int (*)(const char*, const char*))(from, to);
 }
+/* A name relative to a directory descriptor, as a path from the root. */
+static const char* PathAt(int dirfd, const char* path, char* buffer, size_t size) {
+  if (dirfd == AT_FDCWD || path[0] == '/') return path;
+  char link[64], directory[4096];
+  snprintf(link, sizeof link, "/proc/self/fd/%d", dirfd);
+  const ssize_t n = readlink(link, directory, sizeof directory - 1);
+  if (n < 0) return path;
+  directory[n] = 0;
+  snprintf(buffer, size, "%s/%s", directory, path);
+  return buffer;
+}
+
+static void TraceRename(int fromDir, const char* from, int toDir, const char* to) {
+  char fromPath[8192], toPath[8192];
+  const int saved = errno;
+  Trace("rename", PathAt(fromDir, from, fromPath, sizeof fromPath), PathAt(toDir, to, toPath, sizeof toPath));
+  errno = saved;
+}
+
 int renameat(int fromDir, const char* from, int toDir, const char* to) {
-  if (FromProgram(CALLER)) Trace("rename", from, to);
+  if (FromProgram(CALLER)) TraceRename(fromDir, from, toDir, to);
   if (Strike(Rename, CALLER)) return -1;
   return REAL("renameat", int (*)(int, const char*, int, const char*))(fromDir, from, toDir, to);
 }
 int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags) {
-  if (FromProgram(CALLER)) Trace("rename", from, to);
+  if (FromProgram(CALLER)) TraceRename(fromDir, from, toDir, to);
   if (Strike(Rename, CALLER)) return -1;
   return REAL("renameat2", int (*)(int, const char*, int, const char*, unsigned))(fromDir, from, toDir, to, flags);
 }
@@ -429,7 +483,7 @@ int fchmod(int fd, mode_t mode) {
   return REAL("fchmod", int (*)(int, mode_t))(fd, mode);
 }
 int fchown(int fd, uid_t owner, gid_t group) {
-  if (Aimed(fd) && Strike(Chmod, CALLER)) return -1;
+  if (Aimed(fd) && Strike(Chown, CALLER)) return -1;
   return REAL("fchown", int (*)(int, uid_t, gid_t))(fd, owner, group);
 }
 
@@ -445,6 +499,43 @@ int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) 
 int flock(int fd, int operation) {
   if (AimedOrDirectory(fd) && Strike(Flock, CALLER)) return -1;
   return REAL("flock", int (*)(int, int))(fd, operation);
+}
+
+/* Only the lock requests are aimed at; the rest of fcntl (descriptor
+ * flags, duplicates) passes untouched. */
+static int IsLockRequest(int command) {
+  return command == F_SETLK || command == F_SETLKW || command == F_GETLK || command == F_OFD_SETLK ||
+         command == F_OFD_SETLKW || command == F_OFD_GETLK;
+}
+
+static int Fcntl(const char* real, int fd, int command, void* argument, const void* caller) {
+  if (IsLockRequest(command) && Aimed(fd) && Strike(Lock, caller)) return -1;
+  return REAL(real, int (*)(int, int, ...))(fd, command, argument);
+}
+
+/* The third argument is an integer or a pointer; either passes as a word. */
+#define FCNTL_ARGUMENT(command)        \
+  va_list args;                        \
+  va_start(args, command);             \
+  void* argument = va_arg(args, void*); \
+  va_end(args);
+
+int fcntl(int fd, int command, ...) {
+  FCNTL_ARGUMENT(command)
+  return Fcntl("fcntl", fd, command, argument, CALLER);
+}
+int fcntl64(int fd, int command, ...) {
+  FCNTL_ARGUMENT(command)
+  return Fcntl("fcntl64", fd, command, argument, CALLER);
+}
+
+int fsetxattr(int fd, const char* name, const void* value, size_t size, int flags) {
+  if (Aimed(fd) && Strike(SetAttr, CALLER)) return -1;
+  return REAL("fsetxattr", int (*)(int, const char*, const void*, size_t, int))(fd, name, value, size, flags);
+}
+int fremovexattr(int fd, const char* name) {
+  if (Aimed(fd) && Strike(SetAttr, CALLER)) return -1;
+  return REAL("fremovexattr", int (*)(int, const char*))(fd, name);
 }
 
 /* The clone that shares a file's blocks: aimed at the file it fills. Any

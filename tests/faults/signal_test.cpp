@@ -116,15 +116,16 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
     });
 
-// Saving fails: "Nws2.Tmp" is a directory, so the block cannot be written.
+// Saving fails: "Nws2.Tmp" became a directory while the sysop typed, so the
+// block cannot be written.
 // The fatal report waits for a key; a key ends the run with status 255, and
 // a terminal that closes instead ends it too.
 class FatalInTheEditorTest : public EditorSignalTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(FatalInTheEditorTest, ReportsRestoresTheTerminalAndKeepsTheNews) {
   const bool hangUp = GetParam();
-  fs::create_directory(dir_ / "Nws2.Tmp");
   Open();
+  fs::create_directory(dir_ / "Nws2.Tmp");
   Type("Spring news\rHello\x1b");
   ASSERT_TRUE(session_->WaitForText("(A)bort, (S)ave, (C)ontinue"));
   Type("s\r");

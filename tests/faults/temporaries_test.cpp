@@ -164,6 +164,65 @@ TEST_F(TemporariesTest, LinksPlantedUnderTheTemporaryNamesAreNeverFollowed) {
   }
 }
 
+// The saved old news is a second name of the news file where that shows
+// nobody anything new (the news file's own directory, or a news file only
+// its owner may read), and a copy elsewhere; the news comes out the same.
+TEST_F(TemporariesTest, TheSavedOldNewsIsASecondNameWhereItAddsNoAccess) {
+  struct Case {
+    const char* name;
+    bool inWork;       // the news file in the current directory
+    mode_t mode;
+    bool acl;          // an ACL entry for another user
+    long links;        // linkat calls the run makes
+  };
+  const Case cases[] = {
+      {"in the current directory", true, 0644, false, 1},
+      {"elsewhere, only the owner's", false, 0600, false, 1},
+      {"elsewhere, readable by all", false, 0644, false, 0},
+      {"elsewhere, the owner's and an ACL entry", false, 0600, true, 0},
+  };
+  const fs::path report = root_ / "report";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path news = c.inWork ? work_ / "NEWS" : news_;
+    fs::remove(news_);
+    fs::remove(work_ / "NEWS");
+    WriteBytes(news, oldNews_);
+    chmod(news.c_str(), c.mode);
+    if (c.acl) {
+      ASSERT_EQ(std::system(("setfacl -m u:nobody:r " + news.string()).c_str()), 0);
+    }
+    struct stat before{};
+    ASSERT_EQ(stat(news.c_str(), &before), 0);
+    fs::remove(report);
+    const Outcome outcome = Start({"-N" + news.string()}, {{"YARCHRN_FAULT_REPORT", report.string()}});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_TRUE(FileHolds(news, Joined(block_, oldNews_)));
+    std::ifstream in(report);
+    std::string kind, op;
+    long n = 0, links = -1;
+    while (in >> kind >> op >> n) {
+      if (kind == "count" && op == "link") links = n;
+    }
+    EXPECT_EQ(links, c.links);
+    struct stat info{};
+    ASSERT_EQ(stat(news.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode, before.st_mode);
+    EXPECT_EQ(info.st_nlink, 1u);
+  }
+}
+
+// Other names of the news file keep the old news: said once.
+TEST_F(TemporariesTest, OtherNamesOfTheNewsFileAreNoted) {
+  WriteBytes(news_, oldNews_);
+  fs::create_hard_link(news_, newsDir_ / "NEWS.BAK");
+  const Outcome outcome = Start({});
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_TRUE(FileHolds(news_, Joined(block_, oldNews_)));
+  EXPECT_TRUE(FileHolds(newsDir_ / "NEWS.BAK", oldNews_));
+  EXPECT_NE(outcome.err.find("has 1 other name(s) (hard links), which keep the old news"), std::string::npos) << outcome.err;
+}
+
 // A directory under a temporary's name cannot be removed unasked: the run
 // stops, its report names the temporary, and the news is untouched.
 TEST_F(TemporariesTest, ADirectoryUnderATemporaryNameIsAFatalReportThatNamesIt) {

@@ -28,7 +28,7 @@ using namespace yarchrn;
 // Every key a timed wait asks for comes at once.
 class NoWaits : public Waits {
  public:
-  Text KeyWithin(Keyboard& keyboard, int /*milliseconds*/) override { return keyboard.WaitKey(); }
+  std::optional<Key> KeyWithin(Keyboard& keyboard, int /*milliseconds*/) override { return keyboard.WaitKey(); }
   void Sleep(int /*milliseconds*/) override {}
 };
 
@@ -85,7 +85,7 @@ YARCHRN_FUZZ_TARGET(display) {
   CheckPage(page.str());
 
   Console console;
-  ScriptedKeyboard keyboard(std::deque<Text>(64, "\r"));
+  ScriptedKeyboard keyboard(std::deque<Key>(64, kKeyEnter));
   NoWaits waits;
   ConsoleSurface surface(console, keyboard, &waits);
   NewsViewer viewer(surface, settings);

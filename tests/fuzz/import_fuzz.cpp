@@ -43,7 +43,7 @@ YARCHRN_FUZZ_TARGET(import) {
   }
 
   const std::string block = yarchrn::fuzz::ScratchFile(".blk", "", 0);
-  files.OpenOutput(block, 1);
+  files.OpenFreshOutput(block, 1);
   yarchrn::WriteImportBlock(platform, run, 1);
   files.CloseFile(1);
   return 0;

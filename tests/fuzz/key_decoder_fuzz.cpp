@@ -1,6 +1,7 @@
-// The key decoder over arbitrary bytes: every key it gives is one character
-// or character 0 and a scan code, nothing is held back after Expire, and
-// bytes split across reads decode as the same bytes in one read.
+// The key decoder over arbitrary bytes: every key it gives is a character
+// (beyond ASCII only from a UTF-8 terminal) or an extended key it knows,
+// nothing is held back after Expire, and bytes split across reads decode as
+// the same bytes in one read.
 //
 // Input: one byte of options (bit 0: UTF-8 terminal, bit 1: keys from a
 // terminal rather than redirected), then chunk lengths
@@ -14,9 +15,17 @@
 
 namespace {
 
-void CheckKeys(const std::vector<yarchrn::Text>& keys) {
-  for (const yarchrn::Text& key : keys) {
-    YARCHRN_FUZZ_CHECK(key.size() == 1 || (key.size() == 2 && key[0] == '\0'));
+using yarchrn::Key;
+
+bool KnownScanCode(yarchrn::ScanCode scan) {
+  using namespace yarchrn;
+  return scan == 0 || scan == kCtrlAt || scan == kShiftTab || (scan >= kF1 && scan <= kF10) ||
+         (scan >= kHome && scan <= kDelete) || scan == kF11 || scan == kF12;
+}
+
+void CheckKeys(const std::vector<Key>& keys, bool utf8) {
+  for (const Key& key : keys) {
+    YARCHRN_FUZZ_CHECK(key.IsExtended() ? KnownScanCode(key.Scan()) : utf8 || key.Char() < 0x80);
   }
 }
 
@@ -28,20 +37,20 @@ YARCHRN_FUZZ_TARGET(key_decoder) {
   const bool lineFeedIsEnter = (data[0] & 2) == 0;
   yarchrn::KeyDecoder split(utf8, lineFeedIsEnter);
   yarchrn::KeyDecoder whole(utf8, lineFeedIsEnter);
-  std::vector<yarchrn::Text> splitKeys;
+  std::vector<Key> splitKeys;
   std::string segment;  // bytes since the last Expire, for the one-read decoder
-  std::vector<std::vector<yarchrn::Text>> segmentsSplit, segmentsWhole;
+  std::vector<std::vector<Key>> segmentsSplit, segmentsWhole;
 
   auto closeSegment = [&] {
-    std::vector<yarchrn::Text> expired = split.Expire();
-    CheckKeys(expired);
+    std::vector<Key> expired = split.Expire();
+    CheckKeys(expired, utf8);
     YARCHRN_FUZZ_CHECK(!split.Pending());
     splitKeys.insert(splitKeys.end(), expired.begin(), expired.end());
     segmentsSplit.push_back(splitKeys);
     splitKeys.clear();
 
-    std::vector<yarchrn::Text> keys = whole.Feed(segment);
-    std::vector<yarchrn::Text> rest = whole.Expire();
+    std::vector<Key> keys = whole.Feed(segment);
+    std::vector<Key> rest = whole.Expire();
     keys.insert(keys.end(), rest.begin(), rest.end());
     segmentsWhole.push_back(keys);
     segment.clear();
@@ -55,8 +64,8 @@ YARCHRN_FUZZ_TARGET(key_decoder) {
     const size_t take = std::min<size_t>(length, size - at);
     const std::string chunk(reinterpret_cast<const char*>(data + at), take);
     at += take;
-    std::vector<yarchrn::Text> keys = split.Feed(chunk);
-    CheckKeys(keys);
+    std::vector<Key> keys = split.Feed(chunk);
+    CheckKeys(keys, utf8);
     splitKeys.insert(splitKeys.end(), keys.begin(), keys.end());
     segment += chunk;
     if (expire) closeSegment();

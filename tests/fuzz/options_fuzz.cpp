@@ -1,6 +1,6 @@
 // The command line over arbitrary bytes: the tail rebuilt from arguments,
-// split into at most five words, scanned for each option, and every value
-// taken as a -T time format. None of it may fail.
+// split into words (five of them read), scanned for every option, and every
+// value taken as a -T time format. None of it may fail.
 //
 // Input: the arguments, separated by NUL bytes.
 #include <cstring>
@@ -27,28 +27,35 @@ YARCHRN_FUZZ_TARGET(options) {
   for (const std::string& arg : args) argv.push_back(arg.c_str());
   argv.push_back(nullptr);
 
-  const yarchrn::Text tail = yarchrn::CommandTail(static_cast<int>(args.size()), argv.data());
+  const yarchrn::Text tail = yarchrn::TypedCommandTail(static_cast<int>(args.size()), argv.data());
   YARCHRN_FUZZ_CHECK(tail.empty() || tail.front() != ' ');
-  for (char ch : tail) YARCHRN_FUZZ_CHECK(!(ch >= 'a' && ch <= 'z'));
 
   for (const yarchrn::Text& line : {tail, yarchrn::Text(reinterpret_cast<const char*>(data), size)}) {
     std::array<yarchrn::Text, 6> words;
-    yarchrn::SplitCommandLine(line, words);
+    const std::vector<yarchrn::Text> unread = yarchrn::SplitCommandLine(line, words);
     YARCHRN_FUZZ_CHECK(words[0].empty());
+    YARCHRN_FUZZ_CHECK(unread.empty() || !words[5].empty());
     for (size_t i = 1; i <= 5; ++i) {
       YARCHRN_FUZZ_CHECK(words[i].find_first_of(" \t") == yarchrn::Text::npos);
       YARCHRN_FUZZ_CHECK(i == 1 || !words[i - 1].empty() || words[i].empty());  // no gaps
     }
-    for (const char* option : {"-C", "-F", "-N", "-T", "-D"}) {
-      const std::optional<yarchrn::Text> value = yarchrn::ScanOption(words, option);
-      if (!value) continue;
-      bool found = false;
-      for (size_t i = 1; i <= 5 && !found; ++i) {
-        found = words[i].size() >= 2 && yarchrn::UpperCase(words[i].substr(0, 2)) == option &&
-                words[i].substr(2) == *value;
-      }
-      YARCHRN_FUZZ_CHECK(found);
-      yarchrn::TimeFormatOf(*value);
+    const yarchrn::Options options = yarchrn::ScanOptions(words, unread);
+    // Every word has an effect or is named, each at most once, in order.
+    size_t taken = 0;
+    for (const auto* value : {&options.config, &options.ascii, &options.news, &options.timeFormat}) {
+      if (!value->has_value()) continue;
+      ++taken;
+      yarchrn::TimeFormatOf(**value);
+    }
+    if (options.replaceOldNews) ++taken;
+    size_t given = unread.size();
+    for (size_t i = 1; i <= 5; ++i) given += words[i].empty() ? 0 : 1;
+    YARCHRN_FUZZ_CHECK(taken + options.ignored.size() >= given && options.ignored.size() <= given);
+    for (size_t i = 1; i < options.ignored.size(); ++i) {
+      YARCHRN_FUZZ_CHECK(options.ignored[i - 1].number < options.ignored[i].number);
+    }
+    for (char ch : yarchrn::IgnoredWordsNote(options.ignored)) {
+      YARCHRN_FUZZ_CHECK(ch == '\n' || static_cast<unsigned char>(ch) >= 0x20);
     }
     yarchrn::TimeFormatOf(line);
   }

@@ -46,7 +46,7 @@ class BlockTest : public TempDirTest {
     FixedClock clock(kDate, time);
     Files files;
     Platform platform{console, keyboard, clock, files};
-    files.OpenOutput(Path("Nws2.Tmp"), 1);
+    files.OpenFreshOutput(Path("Nws2.Tmp"), 1);
     writer(platform, run, 1);
     files.CloseFile(1);
     return Read("Nws2.Tmp");
@@ -200,6 +200,34 @@ TEST_F(BlockTest, EditorRowsWithinTheLimitsAreEightyColumns) {
   const std::string block = Written(run, "21:14:05", WriteEditorBlock);
   const std::string afterHeader = block.substr((kH1 + kH2 + H3("Harbour", 16, 20, "21:14") + kH4).size());
   EXPECT_EQ(VisibleWidth(afterHeader.substr(0, afterHeader.find("\r\n"))), 6u * 80u);
+}
+
+// The editor saves its 76 columns: a line whose columns 77 and 78 are blank
+// gives the bytes its first 74 columns gave, and one with text only there is
+// no longer a blank line.
+TEST_F(BlockTest, EditorLinesOfSeventySixColumns) {
+  const std::string news = "News up to column 76" + B(54);  // columns 3 to 76
+  const struct {
+    const char* name;
+    std::string line3;
+    std::string row;  // the third text row written
+  } cases[] = {
+      {"columns 77 and 78 blank: as 74 columns", news + B(2), "@X10\xB3 @X1F" + news + B(3) + "@X19\xB3"},
+      {"full to column 78", news + "yz", "@X10\xB3 @X1F" + news + "yz" + B(1) + "@X19\xB3"},
+      {"text only in 77 and 78", B(74) + "yz", "@X10\xB3 @X1F" + B(74) + "yz" + B(1) + "@X19\xB3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunState run = Board("Harbour");
+    run.NewsTitle = "Harbour news";
+    run.NewsLines[1] = news + B(2);
+    run.NewsLines[2] = B(76);
+    run.NewsLines[3] = c.line3;
+    for (int j = 4; j <= 10; ++j) run.NewsLines[j] = B(76);
+    EXPECT_EQ(Written(run, "21:14:05", WriteEditorBlock), EditorBlock("Harbour news", {news, c.line3}));
+    EXPECT_EQ(EditorRow(c.line3), c.row);
+    EXPECT_EQ(VisibleWidth(c.row), 80u);
+  }
 }
 
 // ---- import layout ----

@@ -63,7 +63,7 @@ class StoreTest : public TempDirTest {
     const fs::path path = dir_.string() + ".block";
     Files files;
     Platform platform{console_, keyboard_, clock_, files};
-    files.OpenOutput(path.string(), 1);
+    files.OpenFreshOutput(path.string(), 1);
     if (variant == BlockVariant::Import) {
       WriteImportBlock(platform, run, 1);
     } else {
@@ -233,9 +233,8 @@ TEST_F(StoreTest, AFailedStepStopsTheRunAndKeepsTheOldNews) {
   const Case cases[] = {
       // The save cannot write over a directory: nothing else is written.
       {"directory where the copy goes", [](const fs::path& d) { fs::create_directory(d / "Nws.Tmp"); }, nullptr},
-      // The block cannot be written: the save is kept as a second copy.
-      {"directory where the block goes", [](const fs::path& d) { fs::create_directory(d / "Nws2.Tmp"); },
-       kOldNews.c_str()},
+      // Nor over the block's: found before the old news is saved.
+      {"directory where the block goes", [](const fs::path& d) { fs::create_directory(d / "Nws2.Tmp"); }, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -246,11 +245,12 @@ TEST_F(StoreTest, AFailedStepStopsTheRunAndKeepsTheOldNews) {
     const Outcome outcome = Store(run, BlockVariant::Import);
     EXPECT_TRUE(outcome.fatal.has_value());
     EXPECT_EQ(Read("NEWS"), kOldNews);
+    EXPECT_FALSE(fs::exists(dir_ / ".yarchrn.lock"));
     if (c.copy) {
       EXPECT_EQ(Read("Nws.Tmp"), c.copy);
     } else {
       EXPECT_FALSE(fs::is_regular_file(dir_ / "Nws.Tmp"));
-      EXPECT_FALSE(fs::exists(dir_ / "Nws2.Tmp"));
+      EXPECT_FALSE(fs::is_regular_file(dir_ / "Nws2.Tmp"));
     }
   }
 }

@@ -51,7 +51,7 @@ TEST(ConsoleTest, ClearScreenKeepsRow25) {
   console.MoveCursor(25, 1);
   console.PrintText("status");
   console.SetColours(7, 1);
-  console.MoveCursor(5, 9, 1);
+  console.MoveCursor(5, 9, Cursor::Shown);
   console.ClearScreen();
   for (int row = 1; row <= 24; ++row) EXPECT_TRUE(RowIs(console, row, ' ', 0x17));
   EXPECT_EQ(console.RowText(25), "status" + std::string(74, ' '));
@@ -65,7 +65,7 @@ TEST(ConsoleTest, ClearScreenKeepsRow25) {
 TEST(ConsoleTest, EightyCharactersOnRow25WrapOnlyWithTheNext) {
   Console console;
   MarkRows(console);
-  console.MoveCursor(25, 1, 1);
+  console.MoveCursor(25, 1, Cursor::Shown);
   console.PrintText(std::string(80, '#'));
   EXPECT_EQ(console.RowText(25), std::string(80, '#'));
   EXPECT_EQ(console.RowText(1)[0], 'A');  // nothing scrolled
@@ -207,13 +207,13 @@ TEST(ConsoleTest, BeepAndFormFeed) {
 TEST(ConsoleTest, MoveCursorKeepsRowWhenAbsentAndSetsVisibility) {
   Console console;
   console.MoveCursor(12, 3);
-  console.MoveCursor(std::nullopt, 40, 1);
+  console.MoveCursor(std::nullopt, 40, Cursor::Shown);
   EXPECT_EQ(console.Row(), 12);
   EXPECT_EQ(console.Column(), 40);
   EXPECT_TRUE(console.CursorVisible());
   console.MoveCursor(25, 80);
   EXPECT_TRUE(console.CursorVisible());
-  console.MoveCursor(1, 1, 0);
+  console.MoveCursor(1, 1, Cursor::Hidden);
   EXPECT_FALSE(console.CursorVisible());
 }
 
@@ -232,8 +232,6 @@ TEST(ConsoleTest, OutOfRangeValuesAreFatal) {
       {"MoveCursor", [](Console& c) { c.MoveCursor(1, 0); }},
       {"MoveCursor", [](Console& c) { c.MoveCursor(1, 81); }},
       {"MoveCursor", [](Console& c) { c.MoveCursor(std::nullopt, 81); }},
-      {"MoveCursor", [](Console& c) { c.MoveCursor(1, 1, 2); }},
-      {"MoveCursor", [](Console& c) { c.MoveCursor(1, 1, -1); }},
   };
   for (const Case& c : cases) {
     Console console;

@@ -1,7 +1,6 @@
-// The key decoder: bytes as terminals send them, to PC key texts.
+// The key decoder: bytes as terminals send them, to PC keys.
 #include "platform/key_decoder.h"
-#include "platform/keyboard.h"
-#include "platform/scan_codes.h"
+#include "support/scripted_keyboard.h"
 
 #include <gtest/gtest.h>
 
@@ -13,77 +12,77 @@ namespace {
 struct Case {
   const char* name;
   std::string bytes;
-  std::vector<Text> keys;
+  std::vector<Key> keys;
 };
 
 const std::vector<Case>& Cases() {
   static const std::vector<Case> cases = {
-      {"letter", "a", {"a"}},
-      {"digits and blank", "1 2", {"1", " ", "2"}},
-      {"Enter as CR", "\r", {"\r"}},
-      {"Enter as LF (redirected keys)", "\n", {"\r"}},
-      {"CR LF is one Enter", "\r\n", {"\r"}},
-      {"two LF are two Enters", "\n\n", {"\r", "\r"}},
-      {"Backspace as DEL", "\x7f", {"\x08"}},
-      {"Backspace as BS", "\x08", {"\x08"}},
-      {"Tab", "\t", {"\t"}},
-      {"Ctrl+A and Ctrl+Z", "\x01\x1a", {"\x01", "\x1a"}},
-      {"Ctrl+C is a key", "\x03", {"\x03"}},
-      {"Ctrl+@", std::string(1, '\0'), {ExtendedKey(kCtrlAt)}},
+      {"letter", "a", Chars("a")},
+      {"digits and blank", "1 2", Chars("1 2")},
+      {"Enter as CR", "\r", Chars("\r")},
+      {"Enter as LF (redirected keys)", "\n", Chars("\r")},
+      {"CR LF is one Enter", "\r\n", Chars("\r")},
+      {"two LF are two Enters", "\n\n", Chars("\r\r")},
+      {"Backspace as DEL", "\x7f", Chars("\x08")},
+      {"Backspace as BS", "\x08", Chars("\x08")},
+      {"Tab", "\t", Chars("\t")},
+      {"Ctrl+A and Ctrl+Z", "\x01\x1a", Chars("\x01\x1a")},
+      {"Ctrl+C is a key", "\x03", Chars("\x03")},
+      {"Ctrl+@", std::string(1, '\0'), {Key::Extended(kCtrlAt)}},
       {"Up Down Right Left (CSI)",
        "\x1b[A\x1b[B\x1b[C\x1b[D",
-       {ExtendedKey(kUp), ExtendedKey(kDown), ExtendedKey(kRight), ExtendedKey(kLeft)}},
+       {Key::Extended(kUp), Key::Extended(kDown), Key::Extended(kRight), Key::Extended(kLeft)}},
       {"Up Down Right Left (SS3)",
        "\x1bOA\x1bOB\x1bOC\x1bOD",
-       {ExtendedKey(kUp), ExtendedKey(kDown), ExtendedKey(kRight), ExtendedKey(kLeft)}},
-      {"Ctrl+Up has a modifier", "\x1b[1;5A", {ExtendedKey(kUp)}},
-      {"Shift+Right", "\x1b[1;2C", {ExtendedKey(kRight)}},
-      {"rxvt shifted and ctrl arrows", "\x1b[a\x1bOd", {ExtendedKey(kUp), ExtendedKey(kLeft)}},
+       {Key::Extended(kUp), Key::Extended(kDown), Key::Extended(kRight), Key::Extended(kLeft)}},
+      {"Ctrl+Up has a modifier", "\x1b[1;5A", {Key::Extended(kUp)}},
+      {"Shift+Right", "\x1b[1;2C", {Key::Extended(kRight)}},
+      {"rxvt shifted and ctrl arrows", "\x1b[a\x1bOd", {Key::Extended(kUp), Key::Extended(kLeft)}},
       {"Home in every form",
        "\x1b[H\x1b[1~\x1b[7~\x1bOH",
-       {ExtendedKey(kHome), ExtendedKey(kHome), ExtendedKey(kHome), ExtendedKey(kHome)}},
+       {Key::Extended(kHome), Key::Extended(kHome), Key::Extended(kHome), Key::Extended(kHome)}},
       {"End in every form",
        "\x1b[F\x1b[4~\x1b[8~\x1bOF",
-       {ExtendedKey(kEnd), ExtendedKey(kEnd), ExtendedKey(kEnd), ExtendedKey(kEnd)}},
-      {"Insert Delete", "\x1b[2~\x1b[3~", {ExtendedKey(kInsert), ExtendedKey(kDelete)}},
-      {"Page Up Page Down", "\x1b[5~\x1b[6~", {ExtendedKey(kPageUp), ExtendedKey(kPageDown)}},
-      {"Ctrl+Delete", "\x1b[3;5~", {ExtendedKey(kDelete)}},
-      {"rxvt Shift+Delete and Ctrl+Home", "\x1b[3$\x1b[7^", {ExtendedKey(kDelete), ExtendedKey(kHome)}},
+       {Key::Extended(kEnd), Key::Extended(kEnd), Key::Extended(kEnd), Key::Extended(kEnd)}},
+      {"Insert Delete", "\x1b[2~\x1b[3~", {Key::Extended(kInsert), Key::Extended(kDelete)}},
+      {"Page Up Page Down", "\x1b[5~\x1b[6~", {Key::Extended(kPageUp), Key::Extended(kPageDown)}},
+      {"Ctrl+Delete", "\x1b[3;5~", {Key::Extended(kDelete)}},
+      {"rxvt Shift+Delete and Ctrl+Home", "\x1b[3$\x1b[7^", {Key::Extended(kDelete), Key::Extended(kHome)}},
       {"F1-F4 as SS3",
        "\x1bOP\x1bOQ\x1bOR\x1bOS",
-       {ExtendedKey(kF1), ExtendedKey(kF2), ExtendedKey(kF3), ExtendedKey(kF4)}},
+       {Key::Extended(kF1), Key::Extended(kF2), Key::Extended(kF3), Key::Extended(kF4)}},
       {"F1-F4 as CSI n ~",
        "\x1b[11~\x1b[12~\x1b[13~\x1b[14~",
-       {ExtendedKey(kF1), ExtendedKey(kF2), ExtendedKey(kF3), ExtendedKey(kF4)}},
+       {Key::Extended(kF1), Key::Extended(kF2), Key::Extended(kF3), Key::Extended(kF4)}},
       {"F1-F5 Linux console",
        "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E",
-       {ExtendedKey(kF1), ExtendedKey(kF2), ExtendedKey(kF3), ExtendedKey(kF4), ExtendedKey(kF5)}},
-      {"Shift+F1 xterm", "\x1b[1;2P", {ExtendedKey(kF1)}},
+       {Key::Extended(kF1), Key::Extended(kF2), Key::Extended(kF3), Key::Extended(kF4), Key::Extended(kF5)}},
+      {"Shift+F1 xterm", "\x1b[1;2P", {Key::Extended(kF1)}},
       {"F5-F12",
        "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~",
-       {ExtendedKey(kF5), ExtendedKey(kF6), ExtendedKey(kF7), ExtendedKey(kF8), ExtendedKey(kF9), ExtendedKey(kF10),
-        ExtendedKey(kF11), ExtendedKey(kF12)}},
-      {"Shift+Tab", "\x1b[Z", {ExtendedKey(kShiftTab)}},
-      {"keypad application mode", "\x1bOp\x1bOy\x1bOM\x1bOk", {"0", "9", "\r", "+"}},
-      {"unknown CSI swallowed", "\x1b[99~x", {"x"}},
-      {"unknown final swallowed", "\x1b[5;3qx", {"x"}},
-      {"private reply swallowed", "\x1b[?1;2cx", {"x"}},
-      {"mouse SGR report swallowed", "\x1b[<0;10;5Mx", {"x"}},
-      {"intermediate byte swallowed", "\x1b[1 qx", {"x"}},
-      {"sequence broken by a control byte", "\x1b[1\r", {"\r"}},
-      {"sequence broken by Esc", "\x1b[1\x1b[A", {ExtendedKey(kUp)}},
-      {"Linux console unknown", "\x1b[[Zx", {"x"}},
-      {"Alt+x is Esc then x", "\x1bx", {"\x1b", "x"}},
-      {"Esc Esc", "\x1b\x1b[A", {"\x1b", ExtendedKey(kUp)}},
-      {"UTF-8 e acute", "\xc3\xa9", {"\x82"}},
-      {"UTF-8 box corner", "\xe2\x94\x8c", {"\xda"}},
-      {"UTF-8 pound sign", "\xc2\xa3", {"\x9c"}},
-      {"UTF-8 no glyph refused", "\xe2\x82\xac" "a", {kRefusedCharacter, "a"}},
+       {Key::Extended(kF5), Key::Extended(kF6), Key::Extended(kF7), Key::Extended(kF8), Key::Extended(kF9), Key::Extended(kF10),
+        Key::Extended(kF11), Key::Extended(kF12)}},
+      {"Shift+Tab", "\x1b[Z", {Key::Extended(kShiftTab)}},
+      {"keypad application mode", "\x1bOp\x1bOy\x1bOM\x1bOk", Chars("09\r+")},
+      {"unknown CSI swallowed", "\x1b[99~x", Chars("x")},
+      {"unknown final swallowed", "\x1b[5;3qx", Chars("x")},
+      {"private reply swallowed", "\x1b[?1;2cx", Chars("x")},
+      {"mouse SGR report swallowed", "\x1b[<0;10;5Mx", Chars("x")},
+      {"intermediate byte swallowed", "\x1b[1 qx", Chars("x")},
+      {"sequence broken by a control byte", "\x1b[1\r", Chars("\r")},
+      {"sequence broken by Esc", "\x1b[1\x1b[A", {Key::Extended(kUp)}},
+      {"Linux console unknown", "\x1b[[Zx", Chars("x")},
+      {"Alt+x is Esc then x", "\x1bx", Chars("\x1bx")},
+      {"Esc Esc", "\x1b\x1b[A", {Char('\x1b'), Key::Extended(kUp)}},
+      {"UTF-8 e acute", "\xc3\xa9", Chars("\x82")},
+      {"UTF-8 box corner", "\xe2\x94\x8c", Chars("\xda")},
+      {"UTF-8 pound sign", "\xc2\xa3", Chars("\x9c")},
+      {"UTF-8 no glyph refused", "\xe2\x82\xac" "a", {kRefusedCharacter, Char('a')}},
       {"UTF-8 em dash refused", "\xe2\x80\x94", {kRefusedCharacter}},
-      {"UTF-8 four bytes refused", "\xf0\x9f\x98\x80" "a", {kRefusedCharacter, "a"}},
-      {"UTF-8 stray continuation dropped", "\x80" "a", {"a"}},
-      {"UTF-8 broken dropped", "\xc3" "a", {"a"}},
-      {"UTF-8 smiley is its glyph", "\xe2\x98\xba", {"\x01"}},
+      {"UTF-8 four bytes refused", "\xf0\x9f\x98\x80" "a", {kRefusedCharacter, Char('a')}},
+      {"UTF-8 stray continuation dropped", "\x80" "a", Chars("a")},
+      {"UTF-8 broken dropped", "\xc3" "a", Chars("a")},
+      {"UTF-8 smiley is its glyph", "\xe2\x98\xba", Chars("\x01")},
       {"UTF-8 bullet would beep: refused", "\xe2\x80\xa2", {kRefusedCharacter}},
       {"UTF-8 house would be DEL: refused", "\xe2\x8c\x82", {kRefusedCharacter}},
       {"UTF-8 left arrow would be Esc: refused", "\xe2\x86\x90", {kRefusedCharacter}},
@@ -91,13 +90,13 @@ const std::vector<Case>& Cases() {
       // character set switches, flow control, cancel.
       {"UTF-8 club, notes, sun, pointer, double bang, up arrow: refused",
        "\xe2\x99\xa3\xe2\x99\xab\xe2\x98\xbc\xe2\x97\x84\xe2\x80\xbc\xe2\x86\x91",
-       std::vector<Text>(6, kRefusedCharacter)},
-      {"UTF-8 heart and sign of a paragraph stay", "\xe2\x99\xa5\xc2\xb6", {"\x03", "\x14"}},
+       std::vector<Key>(6, kRefusedCharacter)},
+      {"UTF-8 heart and sign of a paragraph stay", "\xe2\x99\xa5\xc2\xb6", Chars("\x03\x14")},
   };
   return cases;
 }
 
-std::vector<Text> FeedAll(KeyDecoder& decoder, const std::string& bytes) {
+std::vector<Key> FeedAll(KeyDecoder& decoder, const std::string& bytes) {
   return decoder.Feed(bytes);
 }
 
@@ -113,9 +112,9 @@ TEST(KeyDecoder, DecodesEachCase) {
 // the other Ctrl letters.
 TEST(KeyDecoder, LineFeedFromATerminalIsCtrlJ) {
   const std::vector<Case> cases = {
-      {"Ctrl+J", "\n", {"\n"}},
-      {"Enter then Ctrl+J", "\r\n", {"\r", "\n"}},
-      {"Ctrl+J between letters", "a\nb", {"a", "\n", "b"}},
+      {"Ctrl+J", "\n", Chars("\n")},
+      {"Enter then Ctrl+J", "\r\n", Chars("\r\n")},
+      {"Ctrl+J between letters", "a\nb", Chars("a\nb")},
   };
   for (const Case& c : cases) {
     KeyDecoder decoder(true, false);
@@ -128,19 +127,19 @@ TEST(KeyDecoder, LineFeedFromATerminalIsCtrlJ) {
 TEST(KeyDecoder, TypeAheadLineFeedIsEnter) {
   KeyDecoder decoder(true, false);
   EXPECT_EQ(decoder.FeedTypeAhead("Hi\nthere\x1b[A"),
-            (std::vector<Text>{"H", "i", "\r", "t", "h", "e", "r", "e", ExtendedKey(kUp)}));
-  EXPECT_EQ(decoder.Feed("\n\r"), (std::vector<Text>{"\n", "\r"}));
+            (std::vector<Key>{Char('H'), Char('i'), Char('\r'), Char('t'), Char('h'), Char('e'), Char('r'), Char('e'), Key::Extended(kUp)}));
+  EXPECT_EQ(decoder.Feed("\n\r"), (Chars("\n\r")));
   // A sequence cut at the end of the type-ahead completes from the raw bytes.
-  EXPECT_EQ(decoder.FeedTypeAhead("\x1b["), std::vector<Text>{});
-  EXPECT_EQ(decoder.Feed("B\n"), (std::vector<Text>{ExtendedKey(kDown), "\n"}));
+  EXPECT_EQ(decoder.FeedTypeAhead("\x1b["), std::vector<Key>{});
+  EXPECT_EQ(decoder.Feed("B\n"), (std::vector<Key>{Key::Extended(kDown), Char('\n')}));
 }
 
 TEST(KeyDecoder, SplitAnywhereDecodesTheSame) {
   for (const Case& c : Cases()) {
     for (size_t cut = 1; cut < c.bytes.size(); ++cut) {
       KeyDecoder decoder;
-      std::vector<Text> keys = decoder.Feed(c.bytes.substr(0, cut));
-      for (Text& k : decoder.Feed(c.bytes.substr(cut))) keys.push_back(k);
+      std::vector<Key> keys = decoder.Feed(c.bytes.substr(0, cut));
+      for (const Key& k : decoder.Feed(c.bytes.substr(cut))) keys.push_back(k);
       EXPECT_EQ(keys, c.keys) << c.name << " cut at " << cut;
     }
   }
@@ -149,9 +148,9 @@ TEST(KeyDecoder, SplitAnywhereDecodesTheSame) {
 TEST(KeyDecoder, ByteByByteDecodesTheSame) {
   for (const Case& c : Cases()) {
     KeyDecoder decoder;
-    std::vector<Text> keys;
+    std::vector<Key> keys;
     for (char b : c.bytes) {
-      for (Text& k : decoder.Feed(std::string(1, b))) keys.push_back(k);
+      for (const Key& k : decoder.Feed(std::string(1, b))) keys.push_back(k);
     }
     EXPECT_EQ(keys, c.keys) << c.name;
   }
@@ -160,12 +159,12 @@ TEST(KeyDecoder, ByteByByteDecodesTheSame) {
 TEST(KeyDecoder, HoldsBackWhatMoreInputCouldComplete) {
   struct Held {
     std::string bytes;
-    std::vector<Text> onExpiry;
+    std::vector<Key> onExpiry;
   };
   const std::vector<Held> cases = {
-      {"\x1b", {"\x1b"}},
-      {"\x1b[", {"\x1b", "["}},
-      {"\x1bO", {"\x1b", "O"}},
+      {"\x1b", Chars("\x1b")},
+      {"\x1b[", Chars("\x1b[")},
+      {"\x1bO", Chars("\x1bO")},
       {"\x1b[1;5", {}},
       {"\x1b[[", {}},
       {"\xe2\x94", {}},
@@ -176,27 +175,31 @@ TEST(KeyDecoder, HoldsBackWhatMoreInputCouldComplete) {
     EXPECT_TRUE(decoder.Pending());
     EXPECT_EQ(decoder.Expire(), h.onExpiry) << h.bytes.substr(1);
     EXPECT_FALSE(decoder.Pending());
-    EXPECT_EQ(decoder.Feed("a"), std::vector<Text>{"a"});  // nothing left over
+    EXPECT_EQ(decoder.Feed("a"), Chars("a"));  // nothing left over
   }
 }
 
 TEST(KeyDecoder, KeysBeforeAPendingEscAreGivenAtOnce) {
   KeyDecoder decoder;
-  EXPECT_EQ(decoder.Feed("ab\x1b"), (std::vector<Text>{"a", "b"}));
+  EXPECT_EQ(decoder.Feed("ab\x1b"), (Chars("ab")));
   EXPECT_TRUE(decoder.Pending());
-  EXPECT_EQ(decoder.Feed("[B"), std::vector<Text>{ExtendedKey(kDown)});
+  EXPECT_EQ(decoder.Feed("[B"), std::vector<Key>{Key::Extended(kDown)});
 }
 
 TEST(KeyDecoder, OverlongGarbageIsDroppedWithoutWaiting) {
   KeyDecoder decoder;
   EXPECT_TRUE(decoder.Feed("\x1b[" + std::string(40, '1')).empty());
-  EXPECT_EQ(decoder.Feed("~a"), (std::vector<Text>{"~", "a"}));
+  EXPECT_EQ(decoder.Feed("~a"), (Chars("~a")));
 }
 
-TEST(KeyDecoder, Latin1InputWhenTheLocaleIsNotUtf8) {
+// A terminal whose locale names no UTF-8 is taken as ASCII: each byte beyond
+// it is refused, whatever character the terminal meant by it (UTF-8 bytes
+// included), since the screen could not show what it stored.
+TEST(KeyDecoder, BytesBeyondAsciiAreRefusedWhenTheLocaleIsNotUtf8) {
   KeyDecoder decoder(false);
-  // A C1 control is no character: dropped; a letter code page 437 lacks is refused.
-  EXPECT_EQ(decoder.Feed("\xe9\x80z\xc3"), (std::vector<Text>{"\x82", "z", kRefusedCharacter}));
+  EXPECT_EQ(decoder.Feed("\xe9\x80z\xc3\xa0\x1b[A"),
+            (std::vector<Key>{kRefusedCharacter, kRefusedCharacter, Char('z'), kRefusedCharacter, kRefusedCharacter,
+                               Key::Extended(kUp)}));
 }
 
 TEST(KeyDecoder, EscapeDelayFromTheEnvironment) {

@@ -67,6 +67,7 @@ TEST_F(NamesTest, ResolveName) {
 }
 
 TEST_F(NamesTest, FileExists) {
+  Write(std::string(200, 'a'), "a name as long as a file system allows, nearly");
   struct Case {
     Text name;
     bool exists;
@@ -97,6 +98,8 @@ TEST_F(NamesTest, FileExists) {
       {"Q:NEWS\\*.TXT", true},
       {"R:\\NEWS\\BULLETIN.TXT", false},
       {"R:*", false},
+      {"********x", false},         // at once, however many stars
+      {"*******A", true},
   };
   for (const Case& c : cases) EXPECT_EQ(FileExists(c.name), c.exists) << c.name;
 }

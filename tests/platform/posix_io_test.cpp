@@ -68,15 +68,6 @@ class MissingNameTest : public TempDirTest {
     }
     return "opened";
   }
-  std::string DeleteFilesMessage(const Text& name) {
-    Files files;
-    try {
-      files.DeleteFiles(name);
-    } catch (const FatalError& error) {
-      return error.Message();
-    }
-    return "deleted";
-  }
   std::string CopySourceMessage(const Text& name) {
     Console console;
     return RunCommand(Command::Copy({name}, "out", "copy x out >nul"), console).message;
@@ -105,7 +96,6 @@ TEST_F(MissingNameTest, FileNotFoundOrPathNotFound) {
   for (const Case& c : cases) {
     EXPECT_EQ(OpenInputMessage(c.name), c.message) << c.name;
     EXPECT_EQ(CopySourceMessage(c.name), c.message) << c.name;
-    EXPECT_EQ(DeleteFilesMessage(c.name), c.message) << c.name;
     EXPECT_EQ(DelMessage(c.name), c.message) << c.name;
     EXPECT_FALSE(FileExists(c.name)) << c.name;
   }

@@ -9,7 +9,6 @@
 #include "platform/command_tail.h"
 #include "platform/fatal.h"
 #include "platform/keyboard.h"
-#include "support/fixed_clock.h"
 #include "support/scripted_keyboard.h"
 
 namespace yarchrn {
@@ -18,41 +17,45 @@ namespace {
 using namespace std::string_literals;
 
 TEST(ScriptedKeyboardTest, GivesKeysInOrderAndFailsWhenWaitingPastTheEnd) {
-  ScriptedKeyboard keyboard({"\0H"s, "\r"});
-  EXPECT_EQ(keyboard.PollKey(), "\0H"s);
-  EXPECT_EQ(keyboard.WaitKey(), "\r");
-  EXPECT_EQ(keyboard.PollKey(), "");
+  ScriptedKeyboard keyboard({kKeyUp, kKeyEnter});
+  EXPECT_EQ(keyboard.PollKey(), kKeyUp);
+  EXPECT_EQ(keyboard.WaitKey(), kKeyEnter);
+  EXPECT_EQ(keyboard.PollKey(), std::nullopt);
   try {
     keyboard.WaitKey();
     FAIL();
   } catch (const FatalError& error) {
     EXPECT_EQ(error.Message(), "Input past end of file");
   }
-  keyboard.Push("a");
-  keyboard.Push("b");
+  keyboard.Push(Char('a'));
+  keyboard.Push(Char('b'));
   EXPECT_EQ(keyboard.Left(), 2u);
   keyboard.Flush();
-  EXPECT_EQ(keyboard.PollKey(), "");
+  EXPECT_EQ(keyboard.PollKey(), std::nullopt);
 }
 
-TEST(CommandTailTest, JoinsTrimsTheStartAndUpperCases) {
+// The tail as typed, rebuilt from the words the shell handed over.
+TEST(TypedCommandTailTest, JoinsTheArgumentsAndTrimsTheStartKeepingTheLetters) {
   struct Case {
     std::vector<const char*> words;
     Text tail;
   };
   const std::vector<Case> cases = {
       {{}, ""},
-      {{"-cFoo.cfg", "-t12"}, "-CFOO.CFG -T12"},
-      // A shell passing quoted words through: what was typed is rebuilt.
-      {{"   -cFoo.cfg ", "-t12  "}, "-CFOO.CFG  -T12  "},
-      {{"", "", "-d"}, "-D"},
-      {{"\t-c\x81x"}, "\t-C\x81X"},
+      {{"-cFoo.cfg", "-t12"}, "-cFoo.cfg -t12"},
+      // Quoted words from a shell: three blanks, -cFoo.cfg, two blanks,
+      // -t12 and two blanks, as typed.
+      {{"   -cFoo.cfg ", "-t12  "}, "-cFoo.cfg  -t12  "},
+      {{"   -cFoo.cfg", "", "-t12", "", ""}, "-cFoo.cfg  -t12  "},
+      {{"", "", "-d"}, "-d"},
+      {{"\t-c\x81x"}, "\t-c\x81x"},
+      {{"-c\x82t\xe9"}, "-c\x82t\xe9"},
       {{"  "}, ""},
   };
   for (const Case& c : cases) {
     std::vector<const char*> argv = {"yarchrn"};
     argv.insert(argv.end(), c.words.begin(), c.words.end());
-    EXPECT_EQ(CommandTail(static_cast<int>(argv.size()), argv.data()), c.tail);
+    EXPECT_EQ(TypedCommandTail(static_cast<int>(argv.size()), argv.data()), c.tail);
   }
 }
 
@@ -107,12 +110,6 @@ TEST(SystemClockTest, UsesLocalTime) {
   const int difference = (std::stoi(east.substr(0, 2)) - std::stoi(utc.substr(0, 2)) + 24) % 24;
   // An hour may turn between the two readings.
   EXPECT_TRUE(difference == 14 || difference == 13) << east << " " << utc;
-}
-
-TEST(FixedClockTest, GivesWhatItWasGiven) {
-  FixedClock clock("03-05-2024", "23:59:59");
-  EXPECT_EQ(clock.CurrentDate(), "03-05-2024");
-  EXPECT_EQ(clock.CurrentTime(), "23:59:59");
 }
 
 }  // namespace

@@ -10,9 +10,9 @@
 
 #include "platform/fatal.h"
 #include "platform/input_keyboard.h"
-#include "platform/scan_codes.h"
 #include "platform/screen_text.h"
 #include "platform/terminal.h"
+#include "support/scripted_keyboard.h"
 
 namespace yarchrn {
 namespace {
@@ -74,8 +74,8 @@ TEST_F(Headless, DrawsNothing) {
 TEST_F(Headless, KeysFromRedirectedInputThenFatalAtItsEnd) {
   Terminal terminal(console_);
   auto keyboard = MakeInputKeyboard(terminal, Input("ab\x1b[A\r\n\x7f\x1b", true));
-  const std::vector<Text> expected = {"a", "b", ExtendedKey(kUp), "\r", "\x08", "\x1b"};
-  for (const Text& key : expected) EXPECT_EQ(keyboard->WaitKey(), key);
+  const std::vector<Key> expected = {Char('a'), Char('b'), kKeyUp, kKeyEnter, kKeyBackspace, kKeyEsc};
+  for (const Key& key : expected) EXPECT_EQ(keyboard->WaitKey(), key);
   try {
     keyboard->WaitKey();
     FAIL() << "no fatal error at the end of input";
@@ -88,10 +88,10 @@ TEST_F(Headless, KeysFromRedirectedInputThenFatalAtItsEnd) {
 TEST_F(Headless, PollKeyReturnsAtOnceWhenNothingWaits) {
   Terminal terminal(console_);
   auto keyboard = MakeInputKeyboard(terminal, Input("", false));
-  EXPECT_EQ(keyboard->PollKey(), "");
+  EXPECT_EQ(keyboard->PollKey(), std::nullopt);
   ASSERT_EQ(write(in_[1], "x", 1), 1);
-  EXPECT_EQ(keyboard->PollKey(), "x");
-  EXPECT_EQ(keyboard->PollKey(), "");
+  EXPECT_EQ(keyboard->PollKey(), Char('x'));
+  EXPECT_EQ(keyboard->PollKey(), std::nullopt);
 }
 
 TEST_F(Headless, LoneEscAfterTheDelaySequenceAtOnce) {
@@ -99,19 +99,19 @@ TEST_F(Headless, LoneEscAfterTheDelaySequenceAtOnce) {
   Terminal terminal(console_);
   auto keyboard = MakeInputKeyboard(terminal, Input("\x1b", false));
   unsetenv("ESCDELAY");
-  EXPECT_EQ(keyboard->WaitKey(), "\x1b");
+  EXPECT_EQ(keyboard->WaitKey(), kKeyEsc);
   ASSERT_EQ(write(in_[1], "\x1b[6~", 4), 4);
-  EXPECT_EQ(keyboard->WaitKey(), ExtendedKey(kPageDown));
+  EXPECT_EQ(keyboard->WaitKey(), kKeyPageDown);
 }
 
 TEST_F(Headless, FlushDropsTypedKeys) {
   Terminal terminal(console_);
   auto keyboard = MakeInputKeyboard(terminal, Input("abc", false));
-  EXPECT_EQ(keyboard->PollKey(), "a");
+  EXPECT_EQ(keyboard->PollKey(), Char('a'));
   keyboard->Flush();
-  EXPECT_EQ(keyboard->PollKey(), "");
+  EXPECT_EQ(keyboard->PollKey(), std::nullopt);
   ASSERT_EQ(write(in_[1], "d", 1), 1);
-  EXPECT_EQ(keyboard->WaitKey(), "d");
+  EXPECT_EQ(keyboard->WaitKey(), Char('d'));
 }
 
 TEST(ScreenText, TrimsBlanksAndOuterEmptyRows) {

@@ -70,20 +70,6 @@ TEST(TextTest, MakingCharacters) {
   EXPECT_EQ(CharOf(255), "\xFF");
 }
 
-TEST(TextTest, WordsAreLittleEndianSigned) {
-  struct Case {
-    Text bytes;
-    int16_t value;
-  };
-  const std::vector<Case> cases = {
-      {"\x01\x00"s, 1}, {"\x00\x01"s, 256}, {"\xFF\xFF", -1}, {"\x00\x80"s, INT16_MIN}, {"\xFF\x7F", INT16_MAX}};
-  for (const Case& c : cases) {
-    EXPECT_EQ(TextToWord(c.bytes), c.value);
-    EXPECT_EQ(WordToText(c.value), c.bytes);
-  }
-  EXPECT_EQ(TextToWord("\x34\x12more"), 0x1234);
-}
-
 TEST(TextTest, NumberOf) {
   struct Case {
     Text in;
@@ -116,7 +102,7 @@ TEST(TextTest, NumberOf) {
   EXPECT_GT(NumberOf(std::string(400, '9')), 1e300);
 }
 
-TEST(TextTest, RoundHalfEvenAndIntegerText) {
+TEST(TextTest, RoundHalfEven) {
   struct Case {
     double in;
     long out;
@@ -124,10 +110,6 @@ TEST(TextTest, RoundHalfEvenAndIntegerText) {
   const std::vector<Case> cases = {{12.5, 12}, {13.5, 14}, {-12.5, -12}, {-13.5, -14}, {0.5, 0},
                                    {1.5, 2},   {2.4999, 2}, {2.5001, 3}, {-0.4, 0},    {7, 7}};
   for (const Case& c : cases) EXPECT_EQ(RoundHalfEven(c.in), c.out) << c.in;
-  EXPECT_EQ(IntegerText(9), " 9");
-  EXPECT_EQ(IntegerText(12), " 12");
-  EXPECT_EQ(IntegerText(0), " 0");
-  EXPECT_EQ(IntegerText(-5), "-5");
 }
 
 TEST(TextTest, OutOfRangeArgumentsAreFatal) {
@@ -145,8 +127,6 @@ TEST(TextTest, OutOfRangeArgumentsAreFatal) {
       {"RepeatChar", [] { RepeatChar(-1, 65); }},
       {"CharOf", [] { CharOf(256); }},
       {"CharOf", [] { CharOf(-1); }},
-      {"TextToWord", [] { TextToWord("a"); }},
-      {"TextToWord", [] { TextToWord(""); }},
   };
   for (const Case& c : cases) {
     try {

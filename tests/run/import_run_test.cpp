@@ -330,32 +330,22 @@ TEST_F(ImportRunTest, NewsFileNamedLikeATemporaryFileIsRefused) {
   }
 }
 
-TEST_F(ImportRunTest, AFailedStepKeepsTheOldNews) {
-  struct Case {
-    const char* name;
-    const char* directory;  // a directory standing where a file must be written
-    bool copyKept;          // "Nws.Tmp" holds the old news afterwards
-    const char* step;       // as the report names it
-  };
-  const Case cases[] = {
-      {"the save fails", "Nws.Tmp", false, "while saving the old news to Nws.Tmp"},
-      {"the block cannot be written", "Nws2.Tmp", true, "while writing the new block to Nws2.Tmp"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+// A directory where a temporary must be written is found before the text is
+// read, and nothing is written.
+TEST_F(ImportRunTest, ADirectoryUnderATemporaryNameIsRefusedBeforeAnythingIsWritten) {
+  for (const char* directory : {"Nws.Tmp", "Nws2.Tmp"}) {
+    SCOPED_TRACE(directory);
     Fresh();
     Write(work() / "NEWS", kOldNews);
-    fs::create_directory(work() / c.directory);
+    fs::create_directory(work() / directory);
     const ProgramResult result = RunImport();
     EXPECT_EQ(result.status, 255);
-    // One line: the condition, the file in the way, the step; never the status screen.
-    EXPECT_EQ(result.err, "yarchrn: Path/File access error: " + (fs::canonical(work()) / c.directory).string() +
-                              " is a directory, " + c.step + "\n");
+    // One line: the condition, the file in the way, the reason, the step; never the status screen.
+    EXPECT_EQ(result.err, "yarchrn: Path/File access error: " + (fs::canonical(work()) / directory).string() +
+                              ", while checking that the current directory can take " + directory +
+                              ": a directory under the name of a temporary file of the run: remove or rename it\n");
     EXPECT_EQ(Read(work() / "NEWS"), kOldNews);
-    EXPECT_EQ(fs::is_regular_file(work() / "Nws.Tmp"), c.copyKept);
-    if (c.copyKept) {
-      EXPECT_EQ(Read(work() / "Nws.Tmp"), kOldNews);
-    }
+    EXPECT_FALSE(fs::is_regular_file(work() / "Nws.Tmp"));
     EXPECT_FALSE(fs::is_regular_file(work() / "Nws2.Tmp"));
   }
 }

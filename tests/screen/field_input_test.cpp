@@ -14,8 +14,8 @@ namespace {
 
 class FieldInputTest : public ::testing::Test {
  protected:
-  Text Run(std::vector<Text> keys, int row, int column, int maxLength, const Text& initial) {
-    for (const Text& k : keys) keyboard.Push(k);
+  Text Run(const std::vector<Key>& keys, int row, int column, int maxLength, const Text& initial) {
+    for (const Key& k : keys) keyboard.Push(k);
     Text result = FieldInput(platform, Colours{15, 0}, {row, column, maxLength}, initial);
     EXPECT_EQ(keyboard.Left(), 0u) << "every key is taken, ignored ones included";
     return result;
@@ -32,7 +32,7 @@ class FieldInputTest : public ::testing::Test {
 
 struct FieldCase {
   const char* name;
-  std::vector<Text> keys;
+  std::vector<Key> keys;
   int maxLength;
   Text initial;
   Text result;
@@ -42,24 +42,24 @@ struct FieldCase {
 
 TEST_F(FieldInputTest, KeysGiveTextAndScreen) {
   const FieldCase cases[] = {
-      {"enter_at_once", {"\r"}, 60, "", "", "      ", 13},
-      {"two_letters", {"a", "b", "\r"}, 60, "", "ab", " ab   ", 15},
-      {"three_blanks", {" ", " ", " ", "\r"}, 60, "", "", "      ", 16},
-      {"blanks_trimmed_both_ends", {" ", "a", "b", " ", "\r"}, 60, "", "ab", "  ab  ", 17},
-      {"backspace_then_letter", {"a", "b", "\b", "c", "\r"}, 60, "", "ac", " ac   ", 15},
-      {"all_erased_then_enter", {"a", "\b", "\r"}, 60, "", "", "      ", 13},
-      {"backspace_on_empty_field", {"\b", "\b", "x", "\r"}, 60, "", "x", " x    ", 14},
-      {"max_1_second_key_ignored", {"x", "y", "\r"}, 1, "", "x", " x    ", 13},
-      {"max_1_backspace_erases", {"x", "\b", "\r"}, 1, "", "", "      ", 13},
-      {"max_1_backspace_then_other", {"x", "\b", "z", "\r"}, 1, "", "z", " z    ", 13},
-      {"max_2_full_backspace_replaces_last", {"a", "b", "c", "\b", "d", "\r"}, 2, "", "ad", " ad   ", 14},
-      {"initial_text", {"\r"}, 60, "abc", "abc", "abc   ", 15},
-      {"initial_text_then_more", {"d", "\r"}, 60, "abc", "abcd", "abcd  ", 16},
-      {"initial_text_backspace", {"\b", "\r"}, 60, "abc", "ab", "ab    ", 14},
-      {"glyphs_of_control_codes_kept", {"\x01", "\x06", "\x10", "\x19", "\r"}, 60, "", "\x01\x06\x10\x19",
+      {"enter_at_once", Chars("\r"), 60, "", "", "      ", 13},
+      {"two_letters", Chars("ab\r"), 60, "", "ab", " ab   ", 15},
+      {"three_blanks", Chars("   \r"), 60, "", "", "      ", 16},
+      {"blanks_trimmed_both_ends", Chars(" ab \r"), 60, "", "ab", "  ab  ", 17},
+      {"backspace_then_letter", Chars("ab\bc\r"), 60, "", "ac", " ac   ", 15},
+      {"all_erased_then_enter", Chars("a\b\r"), 60, "", "", "      ", 13},
+      {"backspace_on_empty_field", Chars("\b\bx\r"), 60, "", "x", " x    ", 14},
+      {"max_1_second_key_ignored", Chars("xy\r"), 1, "", "x", " x    ", 13},
+      {"max_1_backspace_erases", Chars("x\b\r"), 1, "", "", "      ", 13},
+      {"max_1_backspace_then_other", Chars("x\bz\r"), 1, "", "z", " z    ", 13},
+      {"max_2_full_backspace_replaces_last", Chars("abc\bd\r"), 2, "", "ad", " ad   ", 14},
+      {"initial_text", Chars("\r"), 60, "abc", "abc", "abc   ", 15},
+      {"initial_text_then_more", Chars("d\r"), 60, "abc", "abcd", "abcd  ", 16},
+      {"initial_text_backspace", Chars("\b\r"), 60, "abc", "ab", "ab    ", 14},
+      {"glyphs_of_control_codes_kept", Chars("\x01\x06\x10\x19\r"), 60, "", "\x01\x06\x10\x19",
        " \x01\x06\x10\x19 ", 17},
-      {"ctrl_l_takes_no_position", {"a", "\x0c", "b", "\r"}, 60, "", "ab", " ab   ", 15},
-      {"ctrl_l_in_a_full_field", {"a", "\x0c", "\r"}, 1, "", "a", " a    ", 13},
+      {"ctrl_l_takes_no_position", Chars("a\x0c" "b\r"), 60, "", "ab", " ab   ", 15},
+      {"ctrl_l_in_a_full_field", Chars("a\x0c\r"), 1, "", "a", " a    ", 13},
   };
   for (const FieldCase& c : cases) {
     console = Console();
@@ -71,34 +71,35 @@ TEST_F(FieldInputTest, KeysGiveTextAndScreen) {
 }
 
 TEST_F(FieldInputTest, SixtyColumnsFromColumnThirteenAndTheSixtyFirstKeyIgnored) {
-  std::vector<Text> keys(60, "a");
-  keys.push_back("b");
-  keys.push_back("\r");
+  std::vector<Key> keys(60, Char('a'));
+  keys.push_back(Char('b'));
+  keys.push_back(kKeyEnter);
   EXPECT_EQ(Run(keys, 9, 12, 60, ""), Text(60, 'a'));
   EXPECT_EQ(Shown(9, 13, 72), Text(60, 'a'));
   EXPECT_EQ(Shown(9, 73, 73), " ");
   EXPECT_EQ(console.Column(), 72) << "the cursor rests on the last character";
 }
 
-TEST_F(FieldInputTest, FieldColoursStayAndVisibilityIsUntouched) {
-  for (long visible : {0L, 1L}) {
+// However the caller left the cursor, it shows where typing goes on.
+TEST_F(FieldInputTest, FieldColoursStayAndTheCursorShows) {
+  for (Cursor visibility : {Cursor::Hidden, Cursor::Shown}) {
     console = Console();
-    console.MoveCursor(1, 1, visible);
+    console.MoveCursor(1, 1, visibility);
     console.SetColours(7, 4);
-    EXPECT_EQ(Run({"a", "\b", "\b", "b", "\r"}, 23, 40, 1, ""), "b");
+    EXPECT_EQ(Run(Chars("a\b\bb\r"), 23, 40, 1, ""), "b");
     EXPECT_EQ(console.At(23, 41).ch, 'b');
     EXPECT_EQ(console.At(23, 41).attr, 0x0F);
     EXPECT_EQ(console.At(23, 40), Cell{}) << "the anchor column is never written";
     EXPECT_EQ(console.Foreground(), 15);
     EXPECT_EQ(console.Background(), 0);
-    EXPECT_EQ(console.CursorVisible(), visible == 1);
+    EXPECT_TRUE(console.CursorVisible());
   }
 }
 
 TEST_F(FieldInputTest, BackspaceOnEmptyFieldPrintsBlankInFieldColours) {
   console.MoveCursor(9, 13);
   console.PrintText("#");
-  EXPECT_EQ(Run({"\b", "\r"}, 9, 12, 60, ""), "");
+  EXPECT_EQ(Run(Chars("\b\r"), 9, 12, 60, ""), "");
   EXPECT_EQ(console.At(9, 13), (Cell{' ', 0x0F}));
   EXPECT_EQ(console.Column(), 13);
 }
@@ -108,19 +109,19 @@ TEST_F(FieldInputTest, BackspaceOnEmptyFieldPrintsBlankInFieldColours) {
 TEST_F(FieldInputTest, RefusedKeysBeepAndTakeNoPosition) {
   const struct {
     const char* name;
-    Text key;
+    Key key;
   } refused[] = {
-      {"up", ExtendedKey(kUp)}, {"f1", ExtendedKey(kF1)}, {"ctrl_at", ExtendedKey(kCtrlAt)}, {"bell", "\x07"},
-      {"tab", "\t"},            {"line_feed", "\n"},       {"vertical_tab", "\x0b"},          {"ctrl_z", "\x1a"},
-      {"esc", "\x1b"},          {"right_28", "\x1c"},      {"left_29", "\x1d"},               {"up_30", "\x1e"},
-      {"down_31", "\x1f"},
+      {"up", kKeyUp},          {"f1", Key::Extended(kF1)}, {"ctrl_at", Key::Extended(kCtrlAt)}, {"bell", Char('\x07')},
+      {"tab", kKeyTab},        {"line_feed", Char('\n')}, {"vertical_tab", Char('\x0b')},      {"ctrl_z", Char('\x1a')},
+      {"esc", kKeyEsc},        {"right_28", Char('\x1c')}, {"left_29", Char('\x1d')},          {"up_30", Char('\x1e')},
+      {"down_31", Char('\x1f')}, {"refused_character", kRefusedCharacter},
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(c.name);
     console = Console();
     console.MoveCursor(9, 14);
     console.PrintText("###");
-    EXPECT_EQ(Run({"a", c.key, "b", "\r"}, 9, 12, 60, ""), "ab");
+    EXPECT_EQ(Run({Char('a'), c.key, Char('b'), kKeyEnter}, 9, 12, 60, ""), "ab");
     EXPECT_EQ(Shown(9, 13, 15), "ab#");
     EXPECT_EQ(console.Row(), 9);
     EXPECT_EQ(console.BeepCount(), 1);
@@ -128,9 +129,9 @@ TEST_F(FieldInputTest, RefusedKeysBeepAndTakeNoPosition) {
 }
 
 TEST_F(FieldInputTest, EscAsTheAnswerEndsTheFieldAtOnce) {
-  for (const std::vector<Text>& keys : {std::vector<Text>{"\x1b"}, std::vector<Text>{"s", "\x1b"}}) {
+  for (const std::vector<Key>& keys : {std::vector<Key>{kKeyEsc}, std::vector<Key>{Char('s'), kKeyEsc}}) {
     console = Console();
-    for (const Text& k : keys) keyboard.Push(k);
+    for (const Key& k : keys) keyboard.Push(k);
     EXPECT_EQ(FieldInput(platform, Colours{15, 0}, {.row = 23, .column = 40, .maxLength = 1}, "", EscInField::Answers),
               "\x1b");
     EXPECT_EQ(keyboard.Left(), 0u);

@@ -3,55 +3,64 @@
 #include <gtest/gtest.h>
 
 #include "platform/fatal.h"
-#include "support/fixed_clock.h"
 #include "support/scripted_keyboard.h"
 
 namespace yarchrn {
 namespace {
 
-struct KeyCase {
-  const char* name;
-  Text key;
-  int16_t code;
-};
-
-TEST(GetKey, KeyTextBecomesKeyCode) {
-  const KeyCase cases[] = {
-      {"letter", "a", 97},
-      {"enter", "\r", kKeyEnter},
-      {"esc", "\x1b", kKeyEsc},
-      {"tab", "\t", kKeyTab},
-      {"backspace", "\b", kKeyBackspace},
-      {"ctrl_c", "\x03", 3},
-      {"high_glyph", "\xC9", 201},
-      // The KeyCodes of the PC, so that the named scan codes are held to them.
-      {"up", ExtendedKey(kUp), 0x4800},
-      {"down", ExtendedKey(kDown), 0x5000},
-      {"left", ExtendedKey(kLeft), 0x4B00},
-      {"right", ExtendedKey(kRight), 0x4D00},
-      {"home", ExtendedKey(kHome), 0x4700},
-      {"end", ExtendedKey(kEnd), 0x4F00},
-      {"page_up", ExtendedKey(kPageUp), 0x4900},
-      {"page_down", ExtendedKey(kPageDown), 0x5100},
-      {"insert", ExtendedKey(kInsert), 0x5200},
-      {"delete", ExtendedKey(kDelete), 0x5300},
-      {"shift_tab", ExtendedKey(kShiftTab), 0x0F00},
-      {"f1", ExtendedKey(kF1), 0x3B00},
-      {"f12_high_scan_code_is_negative", ExtendedKey(kF12), static_cast<int16_t>(0x8600)},
-      {"nul_key", Text(1, '\0'), 0},
+// The key value: what each named key holds, so that the scan codes stay
+// the PC's and an ordinary key never equals an extended one.
+TEST(Key, HoldsACharacterOrAScanCode) {
+  const struct {
+    const char* name;
+    Key key;
+    bool extended;
+    int character;
+    int scan;
+  } cases[] = {
+      {"letter", Key::Character('a'), false, 97, 0},
+      {"enter", kKeyEnter, false, 13, 0},
+      {"esc", kKeyEsc, false, 27, 0},
+      {"tab", kKeyTab, false, 9, 0},
+      {"backspace", kKeyBackspace, false, 8, 0},
+      {"ctrl_l", kKeyRedraw, false, 12, 0},
+      {"high_glyph", Key::Character(0xC9), false, 201, 0},
+      {"nul_character", Key::Character(0), false, 0, 0},
+      {"up", kKeyUp, true, 0, 0x48},
+      {"down", kKeyDown, true, 0, 0x50},
+      {"left", kKeyLeft, true, 0, 0x4B},
+      {"right", kKeyRight, true, 0, 0x4D},
+      {"home", kKeyHome, true, 0, 0x47},
+      {"end", kKeyEnd, true, 0, 0x4F},
+      {"page_up", kKeyPageUp, true, 0, 0x49},
+      {"page_down", kKeyPageDown, true, 0, 0x51},
+      {"insert", kKeyInsert, true, 0, 0x52},
+      {"delete", kKeyDelete, true, 0, 0x53},
+      {"shift_tab", kKeyShiftTab, true, 0, 0x0F},
+      {"f1", Key::Extended(kF1), true, 0, 0x3B},
+      {"f12", Key::Extended(kF12), true, 0, 0x86},
+      {"refused_character", kRefusedCharacter, true, 0, 0},
   };
-  for (const KeyCase& c : cases) {
-    ScriptedKeyboard keyboard({c.key});
-    EXPECT_EQ(GetKey(keyboard), c.code) << c.name;
-    EXPECT_EQ(keyboard.Left(), 0u) << c.name;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.key.IsExtended(), c.extended);
+    EXPECT_EQ(c.key.Char(), c.character);
+    EXPECT_EQ(c.key.Scan(), c.scan);
   }
+  // Equal only in kind and code.
+  EXPECT_NE(Key::Character(0x48), kKeyUp);
+  EXPECT_NE(Key::Character(0), kRefusedCharacter);
+  EXPECT_NE(Key::Character(0), Key::Extended(kCtrlAt));
+  EXPECT_EQ(Key::Extended(kUp), kKeyUp);
 }
 
 TEST(GetKey, TakesKeysInTypedOrder) {
-  ScriptedKeyboard keyboard({"x", ExtendedKey(kUp), "\r"});
-  EXPECT_EQ(GetKey(keyboard), 'x');
+  ScriptedKeyboard keyboard({Char('x'), kKeyUp, kKeyEnter, Key::Extended(kF12)});
+  EXPECT_EQ(GetKey(keyboard), Char('x'));
   EXPECT_EQ(GetKey(keyboard), kKeyUp);
   EXPECT_EQ(GetKey(keyboard), kKeyEnter);
+  EXPECT_EQ(GetKey(keyboard), Key::Extended(kF12));
+  EXPECT_EQ(keyboard.Left(), 0u);
 }
 
 TEST(GetKey, NoKeyLeftIsFatalNotAnEndlessWait) {

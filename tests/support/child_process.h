@@ -58,6 +58,7 @@ struct ChildSetup {
   int terminal = -1;
 };
 
+// How a child ended: the one form every test and benchmark reads.
 struct ChildEnd {
   int waitStatus = 0;     // as waitpid gives it
   int status = -1;        // the exit status; -1 when a signal ended it

@@ -33,12 +33,11 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
     setup.out = outputs.Path() / "out";
     setup.err = outputs.Path() / "err";
     ChildProcess child(setup);
-    const ChildEnd end = child.Wait();
-    result.status = end.signal != 0 ? 128 + end.signal : end.status;
+    static_cast<ChildEnd&>(result) = child.Wait();
     result.out = ReadAll(setup.out);
     result.err = ReadAll(setup.err);
   } catch (const std::runtime_error&) {
-    // Not started or not waited for: the status stays -1.
+    // Not started or not waited for: the status stays -1, the signal 0.
   }
   return result;
 }

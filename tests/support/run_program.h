@@ -8,14 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "support/child_process.h"
+
 namespace yarchrn {
 
-struct ProgramResult {
-  // The exit status; 128 + the signal's number when a signal ended the
-  // program; -1 when it could not be started or waited for. The child itself
-  // exits 126 when its directory or its files could not be set up and 127
-  // when the program could not be executed (as a shell would).
-  int status = -1;
+// How the program ended (status -1 and signal 0 when it could not be
+// started or waited for), and what it wrote.
+struct ProgramResult : ChildEnd {
   std::string out;
   std::string err;
 };

@@ -20,10 +20,10 @@ int main() {
   try {
     demo::DrawDemo(console);
     for (int n = 1;; ++n) {
-      Text key = keyboard->WaitKey();
-      if (key == "q") break;
-      if (key == "!") std::abort();
-      if (key == "$") std::raise(SIGSEGV);
+      const Key key = keyboard->WaitKey();
+      if (key == Key::Character('q')) break;
+      if (key == Key::Character('!')) std::abort();
+      if (key == Key::Character('$')) std::raise(SIGSEGV);
       demo::EchoKey(console, n, key);
     }
   } catch (const SignalEnd& end) {

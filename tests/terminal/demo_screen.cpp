@@ -33,22 +33,22 @@ void DrawDemo(Console& console) {
   console.PrintText("Row 25 to column 80.");
   console.PrintText("\x07");
   console.SetColours(7, 0);
-  console.MoveCursor(21, 1, 1);
+  console.MoveCursor(21, 1, Cursor::Shown);
   console.PrintText("Type a key: ");
 }
 
-std::string EchoText(int n, const Text& key) {
-  std::string text = "Key " + std::to_string(n) + ":";
-  for (char c : key) {
-    char hex[4];
-    std::snprintf(hex, sizeof hex, " %02X", static_cast<unsigned char>(c));
-    text += hex;
+std::string EchoText(int n, Key key) {
+  char hex[8];
+  if (key.IsExtended()) {
+    std::snprintf(hex, sizeof hex, " 00 %02X", key.Scan());
+  } else {
+    std::snprintf(hex, sizeof hex, " %02X", key.Char());
   }
-  return text;
+  return "Key " + std::to_string(n) + ":" + hex;
 }
 
-void EchoKey(Console& console, int n, const Text& key) {
-  if (key == "x") {
+void EchoKey(Console& console, int n, Key key) {
+  if (key == Key::Character('x')) {
     console.SetColours(12, 2);
     console.MoveCursor(24, 1);
     console.PrintLine("scrolled");

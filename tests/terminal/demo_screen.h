@@ -2,6 +2,7 @@
 // the pseudo-terminal and by the test into its own console model.
 #pragma once
 #include "platform/console.h"
+#include "platform/key.h"
 
 namespace yarchrn::demo {
 
@@ -11,9 +12,9 @@ void DrawDemo(Console& console);
 
 // What the demo does with the n-th key: shows its bytes in hexadecimal on
 // row 22 ("Key 3: 00 48"); "x" also scrolls the rows 1 to 24 by one.
-void EchoKey(Console& console, int n, const Text& key);
+void EchoKey(Console& console, int n, Key key);
 
 // The line EchoKey shows for the n-th key.
-std::string EchoText(int n, const Text& key);
+std::string EchoText(int n, Key key);
 
 }  // namespace yarchrn::demo

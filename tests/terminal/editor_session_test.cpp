@@ -29,27 +29,29 @@ namespace {
 namespace fs = std::filesystem;
 using pty::PtySession;
 
-// One key: the bytes a terminal sends and the key text the program sees.
-struct Key {
+// One key press: the bytes a terminal sends and the key the program sees.
+struct Press {
   std::string bytes;
-  Text pc;
+  Key pc;
 };
 
-Key Char(char c) { return {std::string(1, c), Text(1, c)}; }
-const Key kEnter{"\r", "\r"}, kEsc{"\x1b", "\x1b"}, kTab{"\t", "\t"}, kBackspace{"\x7f", "\b"};
-const Key kUpKey{"\x1b[A", ExtendedKey(kUp)}, kRightKey{"\x1b[C", ExtendedKey(kRight)};
-const Key kEndKey{"\x1b[F", ExtendedKey(kEnd)}, kF1Key{"\x1bOP", ExtendedKey(kF1)};
-const Key kPageUpKey{"\x1b[5~", ExtendedKey(kPageUp)}, kPageDownKey{"\x1b[6~", ExtendedKey(kPageDown)};
-const Key kShiftTabKey{"\x1b[Z", ExtendedKey(kShiftTab)};
+Press Pressed(char c) { return {std::string(1, c), Char(c)}; }
+const Press kEnter{"\r", kKeyEnter}, kEsc{"\x1b", kKeyEsc}, kTab{"\t", kKeyTab}, kBackspace{"\x7f", kKeyBackspace};
+const Press kUpKey{"\x1b[A", Key::Extended(kUp)}, kRightKey{"\x1b[C", Key::Extended(kRight)};
+const Press kDownKey{"\x1b[B", Key::Extended(kDown)};
+const Press kEndKey{"\x1b[F", Key::Extended(kEnd)}, kF1Key{"\x1bOP", Key::Extended(kF1)};
+const Press kPageUpKey{"\x1b[5~", Key::Extended(kPageUp)}, kPageDownKey{"\x1b[6~", Key::Extended(kPageDown)};
+const Press kShiftTabKey{"\x1b[Z", Key::Extended(kShiftTab)};
+const Press kHomeKey{"\x1b[H", Key::Extended(kHome)}, kDeleteKey{"\x1b[3~", Key::Extended(kDelete)};
 
-std::vector<Key> Typed(const std::string& text) {
-  std::vector<Key> keys;
-  for (char c : text) keys.push_back(Char(c));
+std::vector<Press> Typed(const std::string& text) {
+  std::vector<Press> keys;
+  for (char c : text) keys.push_back(Pressed(c));
   return keys;
 }
 
-std::vector<Key> Join(std::initializer_list<std::vector<Key>> parts) {
-  std::vector<Key> keys;
+std::vector<Press> Join(std::initializer_list<std::vector<Press>> parts) {
+  std::vector<Press> keys;
   for (const auto& p : parts) keys.insert(keys.end(), p.begin(), p.end());
   return keys;
 }
@@ -79,13 +81,13 @@ struct ModelRun {
   std::string news;
 };
 
-ModelRun RunModel(const std::vector<Key>& keys) {
+ModelRun RunModel(const std::vector<Press>& keys) {
   const fs::path dir = Board();
   const fs::path back = fs::current_path();
   fs::current_path(dir);
   ModelRun model;
-  std::deque<Text> pcKeys;
-  for (const Key& k : keys) pcKeys.push_back(k.pc);
+  std::deque<Key> pcKeys;
+  for (const Press& k : keys) pcKeys.push_back(k.pc);
   ScriptedKeyboard keyboard(pcKeys);
   FixedClock clock("01-02-2026", "03:04:05");
   Files files;
@@ -137,14 +139,14 @@ class EditorSession : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir); }
 
-  void Send(const std::vector<Key>& keys) {
-    for (const Key& k : keys) {
+  void Send(const std::vector<Press>& keys) {
+    for (const Press& k : keys) {
       session->Send(k.bytes);
       // A lone Esc is told from a sequence by the pause after it.
       if (k.bytes == "\x1b") session->WaitForQuiet(100);
     }
   }
-  void ExpectScreen(const std::vector<Key>& keys) {
+  void ExpectScreen(const std::vector<Press>& keys) {
     EXPECT_EQ(pty::ScreenDifferences(*session, RunModel(keys).console), "");
   }
 
@@ -154,14 +156,17 @@ class EditorSession : public ::testing::Test {
 
 TEST_F(EditorSession, TypedNewsIsSavedThroughTheMenu) {
   ExpectScreen({});
-  EXPECT_FALSE(session->CursorVisible()) << "the title is typed with the cursor hidden";
+  EXPECT_TRUE(session->CursorVisible()) << "where the title's first character goes";
+  EXPECT_EQ(session->CursorRow(), 9);
+  EXPECT_EQ(session->CursorColumn(), 13);
 
-  const std::vector<Key> title = Join({Typed("Spring news"), {kEnter}});
-  const std::vector<Key> editing = Join({
+  const std::vector<Press> title = Join({Typed("Spring news"), {kEnter}});
+  const std::vector<Press> editing = Join({
       Typed("Hello"), {kEnter}, Typed("World"), {kBackspace, kTab}, Typed("!"),  // rows 10 and 11
-      {kPageDownKey, kEndKey}, Typed("ZY"),                                      // the last cell twice
-      {kPageUpKey}, Typed("e"),                                                  // column 78 wraps
-      {kUpKey, kRightKey, kRightKey, kShiftTabKey, kF1Key}, Typed("\x02"),       // F1 is refused
+      {kPageDownKey, kEndKey}, Typed("ZY"),                                      // an empty row's End: column 3
+      {kPageUpKey, kEndKey}, Typed("e"),                                         // after "Hello"
+      {kUpKey, kHomeKey, kRightKey, kRightKey, kDeleteKey, kF1Key}, Typed("\x02"),  // F1 is refused
+      {kShiftTabKey},
   });
   Send(title);
   Send(editing);
@@ -169,15 +174,17 @@ TEST_F(EditorSession, TypedNewsIsSavedThroughTheMenu) {
   ExpectScreen(Join({title, editing}));
   EXPECT_TRUE(session->CursorVisible());
   EXPECT_EQ(session->CursorRow(), 10);
-  EXPECT_EQ(session->CursorColumn(), 6);
+  EXPECT_EQ(session->CursorColumn(), 3);
 
   Send({kEsc});
   ASSERT_TRUE(session->WaitForText("(A)bort, (S)ave, (C)ontinue"));
   ASSERT_TRUE(session->WaitForQuiet(100));
   ExpectScreen(Join({title, editing, {kEsc}}));
-  EXPECT_FALSE(session->CursorVisible());
+  EXPECT_TRUE(session->CursorVisible()) << "where the answer goes";
+  EXPECT_EQ(session->CursorRow(), 23);
+  EXPECT_EQ(session->CursorColumn(), 41);
 
-  const std::vector<Key> save = Typed("s\r");
+  const std::vector<Press> save = Typed("s\r");
   Send(save);
   const auto status = session->WaitForExit();
   ASSERT_TRUE(status);
@@ -187,7 +194,8 @@ TEST_F(EditorSession, TypedNewsIsSavedThroughTheMenu) {
   const std::string news = ReadFile(dir / "NEWS");
   EXPECT_EQ(MaskClock(news), RunModel(Join({title, editing, {kEsc}, save})).news);
   EXPECT_NE(news.find("Title: Spring news"), std::string::npos);
-  EXPECT_NE(news.find("@X1FHe\x02lo" + Text(72, ' ') + "@X19"), std::string::npos);
+  EXPECT_NE(news.find("@X1FHe\x02oe" + Text(72, ' ') + "@X19"), std::string::npos);
+  EXPECT_NE(news.find("@X1FZY" + Text(75, ' ') + "@X19"), std::string::npos);
   EXPECT_NE(news.find("@X1FWorl   !" + Text(69, ' ') + "@X19"), std::string::npos);
   EXPECT_EQ(news.substr(news.size() - sizeof kOldNews), kOldNews + std::string("\x1a"));
   EXPECT_FALSE(fs::exists(dir / "Nws.Tmp"));
@@ -195,7 +203,7 @@ TEST_F(EditorSession, TypedNewsIsSavedThroughTheMenu) {
 }
 
 TEST_F(EditorSession, AbortLeavesTheNewsFileAsItWas) {
-  const std::vector<Key> keys = Join({Typed("Lost\r"), Typed("never saved"), {kEsc}, Typed("a\r")});
+  const std::vector<Press> keys = Join({Typed("Lost\r"), Typed("never saved"), {kEsc}, Typed("a\r")});
   Send(keys);
   const auto status = session->WaitForExit();
   ASSERT_TRUE(status);
@@ -211,26 +219,26 @@ size_t Bells(const std::string& output) { return static_cast<size_t>(std::count(
 // Typed in UTF-8, as a Linux terminal sends it: a character that code page
 // 437 has is stored as its byte; one it lacks is refused with a beep.
 TEST_F(EditorSession, CharactersBeyondAsciiAreStoredInCodePage437OrRefusedWithABeep) {
-  const Key eAcute{"\xC3\xA9", "\x82"}, pound{"\xC2\xA3", "\x9C"};
-  const Key euro{"\xE2\x82\xAC", kRefusedCharacter}, dash{"\xE2\x80\x94", kRefusedCharacter};
-  auto beepsOf = [&](const std::vector<Key>& keys) {
+  const Press eAcute{"\xC3\xA9", Char('\x82')}, pound{"\xC2\xA3", Char('\x9C')};
+  const Press euro{"\xE2\x82\xAC", kRefusedCharacter}, dash{"\xE2\x80\x94", kRefusedCharacter};
+  auto beepsOf = [&](const std::vector<Press>& keys) {
     const size_t before = Bells(session->Output());
     Send(keys);
     EXPECT_TRUE(session->WaitForQuiet(100));
     return Bells(session->Output()) - before;
   };
-  const std::vector<Key> title = Join({Typed("Caf"), {eAcute, dash}, {kEnter}});
+  const std::vector<Press> title = Join({Typed("Caf"), {eAcute, dash}, {kEnter}});
   EXPECT_EQ(beepsOf(Join({Typed("Caf"), {eAcute}})), 0u);
   EXPECT_EQ(beepsOf({dash}), 1u) << "refused in the title";
   EXPECT_EQ(beepsOf({kEnter}), 0u);
-  const std::vector<Key> editing = {pound, euro, Char('x')};
+  const std::vector<Press> editing = {pound, euro, Pressed('x')};
   EXPECT_EQ(beepsOf({pound}), 0u);
   EXPECT_EQ(beepsOf({euro}), 1u) << "refused in the grid";
-  EXPECT_EQ(beepsOf({Char('x')}), 0u);
+  EXPECT_EQ(beepsOf({Pressed('x')}), 0u);
   ExpectScreen(Join({title, editing}));
   EXPECT_EQ(session->CursorColumn(), 5) << "the refused character took no cell";
 
-  const std::vector<Key> save = Join({{kEsc}, Typed("s\r")});
+  const std::vector<Press> save = Join({{kEsc}, Typed("s\r")});
   Send(save);
   const auto status = session->WaitForExit();
   ASSERT_TRUE(status);
@@ -240,6 +248,89 @@ TEST_F(EditorSession, CharactersBeyondAsciiAreStoredInCodePage437OrRefusedWithAB
   EXPECT_EQ(MaskClock(news), RunModel(Join({title, editing, save})).news);
   EXPECT_NE(news.find("Title: Caf\x82" + Text(63, ' ') + "@X19"), std::string::npos);
   EXPECT_NE(news.find("@X1F\x9Cx" + Text(75, ' ') + "@X19"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace yarchrn
+
+namespace yarchrn {
+namespace {
+
+// What a sysop meets at the editor's keys, one case per behaviour: each run
+// in a pseudo-terminal of its own, its screen compared cell by cell with the
+// same keys through the console model, its saved news with the model's.
+struct KeysCase {
+  const char* name;
+  std::vector<std::string> env;  // on top of LC_ALL=C.UTF-8
+  std::vector<Press> underNote;    // typed while the window is too small, then it grows
+  std::vector<Press> keys;         // the title and the editing, as the program takes them
+  int cursorRow, cursorColumn;   // where the cursor shows after the keys
+  size_t beeps;
+  std::string row;  // a text row of the saved block; empty: not saved
+};
+
+Press Refused(char byte) { return {std::string(1, byte), kRefusedCharacter}; }
+
+std::string TextRow(const std::string& line) {
+  return "@X10\xB3 @X1F" + line + std::string(77 - line.size(), ' ') + "@X19\xB3";
+}
+
+TEST(EditorKeysSession, EachKeyAsTheSysopExpects) {
+  const std::string seventy = "abcdefghij" "abcdefghij" "abcdefghij" "abcdefghij" "abcdefghij" "abcdefghij"
+                              "abcdefghij";
+  const KeysCase cases[] = {
+      {"a full row keeps its 76 columns", {}, {}, Join({Typed("T\r" + seventy + "XYZ12345")}), 11, 5, 0,
+       TextRow(seventy + "XYZ123")},
+      {"text only in columns 77 and 78 is a line", {}, {},
+       Join({Typed("T\r"), {kDownKey}, std::vector<Press>(74, kRightKey), Typed("yz")}), 12, 3, 0,
+       TextRow(std::string(74, ' ') + "yz")},
+      {"Delete pulls the line left, End goes after it", {}, {},
+       Join({Typed("T\rHello world"), {kHomeKey}, std::vector<Press>(5, kRightKey), {kDeleteKey, kEndKey},
+             Typed("!")}),
+       10, 14, 0, TextRow("Helloworld!")},
+      {"the cursor shows in the title", {}, {}, Typed("Spr"), 9, 16, 0, ""},
+      {"keys under the too-small note are refused", {}, Join({Typed("xy\r"), {kUpKey, kDeleteKey}}),
+       Typed("T\rok"), 10, 5, 5, TextRow("ok")},
+      {"Ctrl+L under the note is no refused key", {}, {Pressed('\x0c')}, Typed("T\rok"), 10, 5, 0, TextRow("ok")},
+      {"LANG=C: UTF-8 bytes are refused", {"LC_ALL=", "LC_CTYPE=", "LANG=C"}, {},
+       Join({Typed("T\rCaf"), {Refused('\xC3'), Refused('\xA9')}, Typed("e")}), 10, 7, 2, TextRow("Cafe")},
+      {"a UTF-8 locale that is not installed", {"LC_ALL=", "LC_CTYPE=", "LANG=xx_YY.UTF-8"}, {},
+       Join({Typed("T\rCaf"), {{"\xC3\xA9", Char('\x82')}}}), 10, 7, 0, TextRow("Caf\x82")},
+  };
+  for (const KeysCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = Board();
+    const bool small = !c.underNote.empty();
+    PtySession session(YARCHRN_BINARY, {.args = {"-CBBS.CFG"}, .env = c.env, .cwd = dir, .rows = small ? 20 : 25,
+                                        .columns = small ? 60 : 80});
+    if (small) {
+      ASSERT_TRUE(session.WaitForText("Please make the window at least 80 x 24"));
+      for (const Press& k : c.underNote) session.Send(k.bytes);
+      ASSERT_TRUE(session.WaitForQuiet(100));
+      session.Resize(25, 80);
+    }
+    ASSERT_TRUE(session.WaitForText("Title"));
+    ASSERT_TRUE(session.WaitForQuiet(100));
+    for (const Press& k : c.keys) session.Send(k.bytes);
+    ASSERT_TRUE(session.WaitForQuiet(100));
+    const bool utf8 = c.env.empty() || c.env.back() != "LANG=C";
+    EXPECT_EQ(pty::ScreenDifferences(session, RunModel(c.keys).console, {.utf8 = utf8}), "");
+    EXPECT_TRUE(session.CursorVisible());
+    EXPECT_EQ(session.CursorRow(), c.cursorRow);
+    EXPECT_EQ(session.CursorColumn(), c.cursorColumn);
+    EXPECT_EQ(Bells(session.Output()), c.beeps);
+    if (!c.row.empty()) {
+      session.Send("\x1b");
+      session.WaitForQuiet(100);
+      session.Send("s\r");
+      const auto status = session.WaitForExit();
+      ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+      const std::string news = ReadFile(dir / "NEWS");
+      EXPECT_EQ(MaskClock(news), RunModel(Join({c.keys, {kEsc}, Typed("s\r")})).news);
+      EXPECT_NE(news.find(c.row), std::string::npos) << news;
+    }
+    fs::remove_all(dir);
+  }
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "demo_screen.h"
-#include "platform/scan_codes.h"
 #include "pty_session.h"
 #include "screen_match.h"
+#include "support/scripted_keyboard.h"
 
 namespace yarchrn {
 namespace {
@@ -40,6 +40,9 @@ TEST(TerminalDemo, DrawsTheModelCellByCell) {
       {"xterm, UTF-8", {}, {}},
       {"Linux console: bright as bold", {"TERM=linux"}, {.sixteenColours = false}},
       {"locale not UTF-8: ASCII glyphs", {"LC_ALL=C", "LANG=", "LC_CTYPE="}, {.utf8 = false}},
+      // The name decides, installed or not; the first one set decides.
+      {"UTF-8 named, not installed", {"LC_ALL=", "LC_CTYPE=", "LANG=xx_YY.UTF-8"}, {}},
+      {"LC_CTYPE before LANG", {"LC_ALL=", "LC_CTYPE=C", "LANG=C.UTF-8"}, {.utf8 = false}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -68,34 +71,34 @@ TEST(TerminalDemo, DrawsTheModelCellByCell) {
 TEST(TerminalDemo, KeysAsTerminalsSendThem) {
   const struct {
     const char* bytes;
-    Text key;
+    Key key;
   } cases[] = {
-      {"a", "a"},
-      {"\r", "\r"},
-      {"\x7f", "\x08"},
-      {"\x08", "\x08"},
-      {"\t", "\t"},
-      {"\x1a", "\x1a"},  // Ctrl+Z does not stop the program
-      {"\x1c", "\x1c"},  // and Ctrl+\ does not quit it
-      {"\x1b", "\x1b"},
-      {"\x1b[A", ExtendedKey(kUp)},
-      {"\x1bOB", ExtendedKey(kDown)},
-      {"\x1b[1;5C", ExtendedKey(kRight)},
-      {"\x1b[D", ExtendedKey(kLeft)},
-      {"\x1b[H", ExtendedKey(kHome)},
-      {"\x1b[4~", ExtendedKey(kEnd)},
-      {"\x1b[5~", ExtendedKey(kPageUp)},
-      {"\x1b[6~", ExtendedKey(kPageDown)},
-      {"\x1b[2~", ExtendedKey(kInsert)},
-      {"\x1b[3~", ExtendedKey(kDelete)},
-      {"\x1bOP", ExtendedKey(kF1)},
-      {"\x1b[[E", ExtendedKey(kF5)},
-      {"\x1b[21~", ExtendedKey(kF10)},
-      {"\x1b[24~", ExtendedKey(kF12)},
-      {"\x1b[Z", ExtendedKey(kShiftTab)},
-      {"\xc3\xa9", "\x82"},
-      {"\x1b[99~z", "z"},
-      {"x", "x"},
+      {"a", Char('a')},
+      {"\r", Char('\r')},
+      {"\x7f", Char('\x08')},
+      {"\x08", Char('\x08')},
+      {"\t", Char('\t')},
+      {"\x1a", Char('\x1a')},  // Ctrl+Z does not stop the program
+      {"\x1c", Char('\x1c')},  // and Ctrl+\ does not quit it
+      {"\x1b", Char('\x1b')},
+      {"\x1b[A", Key::Extended(kUp)},
+      {"\x1bOB", Key::Extended(kDown)},
+      {"\x1b[1;5C", Key::Extended(kRight)},
+      {"\x1b[D", Key::Extended(kLeft)},
+      {"\x1b[H", Key::Extended(kHome)},
+      {"\x1b[4~", Key::Extended(kEnd)},
+      {"\x1b[5~", Key::Extended(kPageUp)},
+      {"\x1b[6~", Key::Extended(kPageDown)},
+      {"\x1b[2~", Key::Extended(kInsert)},
+      {"\x1b[3~", Key::Extended(kDelete)},
+      {"\x1bOP", Key::Extended(kF1)},
+      {"\x1b[[E", Key::Extended(kF5)},
+      {"\x1b[21~", Key::Extended(kF10)},
+      {"\x1b[24~", Key::Extended(kF12)},
+      {"\x1b[Z", Key::Extended(kShiftTab)},
+      {"\xc3\xa9", Char('\x82')},
+      {"\x1b[99~z", Char('z')},
+      {"x", Char('x')},
   };
   PtySession session(TERMINAL_DEMO, {.rows = 30});
   ASSERT_TRUE(session.WaitForText("Type a key:"));

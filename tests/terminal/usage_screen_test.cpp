@@ -2,7 +2,7 @@
 // shows the usage screen, ends, and leaves the terminal as it found it with
 // the screen still readable above the reason line and the prompt, and row 25
 // as the terminal showed it before the run. A fatal report at a terminal
-// names the file.
+// names the file. Words without effect are named below the restored screen.
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
@@ -91,6 +91,32 @@ TEST(FatalReport, AtATerminalNamesTheFileAndTheStep) {
   EXPECT_EQ(WEXITSTATUS(*status), 255);
   // Standard error is the terminal that shows the report: it is not repeated.
   EXPECT_EQ(session.Output().find("yarchrn: Input past end of file"), std::string::npos);
+}
+
+// An editor run whose command line holds a word of no effect: the run goes
+// on as before, and the word is named once the terminal is back.
+TEST(IgnoredWords, NamedBelowTheRestoredScreen) {
+  const TempDir temp("terminal");
+  {
+    std::ofstream config(temp.Path() / "bbs.cfg", std::ios::binary);
+    config << "Board\r\nx\r\n1\r\n2\r\nNEWS\r\n";
+  }
+  pty::PtySession session(YARCHRN_BINARY, {.args = {"-Cbbs.cfg", "-Xtra"}, .cwd = temp.Path().string(), .rows = 30});
+  ASSERT_TRUE(session.WaitForText("Title"));
+  session.Send("\r\x1b");
+  ASSERT_TRUE(session.WaitForText("(A)bort, (S)ave, (C)ontinue"));
+  session.Send("a\r");
+  const auto status = session.WaitForExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_TRUE(pty::SameTermios(session.CurrentTermios(), session.InitialTermios()));
+  const std::string note = "yarchrn: word 2 \"-Xtra\" ignored: no option -X (yarchrn --help lists them)";
+  const std::string& output = session.Output();
+  const size_t at = output.find(note);
+  ASSERT_NE(at, std::string::npos) << output;
+  EXPECT_EQ(output.find(note, at + 1), std::string::npos) << "named once";
+  EXPECT_EQ(output.find('\x1b', at), std::string::npos) << "after the terminal was restored";
+  EXPECT_EQ(session.RowText(session.CursorRow() - 1), note);
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ class BlockView : public TempDirTest {
     FixedClock clock("03-14-2026", "09:30:00");
     Files files;
     Platform platform{console, keyboard, clock, files};
-    files.OpenOutput(Path("nws2.tmp"), 1);
+    files.OpenFreshOutput(Path("nws2.tmp"), 1);
     writer(platform, run_, 1);
     files.CloseFile(1);
     return Read("nws2.tmp") + kOldNews;
@@ -197,7 +197,7 @@ TEST_F(BlockView, MacrosTakeTheColumnsACallerSees) {
     EXPECT_NE(block.find("\xBF" + row + "@X10\xC0"), std::string::npos) << c.name;
     EXPECT_EQ(run_.ImportLoss.cutLines, c.cut ? std::vector<long>{1} : std::vector<long>{}) << c.name;
 
-    Shown shown(std::deque<Text>(8, "\r"), {.caller = &caller});
+    Shown shown(std::deque<ScriptedKey>(8, "\r"), {.caller = &caller});
     Show(shown, block);
     ExpectFramedRowsWhole(shown.console.Snapshot(), c.name);
     EXPECT_EQ(shown.console.RowText(6).substr(79), kBar) << c.name;

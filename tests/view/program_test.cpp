@@ -76,6 +76,10 @@ TEST_F(ViewProgram, BadInputIsRefusedWithAMessageAndStatusOne) {
       {{"MISSING"}, "yarchrn-view: cannot open MISSING: No such file or directory\n"},
       {{"news.d"}, "yarchrn-view: cannot open news.d: Is a directory\n"},
       {{"nowhere/NEWS"}, "yarchrn-view: cannot open nowhere/NEWS: No such file or directory\n"},
+      // What a name or a word holds that a terminal acts on is shown as text.
+      {{"\x1B]0;PWNED\x07\x1B[6n\xFF"}, "yarchrn-view: cannot open \\x1b]0;PWNED\\x07\\x1b[6n\\xff: No such file or directory\n"},
+      {{"--\x1B]52;c;SGVsbG8\x07", "NEWS"},
+       std::string("yarchrn-view: unknown option --\\x1b]52;c;SGVsbG8\\x07\n") + kViewUsage},
   };
   if (geteuid() != 0) cases.push_back({{"LOCKED"}, "yarchrn-view: cannot open LOCKED: Permission denied\n"});
   for (const BadCase& c : cases) {

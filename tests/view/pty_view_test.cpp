@@ -24,10 +24,10 @@ struct Waiting {};
 class StoppingKeyboard : public Keyboard {
  public:
   explicit StoppingKeyboard(int waits) : keysBeforeStop_(waits) {}
-  Text PollKey() override { return {}; }
-  Text WaitKey() override {
+  std::optional<Key> PollKey() override { return std::nullopt; }
+  Key WaitKey() override {
     if (keysBeforeStop_-- == 0) throw Waiting{};
-    return "\r";
+    return kKeyEnter;
   }
   void Flush() override {}
 

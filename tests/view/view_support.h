@@ -3,6 +3,7 @@
 #pragma once
 #include <algorithm>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,26 +15,37 @@
 
 namespace yarchrn::testing {
 
+// A scripted key as these tests write it: the one character typed, or ""
+// for a timed wait whose time runs out first.
+struct ScriptedKey {
+  ScriptedKey(const std::string& typed)  // NOLINT: the tests' notation
+      : key(typed.empty() ? std::nullopt : std::optional<Key>(Key::Character(static_cast<uint8_t>(typed[0])))) {}
+  ScriptedKey(const char* typed) : ScriptedKey(std::string(typed)) {}  // NOLINT
+  std::optional<Key> key;
+};
+
 // Scripted keys; each wait first takes a snapshot of the screen, as the
-// caller sees it while the viewer waits.
+// caller sees it while the viewer waits. A timed wait polls: there a
+// scripted "" is the time running out.
 class WatchingKeyboard : public Keyboard {
  public:
-  WatchingKeyboard(const Console& console, std::deque<Text> keys) : console_(console), keys_(std::move(keys)) {}
-  Text PollKey() override { return {}; }
-  Text WaitKey() override {
+  WatchingKeyboard(const Console& console, std::deque<ScriptedKey> keys) : console_(console), keys_(std::move(keys)) {}
+  std::optional<Key> PollKey() override {
     screens.push_back(console_.Snapshot());
     if (keys_.empty()) Fatal("Input past end of file", "WaitKey");
-    Text key = keys_.front();
+    const std::optional<Key> key = keys_.front().key;
     keys_.pop_front();
     return key;
   }
+  // At a wait without a time, a scripted "" is a key that only goes on.
+  Key WaitKey() override { return PollKey().value_or(kKeyEnter); }
   void Flush() override {}
 
   std::vector<std::string> screens;
 
  private:
   const Console& console_;
-  std::deque<Text> keys_;
+  std::deque<ScriptedKey> keys_;
 };
 
 // Row text without its trailing blanks.
@@ -44,13 +56,13 @@ inline std::string Trimmed(const Console& console, int row) {
 }
 
 // Timed waits that take no time: a key for a timed pause comes from the
-// keyboard, where an empty key stands for the time running out; each wait's
-// length is noted.
+// keyboard's poll, where no key stands for the time running out; each
+// wait's length is noted.
 class NotingWaits : public Waits {
  public:
-  Text KeyWithin(Keyboard& keyboard, int milliseconds) override {
+  std::optional<Key> KeyWithin(Keyboard& keyboard, int milliseconds) override {
     keyWaits.push_back(milliseconds);
-    return keyboard.WaitKey();
+    return keyboard.PollKey();
   }
   void Sleep(int milliseconds) override { sleeps.push_back(milliseconds); }
 
@@ -59,7 +71,7 @@ class NotingWaits : public Waits {
 };
 
 struct Shown {
-  explicit Shown(std::deque<Text> keys = {}, ViewSettings viewSettings = {})
+  explicit Shown(std::deque<ScriptedKey> keys = {}, ViewSettings viewSettings = {})
       : keyboard(console, std::move(keys)), settings(viewSettings) {}
   Console console;
   WatchingKeyboard keyboard;

@@ -1,0 +1,45 @@
+// Who may do what with a file, as the kernel decides it: the mode's classes
+// and the POSIX ACL (read from its extended attribute, so that no library
+// is needed). Used to keep the news file's access as it was, and to tell
+// which names another user could change under a run.
+#pragma once
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace yarchrn {
+
+// The attribute that holds a file's access ACL.
+inline constexpr char kAccessAclAttribute[] = "system.posix_acl_access";
+
+// An access ACL as the kernel stores it; empty entries: the mode alone.
+struct AccessAcl {
+  enum Tag : unsigned { UserObj = 0x01, User = 0x02, GroupObj = 0x04, Group = 0x08, Mask = 0x10, Other = 0x20 };
+  struct Entry {
+    unsigned tag;
+    unsigned permissions;  // 4 read, 2 write, 1 search
+    unsigned id;           // a user or group id for User and Group
+  };
+  std::vector<Entry> entries;
+  std::string raw;  // the attribute's bytes, to set on another file as they are
+};
+
+// The file's access ACL; nothing when it has none beyond its mode (or the
+// file system keeps none).
+std::optional<AccessAcl> ReadAccessAcl(int fd);
+
+// The permission bits (4, 2, 1) that a user would have on a file with this
+// owner, group, mode and ACL.
+unsigned AccessOf(uid_t user, const struct stat& info, const std::optional<AccessAcl>& acl);
+
+// Whether a user other than the owner (and other than root) may write the
+// directory: such a user can change the names in it under a run.
+bool OthersMayWrite(int directoryFd, const struct stat& directory);
+
+// The name of a user, or its number when it has none.
+std::string UserName(uid_t user);
+
+}  // namespace yarchrn

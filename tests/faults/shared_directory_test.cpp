@@ -1,0 +1,531 @@
+// A nightly run as root, in directories that the board's own user (and, in
+// a sticky directory, anyone) can write: nothing another user does to the
+// names there makes the run read, write or replace a file it was not meant
+// to, publish what the news file did not hold, or hold up without a word.
+// The users are made for the test (useradd) and removed after it; the
+// tests need root and say so when they cannot run.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include "harness.h"
+#include "pty_session.h"
+#include "support/child_process.h"
+#include "support/temp_dir.h"
+
+namespace yarchrn::faults {
+namespace {
+
+const std::string kSecret = "SECRET: root-only bytes\n";
+const std::string kOldNews = "@X0FOld news of the board\r\n";
+
+struct User {
+  std::string name;
+  uid_t uid = 0;
+  gid_t gid = 0;
+};
+
+// Throw-away users: the board's own, a member of the board's group, and a
+// stranger. Made once for the tests of one process, with names of its own.
+class Users {
+ public:
+  static Users* Get() {
+    static Users* users = Make();
+    return users;
+  }
+  User board, member, stranger;
+
+ private:
+  // Another test process may hold the password files a moment: tried again.
+  static bool Shell(const std::string& command) {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      if (std::system((command + " >/dev/null 2>&1").c_str()) == 0) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+  static std::vector<std::string>& Made() {
+    static std::vector<std::string> names;
+    return names;
+  }
+  // The member first: a group keeps its name while it has members.
+  static void RemoveMade() {
+    for (auto name = Made().rbegin(); name != Made().rend(); ++name) Shell("userdel " + *name);
+    Made().clear();
+  }
+  static Users* Make() {
+    if (geteuid() != 0 || std::system("command -v useradd >/dev/null 2>&1") != 0) return nullptr;
+    Made();  // made before the exit handler, so that it is still there when that runs
+    std::atexit(RemoveMade);
+    auto* users = new Users;
+    const std::string tag = std::to_string(getpid());
+    const std::string names[3] = {"ybd" + tag, "yst" + tag, "ymb" + tag};
+    User* slots[3] = {&users->board, &users->stranger, &users->member};
+    for (int i = 0; i < 3; ++i) {
+      if (!Shell("useradd -M -U -s /usr/sbin/nologin " + names[i])) break;
+      Made().push_back(names[i]);
+      const passwd* entry = getpwnam(names[i].c_str());
+      if (entry == nullptr) break;
+      *slots[i] = {names[i], entry->pw_uid, entry->pw_gid};
+    }
+    if (Made().size() == 3 && Shell("usermod -aG " + names[0] + " " + names[2])) return users;
+    RemoveMade();
+    return nullptr;
+  }
+};
+
+std::vector<std::string> As(const User& user) {
+  return {"setpriv", "--reuid=" + user.name, "--regid=" + user.name, "--init-groups"};
+}
+
+void Own(const fs::path& path, const User& user) {
+  if (lchown(path.c_str(), user.uid, user.gid) != 0) throw std::runtime_error("cannot give away " + path.string());
+}
+
+class SharedDirectoryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root: the runs as other users are started through setpriv";
+    users_ = Users::Get();
+    if (users_ == nullptr) GTEST_SKIP() << "useradd could not make the throw-away users";
+    root_ = MakeTempDir("shared");
+    fs::permissions(root_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec);
+    victim_ = root_ / "victim";
+    WriteBytes(victim_, kSecret);
+    chmod(victim_.c_str(), 0600);
+    work_ = root_ / "work";
+    board_ = root_ / "board";  // the news directory, the board's user's own
+    fs::create_directories(work_);
+    fs::create_directories(board_);
+    Own(board_, users_->board);
+    news_ = board_ / "NEWS";
+    WriteBytes(news_, kOldNews);
+    Own(news_, users_->board);
+    WriteBytes(work_ / "bbs.cfg", ConfigText("Shared Board", news_.string()));
+    WriteBytes(work_ / "news.txt", "Tonight's news\r\n");
+  }
+  void TearDown() override {
+    if (!root_.empty()) RemoveTempDir(root_);
+    fs::remove(root_.string() + ".err");
+  }
+
+  Outcome Run(std::vector<std::string> args, std::vector<std::string> asUser = {},
+              std::vector<std::pair<std::string, std::string>> env = {}, const fs::path& dir = {}) {
+    Launch launch;
+    launch.dir = dir.empty() ? work_ : dir;
+    launch.args = std::move(args);
+    launch.asUser = std::move(asUser);
+    launch.env = std::move(env);
+    // The fault library does what the environment asks of it: swaps, delays.
+    launch.inject = !launch.env.empty();
+    // faketime keeps its clock in memory that only its first user may open.
+    if (!launch.asUser.empty()) launch.env.emplace_back("LD_PRELOAD", launch.inject ? YARCHRN_INJECT_LIBRARY : "");
+    launch.errFile = root_.string() + ".err";
+    launch.timeoutSeconds = 30;
+    return RunProgram(launch);
+  }
+
+  // No file of the run's directories publishes the victim's bytes, and the
+  // victim is as it was.
+  void ExpectVictimSafe() {
+    EXPECT_TRUE(FileHolds(victim_, kSecret)) << "the root-only file was changed";
+    struct stat victim{};
+    stat(victim_.c_str(), &victim);
+    for (const fs::path& dir : {work_, board_}) {
+      for (const std::string& name : Entries(dir)) {
+        const fs::path path = dir / name;
+        struct stat info{};
+        // The victim itself, under a second name a test gave it, is no copy.
+        if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_ino == victim.st_ino) continue;
+        EXPECT_EQ(ReadBytes(path).find("SECRET"), std::string::npos) << path << " holds the root-only bytes";
+      }
+    }
+  }
+
+  Users* users_ = nullptr;
+  fs::path root_, victim_, work_, board_, news_;
+};
+
+// Every name a root run reads or replaces, planted by another user: refused
+// before anything is written, naming the name and its owner.
+TEST_F(SharedDirectoryTest, NamesAnotherUserCouldChangeAreRefusedBeforeAnythingIsWritten) {
+  struct Case {
+    const char* name;
+    std::function<void()> plant;
+    std::vector<std::string> args;
+    std::string says;  // in the report
+  };
+  const Case cases[] = {
+      {"a stranger's link in a sticky directory",
+       [&] {
+         const fs::path shared = root_ / "shared";
+         fs::create_directory(shared);
+         chmod(shared.c_str(), 01777);
+         fs::create_symlink(victim_, shared / "NEWS");
+         Own(shared / "NEWS", users_->stranger);
+       },
+       {"-Cbbs.cfg", "-Fnews.txt", "-N../shared/NEWS"},
+       "a symbolic link of " + users_->stranger.name + " in a sticky directory"},
+      {"the board's user's link in its own directory",
+       [&] {
+         fs::remove(news_);
+         fs::create_symlink(victim_, news_);
+         Own(news_, users_->board);
+       },
+       {"-Cbbs.cfg", "-Fnews.txt"},
+       "a symbolic link of " + users_->board.name},
+      {"root's own link in the board's directory",
+       [&] {
+         fs::remove(news_);
+         fs::create_symlink(victim_, news_);
+       },
+       {"-Cbbs.cfg", "-Fnews.txt"},
+       "a symbolic link in a directory that other users may write"},
+      {"a second name of a root-only file in the board's directory",
+       [&] {
+         fs::remove(news_);
+         fs::create_hard_link(victim_, news_);
+       },
+       {"-Cbbs.cfg", "-Fnews.txt"},
+       "a file of 2 names that belongs to root"},
+      {"the text file a link of the board's user",
+       [&] {
+         Own(work_, users_->board);
+         fs::remove(work_ / "news.txt");
+         fs::create_symlink(victim_, work_ / "news.txt");
+         Own(work_ / "news.txt", users_->board);
+       },
+       {"-Cbbs.cfg", "-Fnews.txt"},
+       "a symbolic link of " + users_->board.name},
+      {"the configuration a link of the board's user",
+       [&] {
+         Own(work_, users_->board);
+         fs::create_symlink(work_ / "bbs.cfg", work_ / "board.cfg");
+         Own(work_ / "board.cfg", users_->board);
+       },
+       {"-Cboard.cfg", "-Fnews.txt"},
+       "a symbolic link of " + users_->board.name},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Each case in directories of its own.
+    TearDown();
+    SetUp();
+    c.plant();
+    const Outcome outcome = Run(c.args);
+    EXPECT_EQ(outcome.status, 255) << outcome.err;
+    EXPECT_NE(outcome.err.find(c.says), std::string::npos) << outcome.err;
+    ExpectVictimSafe();
+    if (fs::is_regular_file(news_) && !fs::is_symlink(news_) && fs::hard_link_count(news_) == 1) {
+      EXPECT_TRUE(FileHolds(news_, kOldNews));
+    }
+    EXPECT_FALSE(fs::exists(work_ / "Nws.Tmp"));
+    EXPECT_FALSE(fs::exists(work_ / "Nws2.Tmp"));
+  }
+}
+
+// Every name the run uses, swapped for a link to a root-only file just
+// before each call the run makes (the fault library does it, call by call,
+// as a quick loop of another user's would): the root-only file is never
+// written, never published, and the news is old or new.
+TEST_F(SharedDirectoryTest, NamesSwappedBeforeAnyCallOfTheRunPublishAndOverwriteNothing) {
+  Own(work_, users_->board);
+  const fs::path report = root_ / "report";
+  const Outcome clean = Run({"-Cbbs.cfg", "-Fnews.txt"}, {}, {{"YARCHRN_FAULT_REPORT", report.string()}});
+  ASSERT_EQ(clean.status, 0) << clean.err;
+  std::map<std::string, long> counts;
+  {
+    std::ifstream in(report);
+    std::string kind, op;
+    long n = 0;
+    while (in >> kind >> op >> n) {
+      if (kind == "count" && n > 0) counts[op] = n;
+    }
+  }
+  ASSERT_FALSE(counts.empty());
+  int runs = 0, installed = 0, refused = 0;
+  for (const fs::path& name : {work_ / "Nws.Tmp", work_ / "Nws2.Tmp", news_}) {
+    for (const auto& [op, count] : counts) {
+      for (long at = 1; at <= count; ++at) {
+        SCOPED_TRACE(name.filename().string() + " swapped before " + op + " call " + std::to_string(at));
+        for (const std::string& entry : Entries(work_)) {
+          if (entry != "bbs.cfg" && entry != "news.txt") fs::remove(work_ / entry);
+        }
+        fs::remove(news_);
+        WriteBytes(news_, kOldNews);
+        Own(news_, users_->board);
+        const Outcome outcome = Run({"-Cbbs.cfg", "-Fnews.txt"}, {},
+                                    {{"YARCHRN_SWAP_OP", op},
+                                     {"YARCHRN_SWAP_AT", std::to_string(at)},
+                                     {"YARCHRN_SWAP_NAME", name.string()},
+                                     {"YARCHRN_SWAP_LINK", victim_.string()}});
+        ++runs;
+        EXPECT_TRUE(outcome.status == 0 || outcome.status == 255) << outcome.err;
+        outcome.status == 0 ? ++installed : ++refused;
+        ExpectVictimSafe();
+        if (!fs::is_symlink(news_) && fs::is_regular_file(news_)) {
+          const std::string now = ReadBytes(news_);
+          EXPECT_TRUE(now == kOldNews || (now.find("Tonight's news") != std::string::npos &&
+                                          now.find("Old news of the board") != std::string::npos))
+              << "the news file is neither old nor new";
+        }
+      }
+    }
+  }
+  std::cout << runs << " runs with a name swapped before one of the run's calls: " << installed << " installed, "
+            << refused << " stopped with status 255; the root-only file was written or published in none\n";
+}
+
+// What the board's user owns and writes in its own directories is what a
+// run is for: installed, and the news file still the board's.
+TEST_F(SharedDirectoryTest, TheBoardsOwnFilesAreUsedAsUsual) {
+  Own(work_, users_->board);
+  Own(work_ / "news.txt", users_->board);
+  Own(work_ / "bbs.cfg", users_->board);
+  chmod(news_.c_str(), 0640);
+  const Outcome outcome = Run({"-Cbbs.cfg", "-Fnews.txt"});
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  const std::string now = ReadBytes(news_);
+  EXPECT_NE(now.find("Tonight's news"), std::string::npos);
+  EXPECT_NE(now.find("Old news of the board"), std::string::npos);
+  struct stat info{};
+  ASSERT_EQ(stat(news_.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, users_->board.uid);
+  EXPECT_EQ(info.st_gid, users_->board.gid);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(Entries(work_), (std::vector<std::string>{"bbs.cfg", "news.txt"}));
+  EXPECT_EQ(Entries(board_), (std::vector<std::string>{"NEWS"}));
+}
+
+// A run that is not root follows no link the kernel would not follow
+// either, whatever fs.protected_symlinks says on this machine.
+TEST_F(SharedDirectoryTest, ARunAsAUserFollowsNoLinkTheKernelWouldRefuse) {
+  const fs::path shared = root_ / "shared";
+  fs::create_directory(shared);
+  chmod(shared.c_str(), 01777);
+  const fs::path own = root_ / "own";
+  WriteBytes(own, "the board's private notes\n");
+  Own(own, users_->board);
+  chmod(own.c_str(), 0600);
+  fs::create_symlink(own, shared / "NEWS");
+  Own(shared / "NEWS", users_->stranger);
+  Own(work_, users_->board);
+  Own(work_ / "bbs.cfg", users_->board);
+  Own(work_ / "news.txt", users_->board);
+  const Outcome outcome = Run({"-Cbbs.cfg", "-Fnews.txt", "-N" + (shared / "NEWS").string()}, As(users_->board));
+  EXPECT_EQ(outcome.status, 255) << outcome.err;
+  EXPECT_NE(outcome.err.find("fs.protected_symlinks"), std::string::npos) << outcome.err;
+  EXPECT_TRUE(FileHolds(own, "the board's private notes\n"));
+}
+
+// Owner, group, mode with set-group-ID, ACL and attributes stay; a member of
+// the group keeps the group; what the runner may not write, or may not
+// replace without taking the owner's access away, is refused before the
+// text is read.
+TEST_F(SharedDirectoryTest, TheReplacedNewsKeepsWhatItHad) {
+  struct Case {
+    const char* name;
+    mode_t mode;
+    bool asMember;
+    std::string acl;  // setfacl -m entries; empty: none
+    bool installs;
+    std::string says;  // when refused
+  };
+  const Case cases[] = {
+      {"root keeps everything", 02664, false, "u:" + users_->stranger.name + ":r", true, ""},
+      {"a member keeps the group", 0664, true, "", true, ""},
+      {"a member keeps the ACL", 0660, true, "u:" + users_->stranger.name + ":r", true, ""},
+      {"a member who may not write", 0644, true, "", false, "may not write it"},
+      // Written through an ACL entry of its own; the owner would fall into
+      // the group class, which may only read.
+      {"an owner who would lose access", 0640, true, "u:" + users_->member.name + ":rw", false,
+       "would lose access it has now"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(news_);
+    WriteBytes(news_, kOldNews);
+    Own(news_, users_->board);
+    chmod(news_.c_str(), c.mode);
+    chmod(board_.c_str(), 0775);
+    lchown(board_.c_str(), users_->board.uid, users_->board.gid);
+    ASSERT_EQ(setxattr(news_.c_str(), "user.origin", "sysop", 5, 0), 0) << "no user attributes here";
+    if (!c.acl.empty()) {
+      ASSERT_EQ(std::system(("setfacl -m " + c.acl + " " + news_.string()).c_str()), 0);
+    }
+    std::string aclBefore;
+    if (!c.acl.empty()) {
+      std::vector<char> value(256);
+      const ssize_t n = getxattr(news_.c_str(), "system.posix_acl_access", value.data(), value.size());
+      aclBefore.assign(value.data(), static_cast<size_t>(std::max<ssize_t>(n, 0)));
+    }
+    struct stat before{};
+    stat(news_.c_str(), &before);
+    fs::permissions(work_, fs::perms::all);  // the member writes its temporaries here
+    const Outcome outcome = Run({"-Cbbs.cfg", "-Fnews.txt"}, c.asMember ? As(users_->member) : std::vector<std::string>{});
+    struct stat after{};
+    ASSERT_EQ(stat(news_.c_str(), &after), 0);
+    if (!c.installs) {
+      EXPECT_EQ(outcome.status, 255) << outcome.err;
+      EXPECT_NE(outcome.err.find(c.says), std::string::npos) << outcome.err;
+      EXPECT_TRUE(FileHolds(news_, kOldNews));
+      continue;
+    }
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(ReadBytes(news_).find("Tonight's news"), std::string::npos);
+    EXPECT_NE(after.st_ino, before.st_ino) << "replaced, not written in place";
+    EXPECT_EQ(after.st_uid, c.asMember ? users_->member.uid : users_->board.uid);
+    EXPECT_EQ(after.st_gid, users_->board.gid) << "the group was lost";
+    EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+    char origin[16] = {};
+    EXPECT_EQ(getxattr(news_.c_str(), "user.origin", origin, sizeof origin), 5);
+    EXPECT_STREQ(origin, "sysop");
+    if (!c.acl.empty()) {
+      std::vector<char> value(256);
+      const ssize_t n = getxattr(news_.c_str(), "system.posix_acl_access", value.data(), value.size());
+      EXPECT_EQ(std::string(value.data(), static_cast<size_t>(std::max<ssize_t>(n, 0))), aclBefore) << "the ACL changed";
+    }
+  }
+}
+
+// The temporaries are the runner's alone while they live, also in a
+// directory whose default ACL would give them to others: caught while the
+// run flushes the news (the fault library holds each flush a while).
+TEST_F(SharedDirectoryTest, TheTemporariesAreTheRunnersAloneWhileTheyLive) {
+  ASSERT_EQ(std::system(("setfacl -d -m u:" + users_->stranger.name + ":rw,g::rw,o::r " + work_.string()).c_str()), 0);
+  chmod(news_.c_str(), 0644);
+  Launch launch;
+  launch.dir = work_;
+  launch.args = {"-Cbbs.cfg", "-Fnews.txt"};
+  launch.inject = true;
+  launch.env = {{"YARCHRN_DELAY_OP", "fsync"}, {"YARCHRN_DELAY_MS", "1500"}};
+  launch.errFile = root_.string() + ".err";
+  Child child(launch);
+  bool seen = false;
+  for (int i = 0; i < 200 && !seen; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    seen = fs::exists(work_ / "Nws.Tmp") && fs::exists(work_ / "Nws2.Tmp");
+  }
+  ASSERT_TRUE(seen) << "the temporaries were not caught while they lived";
+  for (const char* name : {"Nws.Tmp", "Nws2.Tmp"}) {
+    SCOPED_TRACE(name);
+    struct stat info{};
+    ASSERT_EQ(lstat((work_ / name).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_LT(getxattr((work_ / name).c_str(), "system.posix_acl_access", nullptr, 0), 0) << "an ACL was inherited";
+  }
+  const Outcome outcome = child.Wait();
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+}
+
+// A stranger's files of the temporaries' pattern are none of the run's
+// business; a stale one of the runner's own goes.
+TEST_F(SharedDirectoryTest, OnlyTheRunnersOwnStaleTemporariesAreRemoved) {
+  chmod(work_.c_str(), 01777);
+  WriteBytes(work_ / ".yarchrn-abcdef", "a stranger's file");
+  Own(work_ / ".yarchrn-abcdef", users_->stranger);
+  WriteBytes(work_ / ".yarchrn-ghijkl", "left by a killed run");
+  const Outcome outcome = Run({"-Cbbs.cfg", "-Fnews.txt"});
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(Entries(work_), (std::vector<std::string>{".yarchrn-abcdef", "bbs.cfg", "news.txt"}));
+}
+
+// A lock file planted by a user who may not write the news: the run stops
+// before the text is read and says whose it is.
+TEST_F(SharedDirectoryTest, ALockFileOfAUserWhoMayNotWriteTheNewsStopsTheRun) {
+  chmod(work_.c_str(), 01777);
+  WriteBytes(work_ / ".yarchrn.lock", "");
+  Own(work_ / ".yarchrn.lock", users_->stranger);
+  const Outcome outcome = Run({"-Cbbs.cfg", "-Fnews.txt"});
+  EXPECT_EQ(outcome.status, 255) << outcome.err;
+  EXPECT_NE(outcome.err.find("belongs to " + users_->stranger.name + ", who may not write the news file"), std::string::npos)
+      << outcome.err;
+  EXPECT_TRUE(FileHolds(news_, kOldNews));
+}
+
+// Another user holding flock on both directories, which anyone may open,
+// holds up nothing.
+TEST_F(SharedDirectoryTest, AnotherUsersFlockOfTheDirectoriesDelaysNothing) {
+  std::vector<std::unique_ptr<ChildProcess>> holders;
+  const User stranger = users_->stranger;
+  for (const fs::path& dir : {work_, board_}) {
+    holders.push_back(std::make_unique<ChildProcess>(ChildSetup{.body = [stranger, dir] {
+      if (setgid(stranger.gid) != 0 || setuid(stranger.uid) != 0) return 1;
+      const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+      if (fd < 0 || flock(fd, LOCK_EX) != 0) return 1;
+      pause();
+      return 0;
+    }}));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const auto begin = std::chrono::steady_clock::now();
+  const Outcome outcome = Run({"-Cbbs.cfg", "-Fnews.txt"});
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_FALSE(outcome.hung);
+  EXPECT_EQ(outcome.err, "");
+  std::cout << "run beside another user's flock of both directories: " << seconds << " s\n";
+}
+
+// The editor never opens for a run that could not install what is typed.
+TEST_F(SharedDirectoryTest, RefusalsComeBeforeTheEditorOpens) {
+  struct Case {
+    const char* name;
+    std::function<void()> plant;
+    std::string news;  // for -N
+    std::string says;
+  };
+  const Case cases[] = {
+      {"a wildcard news name", [] {}, (board_ / "N*").string(), "a wildcard"},
+      {"a FIFO as the news file", [&] { mkfifo((board_ / "PIPE").c_str(), 0666); }, (board_ / "PIPE").string(), "FIFO"},
+      {"a directory under Nws.Tmp", [&] { fs::create_directory(work_ / "Nws.Tmp"); }, news_.string(), "a directory under"},
+      {"a stranger's lock file", [&] {
+         chmod(work_.c_str(), 01777);
+         WriteBytes(work_ / ".yarchrn.lock", "");
+         Own(work_ / ".yarchrn.lock", users_->stranger);
+       }, news_.string(), "the lock file belongs to"},
+      {"the board's link to a root-only file", [&] {
+         fs::create_symlink(victim_, board_ / "LINKED");
+         Own(board_ / "LINKED", users_->board);
+       }, (board_ / "LINKED").string(), "a symbolic link of"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.plant();
+    pty::PtySession session(YARCHRN_BINARY, pty::SessionOptions{.args = {"-Cbbs.cfg", "-N" + c.news}, .cwd = work_.string()});
+    ASSERT_TRUE(session.WaitForText("Hit any key to return to system"));
+    session.Send("x");
+    const std::optional<int> status = session.WaitForExit(5000);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 255);
+    EXPECT_EQ(session.Output().find("Title"), std::string::npos) << "the editor opened";
+    // The report as the screen shows it, its rows joined where they wrapped.
+    const auto withoutBlanks = [](std::string text) {
+      text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+      return text;
+    };
+    std::string shown;
+    for (int row = 1; row <= session.Rows(); ++row) shown += session.RowText(row);
+    EXPECT_NE(withoutBlanks(shown).find(withoutBlanks(c.says)), std::string::npos) << shown;
+    EXPECT_TRUE(FileHolds(victim_, kSecret));
+    fs::remove_all(work_ / "Nws.Tmp");
+    fs::remove(work_ / ".yarchrn.lock");
+    chmod(work_.c_str(), 0755);
+  }
+}
+
+}  // namespace
+}  // namespace yarchrn::faults
