@@ -8,6 +8,7 @@
 
 #include "platform/fatal.h"
 #include "platform/names.h"
+#include "platform/path_walk.h"
 #include "platform/posix_io.h"
 
 namespace yarchrn {
@@ -52,20 +53,20 @@ std::optional<TextStream> OpenTextStream(const std::string& name) {
     return TextStream{.fd = *fd};
   }
   const std::optional<std::string> path = ResolveName(name);
-  struct stat entry{}, info{};
-  if (!path || lstat(path->c_str(), &entry) != 0 || stat(path->c_str(), &info) != 0) return std::nullopt;
-  // A device only as named, never through a link: a link that another user
-  // planted must not make a root run publish /dev/mem.
+  struct stat entry{};
+  if (!path || lstat(path->c_str(), &entry) != 0) return std::nullopt;
+  // Through no link that another user could change under the run; and a
+  // device only as named, never through a link at all: a planted link must
+  // not make a root run publish /dev/mem. What the walk refuses is told
+  // where the name is read as a file.
   const bool link = S_ISLNK(entry.st_mode);
-  const auto isStream = [link](const struct stat& s) { return S_ISFIFO(s.st_mode) || (S_ISCHR(s.st_mode) && !link); };
-  if (!isStream(info)) return std::nullopt;
+  WalkedPath walked;
+  if (WalkPath(*path, &walked) || !walked.Exists()) return std::nullopt;
+  const mode_t type = walked.Info().st_mode;
+  if (!S_ISFIFO(type) && !(S_ISCHR(type) && !link)) return std::nullopt;
   // Without O_NONBLOCK, opening a FIFO waits until something writes to it.
-  const int fd = open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (link ? 0 : O_NOFOLLOW));
+  const int fd = walked.Open(O_RDONLY | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) Fatal(ReadingMessage(errno, *path), "OpenTextStream");
-  if (fstat(fd, &info) != 0 || !isStream(info)) {
-    close(fd);
-    return std::nullopt;
-  }
   if (isatty(fd)) {
     close(fd);
     return TextStream{.refusal = ShownPath(name) + " is a terminal: pipe the text in"};
