@@ -28,7 +28,11 @@ void ShowStatusScreen(Console& console) {
 // A line as the block shows it, cut to the width of the frame in visible
 // columns.
 Text NewsLineOf(const Text& read, bool readCut, TextEncoding encoding, long lineNumber, TextLoss& loss) {
-  const Text line = NewsTextOf(read, encoding, {kNewsTextColour, kImportTextColumn}, lineNumber, loss);
+  // A line kept to its longest may end inside a character, which is cut
+  // off with the rest, not turned into "?".
+  const size_t kept = readCut && encoding == TextEncoding::Utf8 ? WholeUtf8Length(read) : read.size();
+  const Text line =
+      NewsTextOf(read.substr(0, kept), encoding, {kNewsTextColour, kImportTextColumn}, lineNumber, loss);
   Text cut = LeftVisible(line, kImportTextWidth, kImportTextColumn);
   // Blanks beyond the frame are no loss.
   if (readCut || line.find_first_not_of(' ', cut.size()) != Text::npos) loss.cutLines.push_back(lineNumber);

@@ -153,6 +153,18 @@ int Utf8Sequence(std::string_view bytes, size_t at, char32_t* codePoint) {
   return length;
 }
 
+size_t WholeUtf8Length(std::string_view bytes) {
+  constexpr size_t kLongestSequence = 4;
+  for (size_t back = 1; back < kLongestSequence && back <= bytes.size(); ++back) {
+    const size_t at = bytes.size() - back;
+    if ((static_cast<unsigned char>(bytes[at]) & 0xC0) != 0x80) {
+      char32_t codePoint = 0;
+      return Utf8Sequence(bytes, at, &codePoint) < 0 ? at : bytes.size();
+    }
+  }
+  return bytes.size();
+}
+
 std::string Utf8ToCp437(std::string_view utf8, long* replaced) {
   std::string out;
   out.reserve(utf8.size());

@@ -38,6 +38,10 @@ bool IsActingCode(uint8_t code);
 // begins there that the end of the bytes cuts off.
 int Utf8Sequence(std::string_view bytes, size_t at, char32_t* codePoint);
 
+// The length of UTF-8 bytes without a character that their end cuts off
+// (a line kept to its longest may end inside one).
+size_t WholeUtf8Length(std::string_view bytes);
+
 // UTF-8 text in code page 437: ASCII as it stands; a character that
 // UnicodeToCp437 gives no byte for, and each byte that is not UTF-8, become
 // "?", counted in *replaced.

@@ -269,6 +269,20 @@ TEST_F(TextToBlockTest, CodePage437ArtStaysAsItIs) {
   EXPECT_FALSE(run_.ImportLoss.Any());
 }
 
+// A line keeps at most kLongestLine bytes: the rest is cut, also when the
+// bound falls inside a character, which is then no "?".
+TEST_F(TextToBlockTest, AnEndlessLineIsCutAtItsBound) {
+  std::string text = "x";
+  for (int i = 0; i < 100000; ++i) text += "\xC3\xA9";
+  Run("Harbour" + kConfig, text + "\r\nnext\r\n");
+  EXPECT_EQ(run_.ImportCount, 2);
+  std::string shown = "x";
+  for (int i = 0; i < 69; ++i) shown += "\x82";
+  EXPECT_EQ(run_.NewsLines[1], shown);
+  EXPECT_EQ(run_.NewsLines[2], "next");
+  EXPECT_EQ(TextLossNote(run_), "yarchrn: news.txt: line 1 cut at 70 columns\n");
+}
+
 TEST_F(TextToBlockTest, ControlBytesAndSequencesAreTold) {
   Run("Harbour" + kConfig, "a\x07" "b\x1b]52;c;eA==\x07\r\nplain \x1b[1mbold\r\n\x1b[6n\x0e\r\n");
   EXPECT_EQ(TextLossNote(run_),

@@ -136,6 +136,16 @@ TEST(TakeUtf16, BothOrdersSurrogatesAndCutsAcrossPieces) {
   }
 }
 
+TEST(Utf8ToCp437, ACharacterCutOffAtTheEndIsLeftOut) {
+  EXPECT_EQ(WholeUtf8Length("ab"), 2u);
+  EXPECT_EQ(WholeUtf8Length("a\xC3\xA9"), 3u);
+  EXPECT_EQ(WholeUtf8Length("a\xC3"), 1u);
+  EXPECT_EQ(WholeUtf8Length("a\xF0\x9F\x98"), 1u);
+  EXPECT_EQ(WholeUtf8Length("a\xF0\x9F\x98\x80"), 5u);
+  EXPECT_EQ(WholeUtf8Length("a\x80\x80"), 3u);  // not UTF-8: left as it is
+  EXPECT_EQ(WholeUtf8Length(""), 0u);
+}
+
 TEST(TextChoice, FromTheEnvironment) {
   const struct {
     const char* value;
