@@ -1,7 +1,10 @@
 // What the benchmarks share: one timed run's figures and how to take them,
-// the median of a side's runs, and the board that the install benchmarks
-// compose their block for.
+// the median of a side's runs, the board that the install benchmarks
+// compose their block for, and the large display file that the viewer's
+// benchmarks read.
 #pragma once
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -55,6 +58,34 @@ inline void WriteBoard(const std::filesystem::path& dir) {
   config << "Harbour Lights BBS\r\nSysop\r\n1\r\n2\r\nNEWS\r\n";
   std::ofstream text(dir / "news.txt", std::ios::binary);
   for (int j = 1; j <= 30; ++j) text << "News line " << j << " of the benchmark block\r\n";
+}
+
+// Runs a program with standard output into a fresh file, the page cache
+// synced first.
+inline Sample SpawnInto(const std::vector<std::string>& words, const std::filesystem::path& out) {
+  std::filesystem::remove(out);
+  sync();
+  const auto start = std::chrono::steady_clock::now();
+  yarchrn::ChildProcess child({.program = words[0], .args = {words.begin() + 1, words.end()}, .out = out});
+  const yarchrn::ChildEnd end = child.Wait();
+  Sample sample;
+  sample.status = end.status;
+  sample.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  sample.peakKilobytes = end.peakRssKb;
+  return sample;
+}
+
+// News as boards keep it: framed colour rows of 80 columns without line
+// ends, pauses, macros and the odd ANSI sequence.
+inline void WriteDisplayNews(const std::filesystem::path& path, size_t size) {
+  std::string block = "@CLS@@X1F\xDA" + std::string(78, '\xC4') + "\xBF";
+  for (int row = 1; row <= 21; ++row) {
+    std::string text = "News for @FIRST@ on @BOARDNAME:20@, row " + std::to_string(row);
+    block += "@X1E\xB3@X1F " + text + std::string(70 - text.size(), ' ') + "@POS:80@@X1E\xB3";
+  }
+  block += "\x1B[1;33;44m\xC0" + std::string(78, '\xC4') + "\xD9\x1B[0m\r\n@MORE@";
+  std::ofstream out(path, std::ios::binary);
+  for (size_t written = 0; written < size; written += block.size()) out << block;
 }
 
 }  // namespace yarchrn::bench

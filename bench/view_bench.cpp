@@ -6,18 +6,13 @@
 // may be named to run beside them.
 //
 // Usage: bench_view_bench [other-yarchrn-view]
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "bench_support.h"
-#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -25,33 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 using yarchrn::bench::Median;
 using yarchrn::bench::Sample;
-
-// Runs a program with standard output into a fresh file.
-Sample Spawn(const std::vector<std::string>& words, const fs::path& out) {
-  fs::remove(out);
-  sync();
-  const auto start = std::chrono::steady_clock::now();
-  yarchrn::ChildProcess child({.program = words[0], .args = {words.begin() + 1, words.end()}, .out = out});
-  const yarchrn::ChildEnd end = child.Wait();
-  Sample sample;
-  sample.status = end.status;
-  sample.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  sample.peakKilobytes = end.peakRssKb;
-  return sample;
-}
-
-// News as boards keep it: framed colour rows of 80 columns without line
-// ends, pauses, macros and the odd ANSI sequence.
-void WriteNews(const fs::path& path, size_t size) {
-  std::string block = "@CLS@@X1F\xDA" + std::string(78, '\xC4') + "\xBF";
-  for (int row = 1; row <= 21; ++row) {
-    std::string text = "News for @FIRST@ on @BOARDNAME:20@, row " + std::to_string(row);
-    block += "@X1E\xB3@X1F " + text + std::string(70 - text.size(), ' ') + "@POS:80@@X1E\xB3";
-  }
-  block += "\x1B[1;33;44m\xC0" + std::string(78, '\xC4') + "\xD9\x1B[0m\r\n@MORE@";
-  std::ofstream out(path, std::ios::binary);
-  for (size_t written = 0; written < size; written += block.size()) out << block;
-}
+using yarchrn::bench::SpawnInto;
+using yarchrn::bench::WriteDisplayNews;
 
 struct Contender {
   const char* name;
@@ -65,7 +35,7 @@ struct Contender {
 int main(int argc, char** argv) {
   const fs::path dir = yarchrn::MakeTempDir("view-bench");
   const std::string news = (dir / "NEWS").string();
-  WriteNews(news, size_t{234} << 20);
+  WriteDisplayNews(news, size_t{234} << 20);
   std::vector<Contender> contenders = {
       {"yarchrn-view, piped", {YARCHRN_VIEW_BINARY, news}, {}},
       {"yarchrn-view --html", {YARCHRN_VIEW_BINARY, "--html", news}, {}},
@@ -75,7 +45,7 @@ int main(int argc, char** argv) {
   constexpr int kRounds = 5;
   for (int round = 0; round < kRounds; ++round) {
     for (Contender& contender : contenders) {
-      const Sample sample = Spawn(contender.words, dir / "out");
+      const Sample sample = SpawnInto(contender.words, dir / "out");
       if (sample.status != 0) {
         std::printf("%s failed with status %d\n", contender.name, sample.status);
         fs::remove_all(dir);

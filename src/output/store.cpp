@@ -17,6 +17,7 @@
 
 #include "output/block.h"
 #include "platform/cp437.h"
+#include "platform/escape.h"
 #include "platform/fatal.h"
 #include "platform/file_handle.h"
 #include "platform/lock.h"
@@ -72,29 +73,31 @@ void DeleteOwn(const Text& name, int fd, Console& console) {
 
 // A note for the sysop while the run goes on: on the screen when one is
 // shown, else on standard error (a cron mail).
+// The note quotes paths: what a terminal would act on is shown escaped.
 void Say(Console& console, const std::string& note) {
   if (ScreenIsShown()) {
     console.MoveCursor(25, 1);
     console.SetColours(14, 0);
-    console.PrintText(LeftPart(note, Console::kColumns - 1));
+    console.PrintText(LeftPart(Escaped(note), Console::kColumns - 1));
     ShowBeforeStep();
     return;
   }
-  const std::string line = "yarchrn: " + note + "\n";
+  const std::string line = Escaped("yarchrn: " + note) + "\n";
   WriteAll(STDERR_FILENO, line.data(), line.size());
 }
 
-// Who may hold a lock the run waits for: a user who may write the news.
-bool MayWriteNews(const WalkedPath& news, uid_t user) {
-  if (!news.Exists()) return AccessOf(user, news.DirectoryInfo(), ReadAccessAcl(news.Directory())) & 2;
-  const int fd = news.Open(O_PATH);
-  const std::optional<AccessAcl> acl = fd >= 0 ? ReadAccessAcl(fd) : std::nullopt;
-  if (fd >= 0) close(fd);
-  return (AccessOf(user, news.Info(), acl) & 2) != 0;
+// The directories a run writes in: the current one, and the news file's,
+// where the new news file is made (not for the null device, which is
+// written in place).
+std::vector<LockPlace> PlacesFor(int here, const WalkedPath& news) {
+  std::vector<LockPlace> places = {{here, AbsolutePath(".")}};
+  if (!news.Exists() || !IsNullDevice(news.Info())) places.push_back({news.Directory(), news.DirectoryPath()});
+  return places;
 }
 
 LockRules RulesFor(const WalkedPath& news, Console& console) {
-  return LockRules{.mayHold = [&news](uid_t user) { return MayWriteNews(news, user); },
+  // Who may hold a lock the run waits for: a user who may write the news.
+  return LockRules{.mayHold = [&news](uid_t user) { return MayWrite(news, user); },
                    .onWait = [&console](const std::string& note) { Say(console, note); }};
 }
 
@@ -190,7 +193,7 @@ void CheckStorePlaces(Platform& platform, const Text& newsFile) {
   CheckTemporaryNames(here.Get());
   const WalkedPath news = CheckedNews(newsFile);
   // Tried once, so that the sysop hears of another run before composing.
-  DirectoryLock lock({{here.Get(), AbsolutePath(".")}, {news.Directory(), news.DirectoryPath()}});
+  DirectoryLock lock(PlacesFor(here.Get(), news));
   if (!lock.Take(RulesFor(news, platform.console), 0)) {
     Say(platform.console, "another run is storing news in " + lock.HeldElsewhere() + " now: this run will wait for it");
   }
@@ -213,18 +216,21 @@ void StoreNewsBlock(Platform& platform, RunState& run, BlockVariant variant) {
   WalkedPath news = CheckedNews(newsFile);
   std::optional<DirectoryLock> lock;
   for (int start = 1;; ++start) {
-    lock.emplace(std::vector<LockPlace>{{here.Get(), AbsolutePath(".")}, {news.Directory(), news.DirectoryPath()}});
+    lock.emplace(PlacesFor(here.Get(), news));
     const int seconds = LockWaitSeconds();
     if (!lock->Take(RulesFor(news, console), seconds)) GiveUp(run, variant, news, seconds);
     WalkedPath again = CheckedNews(newsFile);
     const bool same = SameInode(again.DirectoryInfo(), news.DirectoryInfo());
     news = std::move(again);
-    if (same || start == kMostStarts) break;
+    if (same) break;
     lock.reset();
+    if (start == kMostStarts) {
+      Fatal("Path/File access error", kWhere,
+            {news.Path(), "while locking the news file's directory: the news file's name kept leading to other directories"});
+    }
   }
   CheckTemporaryNames(here.Get());
-  RemoveStaleTemporaries(here.Get());
-  RemoveStaleTemporaries(news.Directory());
+  for (const LockPlace& place : PlacesFor(here.Get(), news)) RemoveStaleTemporaries(place.directory);
 
   // The old news is opened here, under the lock, once.
   FileHandle oldNews(news.Exists() && S_ISREG(news.Info().st_mode) ? news.Open(O_RDONLY | O_NONBLOCK) : -1);

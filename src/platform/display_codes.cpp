@@ -66,6 +66,12 @@ MacroForm ReadMacroForm(std::string_view bytes) {
   };
   while (at < bytes.size() && at <= kLongestMacroName && IsNameChar(bytes[at])) ++at;
   if (partialAtEnd() || at == 1) return form;
+  // "@ENV=NAME@": the variable's name is part of the macro's.
+  if (bytes.substr(1, at - 1) == kEnvironmentPrefix.substr(0, kEnvironmentPrefix.size() - 1) && bytes[at] == '=') {
+    const size_t variable = ++at;
+    while (at < bytes.size() && at - variable < kLongestMacroName && IsNameChar(bytes[at])) ++at;
+    if (partialAtEnd() || at == variable) return form;
+  }
   form.name = bytes.substr(1, at - 1);
   if (bytes[at] == ':') {
     ++at;

@@ -58,8 +58,11 @@ constexpr size_t kLongestMacroName = 20;
 
 std::span<const PcboardMacro> PcboardMacros();
 
-// The row of a name (upper case, without the "@"s); null when the board
-// knows no macro of that name.
+// "@ENV=PATH@" names the board's environment variable PATH: the ENV row.
+constexpr std::string_view kEnvironmentPrefix = "ENV=";
+
+// The row of a name (upper case, without the "@"s; "ENV=PATH" the row
+// "ENV="); null when the board knows no macro of that name.
 const PcboardMacro* FindMacro(std::string_view name);
 
 }  // namespace yarchrn

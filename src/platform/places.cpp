@@ -27,6 +27,15 @@ bool StickyKeepsOut(const struct stat& directory, const struct stat& file) {
   return (directory.st_mode & S_ISVTX) != 0 && me != 0 && me != directory.st_uid && me != file.st_uid;
 }
 
+// The walked file's ACL, looked at without opening the file for reading.
+std::optional<AccessAcl> AclOf(const WalkedPath& walked) {
+  const int fd = walked.Open(O_PATH);
+  if (fd < 0) return std::nullopt;
+  std::optional<AccessAcl> acl = ReadAccessAcl(fd);
+  close(fd);
+  return acl;
+}
+
 // When the run may not give the replacement the old owner, the owner's
 // access is what the mode and ACL give it on a file of the runner's; a
 // problem when that is less than it has now.
@@ -34,9 +43,7 @@ Problem OwnerLosesAccess(const WalkedPath& walked) {
   const struct stat& info = walked.Info();
   const uid_t me = geteuid();
   if (me == 0 || me == info.st_uid) return {};
-  const int fd = walked.Open(O_PATH);
-  const std::optional<AccessAcl> acl = fd >= 0 ? ReadAccessAcl(fd) : std::nullopt;
-  if (fd >= 0) close(fd);
+  const std::optional<AccessAcl> acl = AclOf(walked);
   struct stat replaced = info;
   replaced.st_uid = me;
   const unsigned now = AccessOf(info.st_uid, info, acl), then = AccessOf(info.st_uid, replaced, acl);
@@ -49,6 +56,11 @@ Problem OwnerLosesAccess(const WalkedPath& walked) {
 }
 
 }  // namespace
+
+bool MayWrite(const WalkedPath& walked, uid_t user) {
+  if (!walked.Exists()) return (AccessOf(user, walked.DirectoryInfo(), ReadAccessAcl(walked.Directory())) & kWrite) != 0;
+  return (AccessOf(user, walked.Info(), AclOf(walked)) & kWrite) != 0;
+}
 
 bool IsNullDevice(const struct stat& info) { return S_ISCHR(info.st_mode) && info.st_rdev == makedev(1, 3); }
 

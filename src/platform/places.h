@@ -33,6 +33,10 @@ Problem ReplaceProblem(const WalkedPath& walked);
 // from removing, is a problem.
 Problem FreshNameProblem(int directory, const std::string& name, const std::string& shown);
 
+// Whether a user may write the walked file (its directory, when it does not
+// exist yet), by its mode and ACL: who may hold a lock on it (lock.h).
+bool MayWrite(const WalkedPath& walked, uid_t user);
+
 // Whether the null device stands there, the one device a run writes.
 bool IsNullDevice(const struct stat& info);
 

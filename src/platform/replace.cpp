@@ -125,12 +125,18 @@ int MakeOwnFile(int directory, std::string* name) {
 }
 
 int CreateFreshFile(int directory, const std::string& name, const std::string& shown, const char* where) {
-  struct stat info{};
-  if (fstatat(directory, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
-    if (S_ISDIR(info.st_mode)) NameTaken(shown, where, "is a directory");
-    if (unlinkat(directory, name.c_str(), 0) != 0 && errno != ENOENT) Fatal(ErrorMessage(errno, true), where, FatalPlace{shown, ""});
+  int fd = -1;
+  // Another program that keeps putting something under the name is
+  // outlasted a while, then named.
+  for (int tries = 0; fd < 0 && tries < kMostTries; ++tries) {
+    struct stat info{};
+    if (fstatat(directory, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+      if (S_ISDIR(info.st_mode)) NameTaken(shown, where, "is a directory");
+      if (unlinkat(directory, name.c_str(), 0) != 0 && errno != ENOENT) Fatal(ErrorMessage(errno, true), where, FatalPlace{shown, ""});
+    }
+    fd = openat(directory, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EEXIST) break;
   }
-  const int fd = openat(directory, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0 && errno == EEXIST) NameTaken(shown, where, "was taken by another program");
   if (fd < 0) Fatal(ErrorMessage(errno, true), where, FatalPlace{shown, ""});
   if (const Problem problem = OnlyForTheRunner(fd)) {

@@ -1,10 +1,10 @@
-// CR and LF act separately, as on any terminal a caller dials in with: CR
-// returns to column 1, LF moves down and keeps the column, so a file written
-// with bare LF line ends shows as the staircase the caller would see.
+// CR returns to column 1 of the same row. LF starts a new line at column 1,
+// as the boards that run on Linux send it, so a display file saved with line
+// feeds alone shows as written rather than as a staircase.
 //
 // Escape sequences follow the ECMA-48 shapes so that a sequence the terminal
-// does not know is still recognised to its end and swallowed: ESC and one
-// byte, CSI with parameters and intermediates up to its final byte, and the
+// does not know is still recognised to its end and swallowed: ESC, its
+// intermediate bytes ("#", "(", ...) and one final byte, CSI with parameters and intermediates up to its final byte, and the
 // control strings (OSC, DCS, APC, PM, SOS) up to their terminator.
 #include "view/caller_terminal.h"
 
@@ -40,6 +40,17 @@ void CallerTerminal::Byte(uint8_t byte) {
     case State::Escape:
       EscapeByte(byte);
       return;
+    case State::EscapeIntermediate:
+      // "ESC # 8" (the alignment test), "ESC ( B" and their kind: only the
+      // final byte ends them, and nothing acts.
+      if (byte == kEscape) {
+        state_ = State::Escape;
+      } else if (byte == 24 || byte == 26 || byte >= 0x30) {
+        state_ = State::Ground;
+      } else if (byte < 0x20) {
+        Control(byte);
+      }
+      return;
     case State::Csi:
       CsiByte(byte);
       return;
@@ -54,6 +65,11 @@ void CallerTerminal::Byte(uint8_t byte) {
   }
 }
 
+bool CallerTerminal::ShowsAsGlyph(uint8_t byte) {
+  if (byte >= 32) return true;
+  return !(byte == 0 || (byte >= 7 && byte <= 13) || byte >= kEscape);
+}
+
 void CallerTerminal::Control(uint8_t byte) {
   switch (byte) {
     case 7:
@@ -66,6 +82,9 @@ void CallerTerminal::Control(uint8_t byte) {
       screen_.Tab();
       return;
     case 10:
+      screen_.LineFeed();
+      screen_.CarriageReturn();
+      return;
     case 11:
       screen_.LineFeed();
       return;
@@ -123,7 +142,7 @@ void CallerTerminal::EscapeByte(uint8_t byte) {
       }
       // An intermediate byte waits for the final one; anything else ends
       // the two-byte sequence.
-      if (byte >= 0x20 && byte <= 0x2F) state_ = State::Escape;
+      if (byte >= 0x20 && byte <= 0x2F) state_ = State::EscapeIntermediate;
       return;
   }
 }

@@ -1,6 +1,7 @@
 #include "view/console_surface.h"
 
 #include "platform/attribute.h"
+#include "platform/clock.h"
 #include "platform/fatal.h"
 
 namespace yarchrn {
@@ -8,6 +9,10 @@ namespace yarchrn {
 namespace {
 constexpr int kPromptRow = 25;
 constexpr int kPromptForeground = 14;  // yellow on black, apart from the text
+
+bool QuitKey(const std::optional<Key>& key) {
+  return key == Key::Character('Q') || key == Key::Character('q') || key == kKeyEsc || key == Key::Character(3);
+}
 }  // namespace
 
 void ConsoleSurface::ShowScreen(const CallerScreen& screen) {
@@ -41,13 +46,25 @@ bool ConsoleSurface::Pause(const CallerScreen& screen, const PauseRequest& reque
     ended = true;
   }
   if (ended) return false;
-  if (!request.quit) return true;
-  return !(key == Key::Character('Q') || key == Key::Character('q') || key == kKeyEsc || key == Key::Character(3));
+  return !request.quit || !QuitKey(key);
 }
 
+// Other keys are taken and the wait goes on; once the input has ended, the
+// rest of the time passes without it.
 void ConsoleSurface::Delay(const CallerScreen& screen, int tenths) {
   ShowScreen(screen);
-  if (waits_) waits_->Sleep(tenths * 100);
+  if (!waits_) return;
+  const long long deadline = MonotonicMs() + tenths * 100LL;
+  for (long long left = tenths * 100LL; left > 0; left = deadline - MonotonicMs()) {
+    std::optional<Key> key;
+    try {
+      key = waits_->KeyWithin(keyboard_, static_cast<int>(left));
+    } catch (const FatalError&) {
+      waits_->Sleep(static_cast<int>(left));
+      return;
+    }
+    if (!key || QuitKey(key)) return;
+  }
 }
 
 void ConsoleSurface::AwaitEnd(const CallerScreen& screen) {

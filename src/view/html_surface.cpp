@@ -2,7 +2,11 @@
 // font's own, so that line drawing joins from row to row), each
 // run of one colour a box exactly as many character widths wide as it has
 // cells, so a glyph that the font lacks can never push the colours out of
-// their columns. Blink is a CSS animation, held still for visitors who ask
+// their columns. The font is 20 pixels where the window is wide enough and
+// smaller where it is not, so that the 80 columns (80 times 0.602 of the
+// font's size in DejaVu Sans Mono) always fit the width: by the body's width
+// where the browser has container units, by the window's otherwise, and
+// cut at the page's edge rather than scrolled with a wider font. No script. Blink is a CSS animation, held still for visitors who ask
 // for reduced motion.
 #include "view/html_surface.h"
 
@@ -22,10 +26,12 @@ constexpr const char* kPalette[16] = {
 
 std::string Style() {
   std::string style =
-      "body{margin:0;padding:8px;background:#333333}\n"
-      ".p{width:80ch;margin:0 0 16px 0;background:#000000;font:20px/23px \"DejaVu Sans Mono\",monospace}\n"
-      ".r{height:23px;overflow:hidden;white-space:pre}\n"
-      ".r span{display:inline-block;height:23px;vertical-align:top;overflow:hidden}\n"
+      "body{margin:0;padding:8px;background:#333333;container-type:inline-size}\n"
+      ".p{width:80ch;max-width:100%;overflow:hidden;margin:0 0 16px 0;background:#000000;"
+      "font:20px/1.15 \"DejaVu Sans Mono\",monospace;"
+      "font-size:min(20px,calc((100vw - 16px) / 48.2));font-size:min(20px,calc(100cqw / 48.2))}\n"
+      ".r{height:1.15em;overflow:hidden;white-space:pre}\n"
+      ".r span{display:inline-block;height:1.15em;vertical-align:top;overflow:hidden}\n"
       ".k{animation:k 1s steps(1,end) infinite}\n"
       "@keyframes k{50%{color:transparent}}\n"
       "@media (prefers-reduced-motion:reduce){.k{animation:none}}\n";

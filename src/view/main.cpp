@@ -1,7 +1,8 @@
 // yarchrn-view: shows a PCBoard display file (the news file above all) as
 // the board shows it to a caller on an 80-column colour terminal. When
 // standard output is not a terminal, the screen rows go out as text with
-// ANSI colours, for a pager; with --html, as a web page.
+// ANSI colours, for a pager; with --html, as a web page; with --to, the file
+// itself in another board's codes.
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,15 +13,18 @@
 #include <optional>
 
 #include "platform/clock.h"
-#include "platform/cp437.h"
 #include "platform/escape.h"
 #include "platform/input_keyboard.h"
 #include "platform/program_title.h"
 #include "platform/terminal.h"
 #include "platform/text_source.h"
 #include "view/console_surface.h"
+#include "view/display_format.h"
+#include "view/display_export.h"
 #include "view/html_surface.h"
 #include "view/news_viewer.h"
+#include "view/output_file.h"
+#include "view/page_title.h"
 #include "view/terminal_waits.h"
 #include "view/text_surface.h"
 #include "view/view_options.h"
@@ -48,11 +52,12 @@ struct OutputGone {};
 constexpr char kHelpText[] =
     "Shows a PCBoard display file (the news file above all) as a caller sees it.\n"
     "At a terminal: Enter goes on at a pause, Q or Esc quits. To a pipe or file:\n"
-    "the rows as UTF-8 text with ANSI colours; with --html, a web page.\n";
+    "the rows as UTF-8 text with ANSI colours; with --html, a web page.\n"
+    "With --to FORMAT, the file in another board's codes; --from reads one.\n";
 
-int WriteError(int error) {
+int WriteError(int error, const std::string& message = "write error") {
   std::fprintf(stderr, "yarchrn-view: cannot write to standard output: %s\n",
-               error != 0 ? std::strerror(error) : "write error");
+               error != 0 ? std::strerror(error) : message.c_str());
   return 1;
 }
 
@@ -85,21 +90,58 @@ int ShowAsText(TextSource& source, const ViewSettings& settings) {
   return std::cout ? 0 : WriteError(errno);
 }
 
+// The page's title comes from the file's first piece.
 int ShowAsHtml(TextSource& source, const ViewSettings& settings, const std::string& name) {
   std::ios::sync_with_stdio(false);
-  HtmlSurface surface(std::cout, name);
+  std::string first;
+  const bool any = source.Read(first);
+  HtmlSurface surface(std::cout, PageTitle(first, name));
   NewsViewer viewer(surface, settings);
   errno = 0;
   try {
-    ShowFile(source, viewer, [] {
-      if (!std::cout) throw OutputGone{};
-    });
+    if (!any || viewer.Feed(first)) {
+      ShowFile(source, viewer, [] {
+        if (!std::cout) throw OutputGone{};
+      });
+    }
   } catch (const OutputGone&) {
     return WriteError(errno);
   }
   surface.Finish();
   std::cout.flush();
   return std::cout ? 0 : WriteError(errno);
+}
+
+// The file in another board's codes, to standard output or in one step to
+// the --output file. A line that cannot show as it did is noted on the way.
+int ExportFile(TextSource& source, const ViewOptions& options, const SampleCaller* caller) {
+  const ExportSettings settings{
+      .from = options.from, .to = *options.to, .caller = caller, .keepMacros = options.keepMacros};
+  const std::string where = options.output.empty() ? "standard output" : options.output;
+  const ExportNote note = [&where](long line, const std::string& what) {
+    std::fprintf(stderr, "yarchrn-view: %s line %ld: %s\n", where.c_str(), line, what.c_str());
+  };
+  if (options.output.empty()) {
+    const Problem problem = ExportDisplay(source, settings, STDOUT_FILENO, note);
+    if (problem) return WriteError(0, problem.message);
+    return 0;
+  }
+  // A file that cannot be read leaves the old output as it was.
+  std::optional<TextSourceError> unread;
+  const Problem problem = WriteOutputFile(options.output, [&](int fd) -> Problem {
+    try {
+      return ExportDisplay(source, settings, fd, note);
+    } catch (const TextSourceError& error) {
+      unread = error;
+      return {error.reason};
+    }
+  });
+  if (unread) throw *unread;
+  if (problem) {
+    std::fprintf(stderr, "yarchrn-view: cannot write %s: %s\n", where.c_str(), problem.message.c_str());
+    return 1;
+  }
+  return 0;
 }
 
 int ShowOnTerminal(TextSource& source, const ViewSettings& settings, const char* name) {
@@ -135,7 +177,9 @@ int ShowOnTerminal(TextSource& source, const ViewSettings& settings, const char*
 
 int main(int argc, char** argv) {
   // A file by one of these names is given as ./--help.
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return PrintAndEnd(std::string(kViewUsage) + kHelpText);
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    return PrintAndEnd(std::string(kViewUsage) + kHelpText + "FORMAT: " + FormatNames() + ".\n");
+  }
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) return PrintAndEnd(VersionLine("yarchrn-view"));
   const auto parsed = ParseViewOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (const std::string* problem = std::get_if<std::string>(&parsed)) {
@@ -147,13 +191,13 @@ int main(int argc, char** argv) {
   SystemClock clock;
   SampleCaller caller(clock);
   for (const auto& [macro, value] : options.values) caller.Set(macro, TypedText(value));
-  const ViewSettings settings{.caller = options.raw ? nullptr : &caller, .pageLength = options.pageLength};
+  const ViewSettings settings{
+      .caller = options.raw ? nullptr : &caller, .pageLength = options.pageLength, .format = options.from};
   const char* name = options.file.c_str();
   try {
     TextSource source(name);
-    // The page's title is the file's name, shown as the viewer shows any
-    // name: UTF-8 as it is, other bytes as code page 437.
-    if (options.html) return ShowAsHtml(source, settings, TextToUtf8(TypedText(options.file)));
+    if (options.to) return ExportFile(source, options, settings.caller);
+    if (options.html) return ShowAsHtml(source, settings, options.file);
     if (!isatty(STDOUT_FILENO)) return ShowAsText(source, settings);
     return ShowOnTerminal(source, settings, name);
   } catch (const TextSourceError& error) {

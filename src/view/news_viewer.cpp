@@ -1,5 +1,7 @@
 #include "view/news_viewer.h"
 
+#include "view/board_readers.h"
+
 namespace yarchrn {
 
 namespace {
@@ -10,20 +12,20 @@ constexpr int kPauseSeconds = 10;
 NewsViewer::NewsViewer(ViewSurface& surface, const ViewSettings& settings)
     : surface_(surface),
       settings_(settings),
-      scanner_(settings.caller),
+      reader_(MakeDisplayReader(settings.format, settings.caller)),
       screen_(surface.Rows()),
       terminal_(screen_, [this] { surface_.Beep(); }),
       pages_(!surface.Rows() && settings.pageLength > 0) {}
 
 bool NewsViewer::Feed(std::string_view bytes) {
   if (ended_) return false;
-  scanner_.Feed(bytes, tokens_);
+  reader_->Feed(bytes, tokens_);
   return Show();
 }
 
 void NewsViewer::Finish() {
   if (!ended_) {
-    scanner_.Finish(tokens_);
+    reader_->Finish(tokens_);
     Show();
   }
   if (!ended_) screen_.Flush();
@@ -73,10 +75,18 @@ bool NewsViewer::Act(const DisplayToken& token) {
     case DisplayToken::Kind::Colour:
       terminal_.SetAttribute(token.value);
       return true;
+    case DisplayToken::Kind::SaveColour:
+      savedColour_ = screen_.Attribute();
+      return true;
+    case DisplayToken::Kind::RestoreColour:
+      terminal_.SetAttribute(savedColour_);
+      return true;
     case DisplayToken::Kind::Value:
       for (char byte : token.text) {
         if (!Send(static_cast<uint8_t>(byte))) return false;
       }
+      return true;
+    case DisplayToken::Kind::Macro:  // kept as a macro for an export; nothing to show
       return true;
     case DisplayToken::Kind::Action:
       break;

@@ -1,12 +1,15 @@
 // A display file shown as the board shows it to a caller: bytes in, the
 // caller's screen out. The file may come in pieces of any size.
 #pragma once
+#include <memory>
 #include <string_view>
 #include <vector>
 
 #include "view/caller_screen.h"
 #include "view/caller_terminal.h"
-#include "view/display_scanner.h"
+#include "view/display_format.h"
+#include "view/display_reader.h"
+#include "view/sample_caller.h"
 #include "view/view_surface.h"
 
 namespace yarchrn {
@@ -20,6 +23,8 @@ struct ViewSettings {
   const SampleCaller* caller = nullptr;
   // Rows between the pauses on a terminal; 0 for none.
   int pageLength = kDefaultPageLength;
+  // The board whose codes the file is written in.
+  DisplayFormat format = DisplayFormat::PcBoard;
 };
 
 class NewsViewer {
@@ -44,7 +49,7 @@ class NewsViewer {
 
   ViewSurface& surface_;
   ViewSettings settings_;
-  DisplayScanner scanner_;
+  std::unique_ptr<DisplayReader> reader_;
   CallerScreen screen_;
   CallerTerminal terminal_;
   std::vector<DisplayToken> tokens_;
@@ -53,6 +58,7 @@ class NewsViewer {
   bool paging_ = true;    // "@POFF@" / "@PON@"
   bool autoMore_ = false; // "@AUTOMORE@"
   bool quit_ = true;      // "@QOFF@" / "@QON@"
+  uint8_t savedColour_ = 7;  // "@X00" / "@XFF"
   bool ended_ = false;
 };
 

@@ -3,6 +3,8 @@
 #include <cctype>
 
 #include "platform/cp437.h"
+#include "platform/pcboard_macros.h"
+#include "platform/text.h"
 
 namespace yarchrn {
 
@@ -20,41 +22,59 @@ Text FirstName(const Text& user) {
   return first;
 }
 
+// The conference as the board names it: the main board by its name alone,
+// any other with its number after it.
+Text InConference(const Text& name, const Text& number) { return number == "0" ? name : name + " (" + number + ")"; }
+
 }  // namespace
 
 SampleCaller::SampleCaller(Clock& clock) {
   const Text date = ShortDate(clock.CurrentDate());
   const Text time = clock.CurrentTime().substr(0, 5);
   values_ = {
-      // The caller.
-      {"USER", "SAMPLE CALLER"}, {"CITY", "ANYTOWN, USA"}, {"HOMEPHONE", "555-555-0100"},
-      {"DATAPHONE", "555-555-0199"}, {"BUSPHONE", "555-555-0199"}, {"SECURITY", "10"}, {"EXPDATE", "00-00-00"},
-      {"LASTDATEON", date}, {"LASTTIMEON", time}, {"NUMTIMESON", "1"}, {"TIMELEFT", "60"}, {"MINLEFT", "60"},
-      {"TIMELIMIT", "60"}, {"TIMEUSED", "0"}, {"BPS", "33600"}, {"CARRIER", "33600"},
-      // The board.
-      {"BOARDNAME", "THE BOARD"}, {"DATE", date}, {"TIME", time}, {"SYSDATE", date}, {"SYSTIME", time},
-      {"NODE", "1"}, {"NUMCALLS", "1"}, {"EVENT", "04:00"}, {"CONFNAME", "Main Board"}, {"CONFNUM", "0"},
-      {"INCONF", "Main Board Conference (0)"}, {"LASTCALLERNODE", "SAMPLE CALLER"},
-      {"LASTCALLERSYSTEM", "SAMPLE CALLER"},
+      // The caller ("@FIRST@" and "@FIRSTU@" come from "@USER@").
+      {"USER", "SAMPLE CALLER"}, {"ALIAS", "SAMPLE"}, {"REAL", "SAMPLE CALLER"}, {"CITY", "ANYTOWN, USA"},
+      {"HOMEPHONE", "555-555-0100"}, {"DATAPHONE", "555-555-0199"}, {"SECURITY", "10"}, {"EXPDATE", "00-00-00"},
+      {"EXPDAYS", "0"}, {"PWXDATE", "00-00-00"}, {"PWXDAYS", "0"}, {"LASTDATEON", date}, {"LASTTIMEON", time},
+      {"LOGDATE", date}, {"LOGTIME", time}, {"NUMTIMESON", "1"}, {"TIMELEFT", "60"}, {"MINLEFT", "60"},
+      {"TIMELIMIT", "60"}, {"TIMEUSED", "0"}, {"TOTALTIME", "0"}, {"BPS", "33600"}, {"CARRIER", "33600"},
+      {"YESCHAR", "Y"}, {"NOCHAR", "N"},
+      // The board ("@INCONF@" comes from the conference's name and number).
+      {"BOARDNAME", "THE BOARD"}, {"SYSDATE", date}, {"SYSTIME", time}, {"NODE", "1"}, {"NUMCALLS", "1"},
+      {"EVENT", "04:00"}, {"OFFHOURS", "00:00-00:00"}, {"SYSOPIN", "00:00"}, {"SYSOPOUT", "23:59"},
+      {"WHO", "Node 1: SAMPLE CALLER"}, {"CONFNAME", "Main Board"}, {"CONFNUM", "0"}, {"NUMCONF", "0"},
+      {"NUMBLT", "1"}, {"OPTEXT", "1"}, {"LASTCALLERNODE", "SAMPLE CALLER"}, {"LASTCALLERSYSTEM", "SAMPLE CALLER"},
       // Files.
-      {"BYTELIMIT", "1048576"}, {"BYTERATIO", "0"}, {"BYTESLEFT", "1048576"}, {"DAYBYTES", "0"},
-      {"DLBYTES", "0"}, {"DLFILES", "0"}, {"FILERATIO", "0"}, {"KBLEFT", "1024"}, {"KBLIMIT", "1024"},
-      {"NUMDIR", "1"}, {"PRODESC", "Zmodem"}, {"PROLTR", "Z"}, {"UPBYTES", "0"}, {"UPFILES", "0"},
+      {"BYTELIMIT", "1048576"}, {"BYTERATIO", "0"}, {"BYTESLEFT", "1048576"}, {"BYTECREDIT", "0"},
+      {"DAYBYTES", "0"}, {"DLBYTES", "0"}, {"DLFILES", "0"}, {"FILERATIO", "0"}, {"FILECREDIT", "0"},
+      {"KBLEFT", "1024"}, {"KBLIMIT", "1024"}, {"MAXBYTES", "1048576"}, {"MAXFILES", "10"}, {"RATIOBYTES", "0"},
+      {"RATIOFILES", "0"}, {"FBYTES", "0"}, {"FFILES", "0"}, {"FNUM", "1"}, {"FREESPACE", "1048576"},
+      {"NUMDIR", "1"}, {"DIRNAME", "Main Files"}, {"DIRNUM", "1"}, {"PRODESC", "Zmodem"}, {"PROLTR", "Z"},
+      {"UPBYTES", "0"}, {"UPFILES", "0"},
+      // The transfer just made.
+      {"RBYTES", "0"}, {"RFILES", "0"}, {"RCPS", "0"}, {"SBYTES", "0"}, {"SFILES", "0"}, {"SCPS", "0"},
+      {"BICPS", "0"},
+      // Accounting credits.
+      {"CREDSTART", "0"}, {"CREDNOW", "0"}, {"CREDUSED", "0"}, {"CREDLEFT", "0"},
       // Messages.
-      {"CURMSGNUM", "0"}, {"HIGHMSGNUM", "0"}, {"LOWMSGNUM", "0"}, {"MSGLEFT", "0"}, {"MSGREAD", "0"},
+      {"CURMSGNUM", "0"}, {"HIGHMSGNUM", "0"}, {"LOWMSGNUM", "0"}, {"LMR", "0"}, {"MSGLEFT", "0"},
+      {"MSGREAD", "0"},
   };
 }
 
-void SampleCaller::Set(const std::string& name, const Text& value) {
-  if (name == "FIRST") firstSet_ = true;
-  values_[name] = value;
-}
+void SampleCaller::Set(const std::string& name, const Text& value) { values_[name] = value; }
 
+// A value set, or one made of others; an environment variable of the board
+// is unset, as it is on a board that has none of that name.
 std::optional<Text> SampleCaller::Find(std::string_view name) const {
-  if (name == "FIRST" && !firstSet_) return FirstName(values_.at("USER"));
-  const auto found = values_.find(name);
-  if (found == values_.end()) return std::nullopt;
-  return found->second;
+  if (const auto found = values_.find(name); found != values_.end()) return found->second;
+  if (name == "FIRST") return FirstName(values_.at("USER"));
+  if (name == "FIRSTU") return UpperCase(FirstName(values_.at("USER")));
+  if (name == "INCONF") return InConference(values_.at("CONFNAME"), values_.at("CONFNUM"));
+  if (name.size() > kEnvironmentPrefix.size() && name.substr(0, kEnvironmentPrefix.size()) == kEnvironmentPrefix) {
+    return Text();
+  }
+  return std::nullopt;
 }
 
 Text TypedText(std::string_view typed) {

@@ -1,5 +1,5 @@
 // The caller a display file is shown to: the values that the board's
-// information macros ("@USER@", "@BOARDNAME@", "@DATE@", ...) stand for.
+// information macros ("@USER@", "@BOARDNAME@", "@SYSDATE@", ...) stand for.
 // Each has a sensible sample value and can be set; values are code page 437
 // text.
 #pragma once
@@ -25,7 +25,6 @@ class SampleCaller {
 
  private:
   std::map<std::string, Text, std::less<>> values_;
-  bool firstSet_ = false;
 };
 
 // A value typed on the command line: UTF-8 as code page 437 text, as a text

@@ -33,6 +33,7 @@ bool ActionMacro(const std::string& name) {
 
 std::variant<ViewOptions, std::string> ParseViewOptions(const std::vector<std::string>& args) {
   ViewOptions options;
+  std::optional<DisplayFormat> from;
   std::vector<std::string> files;
   bool optionsEnded = false;
   for (size_t at = 0; at < args.size(); ++at) {
@@ -53,19 +54,28 @@ std::variant<ViewOptions, std::string> ParseViewOptions(const std::vector<std::s
       value = arg.substr(equals + 1);
       hasValue = true;
     }
-    if (name == "--html" || name == "--raw") {
+    if (name == "--html" || name == "--raw" || name == "--keep-macros") {
       if (hasValue) return "option " + name + " takes no value";
-      (name == "--html" ? options.html : options.raw) = true;
+      (name == "--html" ? options.html : name == "--raw" ? options.raw : options.keepMacros) = true;
       continue;
     }
-    if (name != "--page-length" && name != "--board" && name != "--user" && name != "--set") {
+    if (name != "--page-length" && name != "--board" && name != "--user" && name != "--set" && name != "--to" &&
+        name != "--from" && name != "--output") {
       return "unknown option " + name;
     }
     if (!hasValue) {
       if (at + 1 == args.size()) return "option " + name + " needs a value";
       value = args[++at];
     }
-    if (name == "--page-length") {
+    if (name == "--to" || name == "--from") {
+      const std::optional<DisplayFormat> format = FormatNamed(value);
+      if (!format) return name + " needs one of " + FormatNames() + ", not \"" + value + "\"";
+      if (name == "--to") options.to = *format;
+      if (name == "--from") from = *format;
+    } else if (name == "--output") {
+      if (value.empty()) return "--output needs a file name";
+      options.output = value;
+    } else if (name == "--page-length") {
       const bool digits = !value.empty() && value.size() <= 4 &&
                           value.find_first_not_of("0123456789") == std::string::npos;
       if (!digits) return "--page-length needs a number of rows from 0 to 9999, not \"" + value + "\"";
@@ -85,7 +95,11 @@ std::variant<ViewOptions, std::string> ParseViewOptions(const std::vector<std::s
     }
   }
   if (files.size() != 1) return files.empty() ? "no file named" : "only one file at a time";
+  if (options.html && options.to) return "--html and --to write different things: give one";
+  if (options.keepMacros && !options.to) return "--keep-macros goes with --to";
+  if (!options.output.empty() && !options.to) return "--output goes with --to";
   options.file = files[0];
+  options.from = from.value_or(FormatOfFile(options.file));
   return options;
 }
 

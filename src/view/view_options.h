@@ -1,11 +1,13 @@
 // yarchrn-view's command line: the file and the options that say how it is
 // shown and to which sample caller.
 #pragma once
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
 #include <vector>
 
+#include "view/display_format.h"
 #include "view/news_viewer.h"
 
 namespace yarchrn {
@@ -14,6 +16,13 @@ struct ViewOptions {
   std::string file;
   bool html = false;
   bool raw = false;
+  // --from, else the guess from the file's extension.
+  DisplayFormat from = DisplayFormat::PcBoard;
+  // --to: the file written in another board's codes instead of shown.
+  std::optional<DisplayFormat> to;
+  bool keepMacros = false;
+  // --output: the file that the export goes to, in place of standard output.
+  std::string output;
   int pageLength = kDefaultPageLength;
   // Macro values in the order given, UTF-8 as typed: --board, --user and
   // --set all land here.
@@ -21,7 +30,8 @@ struct ViewOptions {
 };
 
 inline constexpr char kViewUsage[] =
-    "usage: yarchrn-view [--html] [--raw] [--page-length N] [--board NAME] [--user NAME] [--set MACRO=VALUE]... FILE\n";
+    "usage: yarchrn-view [--html | --to FORMAT [--keep-macros] [--output FILE]] [--from FORMAT] [--raw]\n"
+    "                    [--page-length N] [--board NAME] [--user NAME] [--set MACRO=VALUE]... FILE\n";
 
 // The options, or the message that says what is wrong with them (one line,
 // without the program's name).

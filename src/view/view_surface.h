@@ -21,7 +21,8 @@ class ViewSurface {
   virtual void Beep() {}
   // A pause with the screen as it stands: false when the viewer is to end.
   virtual bool Pause(const CallerScreen& /*screen*/, const PauseRequest& /*request*/) { return true; }
-  // "@DELAY:nn@": the screen as it stands for nn tenths of a second.
+  // "@DELAY:nn@": the screen as it stands for nn tenths of a second, or
+  // until the caller presses Q or Esc.
   virtual void Delay(const CallerScreen& /*screen*/, int /*tenths*/) {}
 };
 

@@ -4,6 +4,8 @@
 // 255, and the next run without a fault installs correctly.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <fstream>
 #include <map>
@@ -18,6 +20,9 @@ namespace {
 struct Scenario {
   const char* name;
   std::optional<std::string> oldNews;
+  // Only the owner's: the old news is saved as a second name of the file,
+  // not copied.
+  mode_t mode = 0644;
 };
 
 std::string LargeOldNews() {
@@ -42,6 +47,7 @@ const Scenario kScenarios[] = {
     {"NoOldNews", std::nullopt},
     {"OldNews", LargeOldNews()},
     {"OldNewsEndingInCtrlZ", std::string("@X07Earlier block\r\nand its old news\r\n\x1a")},
+    {"OldNewsOnlyTheOwners", LargeOldNews(), 0600},
 };
 
 const int kErrors[] = {ENOSPC, EIO};
@@ -90,7 +96,10 @@ class FaultInjectionTest : public ::testing::TestWithParam<Scenario> {
     }
     fs::remove_all(newsDir_);
     fs::create_directories(newsDir_);
-    if (oldNews) WriteBytes(news_, *oldNews);
+    if (oldNews) {
+      WriteBytes(news_, *oldNews);
+      chmod(news_.c_str(), GetParam().mode);
+    }
   }
 
   Outcome Start(std::vector<std::pair<std::string, std::string>> env, bool inject = false) {

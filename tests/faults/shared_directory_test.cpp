@@ -401,6 +401,49 @@ TEST_F(SharedDirectoryTest, TheReplacedNewsKeepsWhatItHad) {
   }
 }
 
+// In a sticky directory only root, the directory's owner and a file's owner
+// may replace or remove the file: what the rule forbids a run is refused
+// before the text is read, not found out at the rename.
+TEST_F(SharedDirectoryTest, WhatTheStickyRuleForbidsIsRefusedBeforeTheTextIsRead) {
+  struct Case {
+    const char* name;
+    bool stickyNews;  // else the current directory is the sticky one, with the board's Nws.Tmp in it
+    std::string says;
+  };
+  const Case cases[] = {
+      {"the board's news file in a sticky directory", true, "in a sticky directory, and it belongs to"},
+      {"the board's Nws.Tmp in a sticky current directory", false, "in a sticky directory: " },
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    const fs::path shared = root_ / "shared";
+    fs::create_directory(shared);
+    chmod(shared.c_str(), 01777);
+    fs::path news = news_;
+    fs::path work = work_;
+    if (c.stickyNews) {
+      news = shared / "NEWS";
+      WriteBytes(news, kOldNews);
+      Own(news, users_->board);
+      chmod(news.c_str(), 0666);
+      fs::permissions(work_, fs::perms::all);
+    } else {
+      work = shared;
+      WriteBytes(shared / "bbs.cfg", ConfigText("Shared Board", news_.string()));
+      WriteBytes(shared / "news.txt", "Tonight's news\r\n");
+      WriteBytes(shared / "Nws.Tmp", "the board's own file");
+      Own(shared / "Nws.Tmp", users_->board);
+      chmod(news_.c_str(), 0666);
+    }
+    const Outcome outcome = Run({"-Cbbs.cfg", "-Fnews.txt", "-N" + news.string()}, As(users_->stranger), {}, work);
+    EXPECT_EQ(outcome.status, 255) << outcome.err;
+    EXPECT_NE(outcome.err.find(c.says), std::string::npos) << outcome.err;
+    EXPECT_TRUE(FileHolds(news, kOldNews));
+  }
+}
+
 // The temporaries are the runner's alone while they live, also in a
 // directory whose default ACL would give them to others: caught while the
 // run flushes the news (the fault library holds each flush a while).

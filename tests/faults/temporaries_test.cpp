@@ -5,6 +5,8 @@
 // either name steers no byte anywhere.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -210,6 +212,35 @@ TEST_F(TemporariesTest, TheSavedOldNewsIsASecondNameWhereItAddsNoAccess) {
     EXPECT_EQ(info.st_mode, before.st_mode);
     EXPECT_EQ(info.st_nlink, 1u);
   }
+}
+
+// A news file's ACL that cannot be given to the new news file stops the
+// install: the new file would grant what the old one did not.
+TEST_F(TemporariesTest, AnAclThatCannotBeKeptStopsTheInstallWithTheOldNewsKept) {
+  WriteBytes(news_, oldNews_);
+  ASSERT_EQ(std::system(("setfacl -m u:nobody:r " + news_.string()).c_str()), 0);
+  // The ACL is the last attribute a run sets: after the ones it takes off
+  // its own files.
+  const fs::path report = root_ / "report";
+  ASSERT_EQ(Start({}, {{"YARCHRN_FAULT_REPORT", report.string()}}).status, 0);
+  long last = 0;
+  {
+    std::ifstream in(report);
+    std::string kind, op;
+    long n = 0;
+    while (in >> kind >> op >> n) {
+      if (kind == "count" && op == "fsetxattr") last = n;
+    }
+  }
+  ASSERT_GT(last, 0);
+  WriteBytes(news_, oldNews_);
+  const Outcome outcome = Start({}, {{"YARCHRN_FAULT_OP", "fsetxattr"},
+                                     {"YARCHRN_FAULT_AT", std::to_string(last)},
+                                     {"YARCHRN_FAULT_ERRNO", std::to_string(EIO)}});
+  EXPECT_EQ(outcome.status, 255) << outcome.err;
+  EXPECT_NE(outcome.err.find("Device I/O error"), std::string::npos) << outcome.err;
+  EXPECT_TRUE(FileHolds(news_, oldNews_));
+  EXPECT_EQ(Entries(newsDir_), (std::vector<std::string>{"NEWS"}));
 }
 
 // Other names of the news file keep the old news: said once.

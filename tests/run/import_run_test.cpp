@@ -299,6 +299,17 @@ TEST_F(ImportRunTest, EmptyTextFileIsFatalBeforeAnythingIsWritten) {
 
 // Installing deletes "Nws.Tmp" and "Nws2.Tmp" at the end: a news file by
 // either name is refused before anything is deleted or written.
+// The one device a run writes: in place, with nothing made beside it.
+TEST_F(ImportRunTest, TheNullDeviceTakesTheBlockAndNothingIsMadeBesideIt) {
+  const bool lockBefore = fs::exists("/dev/.yarchrn.lock");
+  const ProgramResult result = RunImport({"-N/dev/null"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_TRUE(Left().empty());
+  EXPECT_EQ(fs::exists("/dev/.yarchrn.lock"), lockBefore);
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
 TEST_F(ImportRunTest, NewsFileNamedLikeATemporaryFileIsRefused) {
   struct Case {
     const char* newsName;  // as the configuration file or -N gives it

@@ -12,6 +12,7 @@
 #include "support/scripted_keyboard.h"
 #include "support/temp_dir.h"
 #include "view_support.h"
+#include "written_block.h"
 
 namespace yarchrn::testing {
 namespace {
@@ -27,17 +28,7 @@ class BlockView : public TempDirTest {
     run_.settings.TimeFormat = 24;
   }
   // The block as the writer puts it into the file, then the old news.
-  std::string Block(void (*writer)(Platform&, const RunState&, long)) {
-    Console console;
-    ScriptedKeyboard keyboard;
-    FixedClock clock("03-14-2026", "09:30:00");
-    Files files;
-    Platform platform{console, keyboard, clock, files};
-    files.OpenFreshOutput(Path("nws2.tmp"), 1);
-    writer(platform, run_, 1);
-    files.CloseFile(1);
-    return Read("nws2.tmp") + kOldNews;
-  }
+  std::string Block(BlockWriter writer) { return WrittenBlock(dir_ / "nws2.tmp", writer, run_) + kOldNews; }
 
   // The block of a -F run: the configuration and the text read as the run
   // reads them.

@@ -18,12 +18,12 @@ std::string Repeat(char c, int count) { return std::string(static_cast<size_t>(c
 TEST(CallerScreen, BytesLandWhereACallersTerminalPutsThem) {
   const std::vector<ScreenCase> cases = {
       {"CrLf", "ab\r\ncd", {"ab", "cd"}},
-      {"BareLfKeepsTheColumn", "ab\ncd\nef", {"ab", "  cd", "    ef"}},
+      {"BareLfStartsANewLine", "ab\ncd\nef", {"ab", "cd", "ef"}},
       {"BareCrReturnsToColumnOne", "abc\rX", {"Xbc"}},
       {"LfCrActsAsCrLf", "ab\n\rcd", {"ab", "cd"}},
       {"EightyColumnsThenCrLfTakesOneRow", Repeat('a', 80) + "\r\nb", {Repeat('a', 80), "b"}},
       {"EightyColumnsWrapToTheNextRow", Repeat('a', 80) + "bc", {Repeat('a', 80), "bc"}},
-      {"EightyColumnsThenBareLf", Repeat('a', 80) + "\nb", {Repeat('a', 80), Repeat(' ', 79) + "b"}},
+      {"EightyColumnsThenBareLfTakesOneRow", Repeat('a', 80) + "\nb", {Repeat('a', 80), "b"}},
       {"TabToTheNextStop", "a\tb\t\tc", {"a       b               c"}},
       {"TabStopsAtColumnEighty", Repeat('a', 75) + "\tb", {Repeat('a', 75) + "    b"}},
       {"BackspaceStepsLeft", "ab\bX\b\b\bY", {"YX"}},

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -141,7 +143,23 @@ std::string Fixture() {
   return bytes;
 }
 
-class HtmlRender : public TempDirTest {};
+class HtmlRender : public TempDirTest {
+ protected:
+  // Headless, with nothing fetched or kept between runs; the sandbox is
+  // left off only for root, which it refuses.
+  std::vector<std::string> Browser(int width, int height) {
+    std::vector<std::string> flags = {"--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                                      "--disable-background-networking", "--disable-component-update",
+                                      "--disable-sync", "--force-device-scale-factor=1",
+                                      "--user-data-dir=" + (dir_ / ("profile" + std::to_string(profiles_++))).string(),
+                                      "--window-size=" + std::to_string(width) + "," + std::to_string(height)};
+    if (geteuid() == 0) flags.push_back("--no-sandbox");
+    return flags;
+  }
+
+ private:
+  int profiles_ = 0;
+};
 
 TEST_F(HtmlRender, TheBrowserShowsTheScreenModelCellByCell) {
   if (!fs::exists("/usr/bin/chromium")) GTEST_SKIP() << "chromium is not installed (tools/install-deps installs it)";
@@ -163,9 +181,9 @@ TEST_F(HtmlRender, TheBrowserShowsTheScreenModelCellByCell) {
 
   int height = kPadding;
   for (const Page& page : model.pages) height += static_cast<int>(page.size()) * kRowHeight + kPageGap;
-  const std::vector<std::string> browser = {"--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
-                                            "--force-device-scale-factor=1", "--force-prefers-reduced-motion",
-                                            "--window-size=" + std::to_string(kWindowWidth) + "," + std::to_string(height)};
+  std::vector<std::string> browser = Browser(kWindowWidth, height);
+  browser.push_back("--hide-scrollbars");
+  browser.push_back("--force-prefers-reduced-motion");
   const std::string url = "file://" + (dir_ / "page.html").string();
   std::vector<std::string> shot = browser;
   shot.push_back("--screenshot=" + (dir_ / "shot.png").string());
@@ -233,6 +251,56 @@ TEST_F(HtmlRender, TheBrowserShowsTheScreenModelCellByCell) {
     top += kPageGap;
   }
   EXPECT_EQ(wrong, 0);
+}
+
+// The page at a phone's, a small window's and a wide window's width: no
+// horizontal scrollbar, and every run of colour starts and ends on the grid
+// of 80 equal cells. The page goes into a frame of each width (headless
+// windows are never narrower than 500 pixels) on a measuring page made
+// here; the page itself has no script.
+TEST_F(HtmlRender, ThePageFitsTheWindowWithTheCellsAligned) {
+  if (!fs::exists("/usr/bin/chromium")) GTEST_SKIP() << "chromium is not installed (tools/install-deps installs it)";
+  Write("NEWS", Fixture());
+  const ProgramResult result = RunProgram(YARCHRN_VIEW_BINARY, {"--html", "NEWS"}, {.directory = dir_});
+  ASSERT_EQ(result.status, 0) << result.err;
+  std::string quoted;
+  for (char c : result.out) quoted += c == '&' ? "&amp;" : c == '"' ? "&quot;" : std::string(1, c);
+  for (int width : {390, 900, 1400}) {
+    const std::string measure = "<!DOCTYPE html><html><body style=\"margin:0\"><iframe id=\"f\" style=\"border:0\" width=\"" +
+                                std::to_string(width) + "\" height=\"800\" srcdoc=\"" + quoted + "\"></iframe>" + R"(<script>
+document.getElementById("f").onload = () => {
+  const doc = document.getElementById("f").contentDocument;
+  const root = doc.documentElement;
+  let report = root.scrollWidth > root.clientWidth ? "scrolls sideways: " + root.scrollWidth + " > " + root.clientWidth : "";
+  for (const page of doc.querySelectorAll(".p")) {
+    const box = page.getBoundingClientRect();
+    const cell = box.width / 80;
+    if (box.right > root.clientWidth + 0.5) report = report || "page ends at " + box.right;
+    for (const row of page.querySelectorAll(".r")) {
+      let cells = 0;
+      for (const span of row.querySelectorAll("span")) {
+        const width = parseInt(span.style.width);
+        const left = span.getBoundingClientRect().left - box.left;
+        const right = span.getBoundingClientRect().right - box.left;
+        if (Math.abs(left - cells * cell) > 0.5 || Math.abs(right - (cells + width) * cell) > 0.5)
+          report = report || "a run at " + left + ".." + right + " is off the grid of " + cell;
+        cells += width;
+      }
+    }
+  }
+  document.body.insertAdjacentHTML("beforeend", "<pre id=\"measured\">" + (report || "fits") + " " + root.clientWidth + "</pre>");
+};
+</script></body></html>)";
+    Write("measure.html", measure);
+    std::vector<std::string> args = Browser(1500, 900);
+    args.push_back("--dump-dom");
+    args.push_back("file://" + (dir_ / "measure.html").string());
+    const ProgramResult dom = RunProgram("/usr/bin/chromium", args);
+    ASSERT_EQ(dom.status, 0) << dom.err;
+    std::smatch measured;
+    ASSERT_TRUE(std::regex_search(dom.out, measured, std::regex("<pre id=\"measured\">([^<]*)</pre>"))) << width;
+    EXPECT_EQ(measured[1].str().substr(0, 5), "fits ") << "at " << width << " pixels: " << measured[1].str();
+  }
 }
 
 }  // namespace

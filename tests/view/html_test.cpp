@@ -11,6 +11,8 @@
 #include "support/temp_dir.h"
 #include "view/html_surface.h"
 #include "view/news_viewer.h"
+#include "view/page_title.h"
+#include "written_block.h"
 
 namespace yarchrn {
 namespace {
@@ -108,6 +110,34 @@ TEST_F(HtmlPage, TheTitleIsTheFilesNameAsText) {
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_NE(result.out.find("<title>&lt;i&gt;Nëws&lt;i&gt; &amp; été</title>"), std::string::npos);
   ExpectValid(result.out);
+}
+
+// A news file's page is named after its board, from the newest block's
+// header: the one at the file's start.
+TEST_F(HtmlPage, ANewsFilesTitleIsItsBoardsName) {
+  const auto block = [this](const Text& board) {
+    RunState run;
+    run.settings.BoardName = board;
+    run.settings.TimeFormat = 24;
+    run.NewsTitle = "Spring";
+    return testing::WrittenBlock(dir_ / "block", WriteEditorBlock, run);
+  };
+  Write("NEWS", block("The <New> Board") + block("Old Name"));
+  const ProgramResult result = Html({});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.out.find("<title>The &lt;New&gt; Board</title>"), std::string::npos);
+
+  const struct {
+    const char* name;
+    std::string start;
+    std::string title;
+  } cases[] = {
+      {"CodesInTheNameLeftOut", "@CLS@\r\n@X70 @X7EY@X1Fa\x89rrow @X7E Gazette @X7F", "Yaërrow"},
+      {"NotABlockAtTheStart", "hello @X7EBoard Gazette @X7F", "FILE.TXT"},
+      {"NoHeader", "@CLS@\r\nhello", "FILE.TXT"},
+      {"NoName", "@CLS@\r\n @X7E  Gazette @X7F", "FILE.TXT"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PageTitle(c.start, "FILE.TXT"), c.title) << c.name;
 }
 
 TEST_F(HtmlPage, AnEmptyFileIsAnEmptyPage) {

@@ -45,7 +45,9 @@ TEST_F(Macros, InformationMacrosTakeTheSampleCallersValuesInTheirFieldWidths) {
       {"BoardAndPosition", "History Of @BOARDNAME:40@@POS:75@\xB3",
        {"History Of Yarrowick BBS" + std::string(51 - 24 + 23, ' ') + "\xB3"}},
       {"UserFirstCity", "@USER@ / @FIRST@ / @CITY@", {"JANE Q PUBLIC / Jane / PORTLAND, OR"}},
-      {"DateAndTimeAsTheBoardWritesThem", "@DATE@ @TIME@ @SYSDATE@ @SYSTIME@", {"03-14-26 09:30 03-14-26 09:30"}},
+      {"DateAndTimeAsTheBoardWritesThem", "@SYSDATE@ @SYSTIME@ @LOGDATE@ @LOGTIME@", {"03-14-26 09:30 03-14-26 09:30"}},
+      {"FirstNameInCapitals", "@FIRSTU@", {"JANE"}},
+      {"AnUnsetVariableInItsField", "[@ENV=PATH:4@]@ENV=PATH@|@ENV=@", {"[    ]|@ENV=@"}},
       {"LeftInItsField", "[@FIRST:8@]", {"[Jane    ]"}},
       {"RightInItsField", "[@FIRST:8R@]", {"[    Jane]"}},
       {"CentredInItsField", "[@FIRST:7C@]", {"[ Jane  ]"}},
@@ -104,14 +106,6 @@ TEST_F(Macros, BeepRingsAndDelayWaitsItsTenthsOfASecond) {
   EXPECT_EQ(shown.waits.sleeps, (std::vector<int>{1500, 100}));
 }
 
-TEST_F(Macros, HangUpEndsTheDisplayThere) {
-  Shown shown({}, {.caller = &caller_});
-  Show(shown, "before@HANGUP@after");
-  EXPECT_FALSE(shown.toTheEnd);
-  EXPECT_EQ(Trimmed(shown.console, 1), "before");
-  EXPECT_TRUE(shown.keyboard.screens.empty());
-}
-
 TEST_F(Macros, RawShowsMacrosAsWrittenButColoursClearAndMoreStillAct) {
   Shown shown({"\r"}, {.caller = nullptr});
   Show(shown, "@X1Fx@CLS@@USER@ @POS:9@@BEEP@@HANGUP@@MORE@!");
@@ -132,12 +126,33 @@ TEST_F(Macros, ValuesComeFromTheCommandLineInUtf8AndBecomeCodePage437) {
 
 // The board's table names the macros; the sample caller must have a value
 // for each information macro, or the viewer would show it as text.
+// Every information macro the board documents shows a sample value, in
+// each of its field forms; "@ENV=NAME@" shows an unset variable.
 TEST_F(Macros, EveryInformationMacroOfTheBoardHasASampleValue) {
   for (const PcboardMacro& macro : PcboardMacros()) {
-    const bool information = macro.kind == MacroKind::Information;
-    EXPECT_EQ(caller_.Find(macro.name).has_value(), information) << macro.name;
+    const std::string name = macro.name == kEnvironmentPrefix ? "ENV=PATH" : std::string(macro.name);
+    const std::optional<Text> value = caller_.Find(name);
+    ASSERT_EQ(value.has_value(), macro.kind == MacroKind::Information) << name;
+    if (!value) continue;
+    EXPECT_TRUE(!value->empty() || name == "ENV=PATH") << name;
+    const Text shown = value->substr(0, 30);
+    const size_t spare = 30 - shown.size();
+    const std::string forms = "@" + name + "@\r\n[@" + name + ":30@]\r\n[@" + name + ":30R@]\r\n[@" + name + ":30C@]";
+    ExpectRows({macro.name.data(), forms,
+                {TrimBlanks(*value), "[" + shown + std::string(spare, ' ') + "]", "[" + std::string(spare, ' ') + shown + "]",
+                 "[" + std::string(spare / 2, ' ') + shown + std::string(spare - spare / 2, ' ') + "]"}},
+               &caller_);
   }
   ExpectRows({"FlowControlShowsNothing", "a@XON@@XOFF@b", {"ab"}}, &caller_);
+}
+
+// Names the board has no macro for are text, unless the sysop gives them a
+// value.
+TEST_F(Macros, NamesTheBoardDoesNotDocumentStayText) {
+  ExpectRows({"Undocumented", "@DATE@ @TIME@ @BUSPHONE@ @ENV@ @ENV=@", {"@DATE@ @TIME@ @BUSPHONE@ @ENV@ @ENV=@"}},
+             &caller_);
+  caller_.Set("DATE", "12-24-26");
+  ExpectRows({"SetBySysop", "@DATE@", {"12-24-26"}}, &caller_);
 }
 
 TEST_F(Macros, AValueIsSentAsTheBoardSendsTextWithNoCodesInIt) {

@@ -1,8 +1,10 @@
 // The built viewer with standard output not a terminal, and the ways it
 // refuses to start.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -72,6 +74,14 @@ TEST_F(ViewProgram, BadInputIsRefusedWithAMessageAndStatusOne) {
       {{"--set", "pos=3", "NEWS"},
        std::string("yarchrn-view: --set: @POS@ is an action macro and has no value\n") + kViewUsage},
       {{"--colour", "NEWS"}, std::string("yarchrn-view: unknown option --colour\n") + kViewUsage},
+      {{"--to", "mystic", "NEWS"},
+       std::string("yarchrn-view: --to needs one of ansi, utf8, pipe, ctrl-a, wildcat, telegard, plain, pcboard, "
+                   "not \"mystic\"\n") +
+           kViewUsage},
+      {{"--keep-macros", "NEWS"}, std::string("yarchrn-view: --keep-macros goes with --to\n") + kViewUsage},
+      {{"--output", "x", "NEWS"}, std::string("yarchrn-view: --output goes with --to\n") + kViewUsage},
+      {{"--html", "--to", "ansi", "NEWS"},
+       std::string("yarchrn-view: --html and --to write different things: give one\n") + kViewUsage},
       {{"NEWS", "--board"}, std::string("yarchrn-view: option --board needs a value\n") + kViewUsage},
       {{"MISSING"}, "yarchrn-view: cannot open MISSING: No such file or directory\n"},
       {{"news.d"}, "yarchrn-view: cannot open news.d: Is a directory\n"},
@@ -89,6 +99,71 @@ TEST_F(ViewProgram, BadInputIsRefusedWithAMessageAndStatusOne) {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, c.message);
   }
+}
+
+// The export takes the name in one step: a link stays a link, the file it
+// names keeps its mode (and owner, for root), and nothing is left beside it.
+TEST_F(ViewProgram, AnExportToAFileReplacesItInOneStep) {
+  Write("NEWS", "@X1Fhi@CLS@");
+  Write("shown.ans", "old");
+  fs::permissions(dir_ / "shown.ans", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::create_symlink("shown.ans", dir_ / "link.ans");
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown((dir_ / "shown.ans").c_str(), 12345, 23456), 0);
+  }
+  const ProgramResult result = Run({"--to", "pipe", "--output", "link.ans", "NEWS"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out, "");
+  EXPECT_TRUE(fs::is_symlink(dir_ / "link.ans"));
+  EXPECT_EQ(Read("shown.ans"), "|15|17hi|CL");
+  struct stat info{};
+  ASSERT_EQ(stat((dir_ / "shown.ans").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  if (root) {
+    EXPECT_EQ(info.st_uid, 12345u);
+    EXPECT_EQ(info.st_gid, 23456u);
+  }
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"NEWS", "link.ans", "shown.ans"}));
+
+  // A new file takes the mode that the umask leaves.
+  const ProgramResult fresh = Run({"--to=plain", "--output=new.txt", "NEWS"});
+  EXPECT_EQ(fresh.status, 0);
+  EXPECT_EQ(Read("new.txt"), "hi\r\n");
+}
+
+TEST_F(ViewProgram, ImportsAreGuessedFromTheExtensionOrNamed) {
+  Write("logo.pip", "|14|17hi");
+  Write("logo.dat", "|14|17hi");
+  const std::string yellowOnBlue = "\x1B[0;93;44mhi\x1B[0m\n";
+  EXPECT_EQ(Run({"logo.pip"}).out, yellowOnBlue);
+  EXPECT_EQ(Run({"--from", "pipe", "logo.dat"}).out, yellowOnBlue);
+  EXPECT_EQ(Run({"logo.dat"}).out, "\x1B[0;37;40m|14|17hi\x1B[0m\n");
+  EXPECT_EQ(Run({"--from=pipe", "--to=ctrl-a", "logo.dat"}).out, "\x01Y\x01H\x01" "4hi");
+}
+
+TEST_F(ViewProgram, AMacroAFormatCannotKeepIsNotedWithItsLine) {
+  Write("NEWS", "one\r\nhello @USER@\r\n");
+  const ProgramResult result = Run({"--to", "wildcat", "--keep-macros", "NEWS"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "one\r\nhello \r\n");
+  EXPECT_EQ(result.err, "yarchrn-view: standard output line 2: @USER@ left out: the format has no macro for it\n");
+}
+
+TEST_F(ViewProgram, AnExportThatCannotBeWrittenIsSaid) {
+  Write("NEWS", "hi");
+  fs::create_directories(dir_ / "out.d");
+  const ProgramResult directory = Run({"--to", "ansi", "--output", "out.d", "NEWS"});
+  EXPECT_EQ(directory.status, 1);
+  EXPECT_EQ(directory.err, "yarchrn-view: cannot write out.d: not a regular file\n");
+  const ProgramResult unread = Run({"--to", "ansi", "--output", "out.ans", "out.d"});
+  EXPECT_EQ(unread.status, 1);
+  EXPECT_EQ(unread.err, "yarchrn-view: cannot open out.d: Is a directory\n");
+  EXPECT_FALSE(fs::exists(dir_ / "out.ans"));
 }
 
 TEST_F(ViewProgram, HelpAndVersionGoToStandardOutput) {

@@ -65,6 +65,21 @@ class ViewOnTerminal : public TempDirTest {
       "@CLS@\r\n@X1F\xDA\xC4\xC4\xBF @X9Eblinking@X07 grey\r\n@X4Fred row\r\n@MORE@@X07after the pause";
 };
 
+// A delay of 25.5 seconds: other keys leave it running, Q ends it at once.
+TEST_F(ViewOnTerminal, QEndsADelay) {
+  Write("DELAYED", "before@DELAY:255@after");
+  pty::PtySession session(YARCHRN_VIEW_BINARY, {.args = {"DELAYED"}, .cwd = dir_.string(), .rows = 30});
+  ASSERT_TRUE(session.WaitForText("before"));
+  session.Send("x");
+  EXPECT_FALSE(session.WaitForText("after", 1000));
+  const auto start = std::chrono::steady_clock::now();
+  session.Send("q");
+  ASSERT_TRUE(session.WaitForText(kEndPrompt));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  session.Send("x");
+  ASSERT_TRUE(session.WaitForExit());
+}
+
 TEST_F(ViewOnTerminal, TheTerminalShowsTheModelAtEveryWait) {
   pty::PtySession session = Start();
   ASSERT_TRUE(session.WaitForText(kMorePrompt));

@@ -46,7 +46,7 @@ TEST(TextSurface, OneLinePerScreenRow) {
        grey + "a\x1B[0;97;44mbcd" + grey + "e" + reset + "\n"},
       {"WrapAfterEighty", a80 + "bc", grey + a80 + reset + "\n" + grey + "bc" + reset + "\n"},
       {"EightyThenCrLf", a80 + "\r\nb", grey + a80 + reset + "\n" + grey + "b" + reset + "\n"},
-      {"BareLfStaircase", "ab\ncd", grey + "ab" + reset + "\n" + grey + "  cd" + reset + "\n"},
+      {"BareLfIsALineEnd", "ab\ncd", grey + "ab" + reset + "\n" + grey + "cd" + reset + "\n"},
       {"CrOverwrites", "abc\rX", grey + "Xbc" + reset + "\n"},
       {"BlanksOnBlackAtTheEndAreLeftOff", "ab   @X1F  @X0F   ", grey + "ab   \x1B[0;97;44m  " + reset + "\n"},
       {"ARowOfBlanksIsAnEmptyLine", "@X0F \r\nx", "\n\x1B[0;97;40mx" + reset + "\n"},

@@ -1,0 +1,47 @@
+#include "view/display_export.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/posix_io.h"
+#include "view/board_readers.h"
+
+namespace yarchrn {
+
+DisplayExporter::DisplayExporter(const ExportSettings& settings, const ExportNote& note)
+    : reader_(MakeDisplayReader(settings.from, settings.caller, settings.keepMacros)),
+      writer_(MakeDisplayWriter(settings.to, note, settings.from != settings.to)) {}
+
+void DisplayExporter::Feed(std::string_view piece, std::string& out) {
+  reader_->Feed(piece, tokens_);
+  WriteTokens(out);
+}
+
+void DisplayExporter::Finish(std::string& out) {
+  reader_->Finish(tokens_);
+  WriteTokens(out);
+}
+
+void DisplayExporter::WriteTokens(std::string& out) {
+  out.clear();
+  for (const DisplayToken& token : tokens_) writer_->Write(token, out);
+  tokens_.clear();
+}
+
+Problem ExportDisplay(TextSource& source, const ExportSettings& settings, int fd, const ExportNote& note) {
+  DisplayExporter exporter(settings, note);
+  std::string piece;
+  std::string out;
+  for (bool more = true; more;) {
+    more = source.Read(piece);
+    if (more) {
+      exporter.Feed(piece, out);
+    } else {
+      exporter.Finish(out);
+    }
+    if (!WriteAll(fd, out.data(), out.size())) return {std::strerror(errno)};
+  }
+  return {};
+}
+
+}  // namespace yarchrn

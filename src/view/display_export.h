@@ -1,0 +1,48 @@
+// A display file written again in another board's codes: read in pieces
+// through the reader of its own format and written piece by piece, so
+// memory stays flat however large the file.
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/problem.h"
+#include "platform/text_source.h"
+#include "view/display_writer.h"
+#include "view/sample_caller.h"
+
+namespace yarchrn {
+
+struct ExportSettings {
+  DisplayFormat from = DisplayFormat::PcBoard;
+  DisplayFormat to = DisplayFormat::PcBoard;
+  // The values of the information macros; none leaves every macro as
+  // written ("--raw").
+  const SampleCaller* caller = nullptr;
+  // Information macros in the target's own macro form instead of filled.
+  bool keepMacros = false;
+};
+
+class DisplayExporter {
+ public:
+  DisplayExporter(const ExportSettings& settings, const ExportNote& note);
+
+  // The output for the next piece of the file, in place of what `out` held.
+  void Feed(std::string_view piece, std::string& out);
+  // The output for the end of the file.
+  void Finish(std::string& out);
+
+ private:
+  void WriteTokens(std::string& out);
+
+  std::unique_ptr<DisplayReader> reader_;
+  std::unique_ptr<DisplayWriter> writer_;
+  std::vector<DisplayToken> tokens_;
+};
+
+// Writes the whole file to fd; the system's message when a write fails.
+// Throws TextSourceError when the source cannot be read.
+Problem ExportDisplay(TextSource& source, const ExportSettings& settings, int fd, const ExportNote& note);
+
+}  // namespace yarchrn

@@ -1,0 +1,45 @@
+// What a display file comes to, in whatever board's codes it was written:
+// the bytes a caller's terminal receives, colours, actions and information
+// macros. A reader for each kind of file turns its bytes into these; the
+// viewer acts on them and the exports write them in another board's codes.
+#pragma once
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/pcboard_macros.h"
+#include "platform/text.h"
+
+namespace yarchrn {
+
+struct DisplayToken {
+  // SaveColour and RestoreColour: "@X00" and "@XFF", as the board reads them.
+  enum class Kind { Byte, Text, Colour, SaveColour, RestoreColour, Action, Value, Macro };
+  Kind kind = Kind::Byte;
+  // Text: a run of bytes without codes, inside the bytes just fed (or the
+  // reader's own, until the next feed).
+  std::string_view run;
+  uint8_t value = 0;  // the byte, or the colour attribute
+  MacroAction action = MacroAction::None;
+  int number = 0;     // "@POS:nn@" and "@DELAY:nn@" (tenths of a second, 0 to 255)
+  Text text;          // an information macro's value in its field width, or its name (Macro)
+  char justify = 0;   // a Macro's field: 0 left, 'C' centred, 'R' to the right; its width in number
+  bool operator==(const DisplayToken&) const = default;
+};
+
+class DisplayReader {
+ public:
+  virtual ~DisplayReader() = default;
+  // Appends the tokens the bytes complete; a code cut off by the end of the
+  // bytes waits for the next ones. Text tokens point into `bytes`: take them
+  // before the bytes go.
+  virtual void Feed(std::string_view bytes, std::vector<DisplayToken>& tokens) = 0;
+  // The file has ended: what is held back is ordinary text.
+  virtual void Finish(std::vector<DisplayToken>& tokens) = 0;
+};
+
+DisplayToken ByteToken(uint8_t byte);
+DisplayToken ColourToken(uint8_t attribute);
+DisplayToken ActionToken(MacroAction action, int number = 0);
+
+}  // namespace yarchrn

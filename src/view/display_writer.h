@@ -1,0 +1,82 @@
+// Writes what a display file comes to in the codes of a board of another
+// kind. The line structure stays the source's (a row that fills 80 columns
+// without a line end keeps none; a line feed alone becomes CR LF); colours,
+// clears and pauses become the format's own codes, or are left out where it
+// has none. A literal that looks like one of the format's codes is written
+// so that it shows as text; where the format cannot do that, the line is
+// noted.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "view/display_format.h"
+#include "view/display_reader.h"
+
+namespace yarchrn {
+
+// A line of the output that does not show as the source did, and why.
+using ExportNote = std::function<void(long line, const std::string& what)>;
+
+class DisplayWriter {
+ public:
+  explicit DisplayWriter(ExportNote note) : note_(std::move(note)) {}
+  virtual ~DisplayWriter() = default;
+
+  // Appends the token's bytes in the format to `out`.
+  void Write(const DisplayToken& token, std::string& out);
+
+ protected:
+  static constexpr uint8_t kDefaultColours = 7;  // light grey on black, where a display starts
+
+  // The attribute byte the output has set so far.
+  uint8_t Colours() const { return colours_; }
+  int Column() const { return column_; }
+  // The bytes being written are an information macro's value, never codes.
+  bool InValue() const { return inValue_; }
+  void Note(const std::string& what) const { note_(line_, what); }
+  // One byte of the display, through the tracking of lines and columns.
+  void Put(uint8_t byte, std::string& out);
+
+  // The format's code that sets `to` where `from` stands.
+  virtual void Colour(uint8_t from, uint8_t to, std::string& out) = 0;
+  // One byte of text; the format writes it as it stands unless it looks
+  // like one of its codes.
+  virtual void Literal(uint8_t byte, std::string& out) { out += static_cast<char>(byte); }
+  virtual void Clear(std::string& out) = 0;
+  // "@MORE@", "@PAUSE@" and "@WAIT@"; nothing by default.
+  virtual void Pause(MacroAction /*action*/, std::string& /*out*/) {}
+  // An action other than a colour, clear or pause; by default a bell for
+  // "@BEEP@", blanks up to the column of a "@POS:nn@" and nothing else.
+  virtual void OtherAction(const DisplayToken& token, std::string& out);
+  // An information macro kept as a macro; left out with a note by default.
+  virtual void Macro(const DisplayToken& token, std::string& out);
+  // A byte of an ANSI escape sequence in the text: as it stands by default.
+  virtual void Sequence(uint8_t byte, std::string& out) { out += static_cast<char>(byte); }
+  // The board resets the colours at each line start, so each line's first
+  // text sets them again.
+  virtual bool RepeatsColours() const { return false; }
+  // The codes that set every part of the colours, whatever stood before.
+  virtual void FullColour(uint8_t to, std::string& out) { Colour(kDefaultColours, to, out); }
+
+ private:
+  enum class EscapeState { None, Escape, Csi };
+  void SetColours(uint8_t to, std::string& out);
+
+  ExportNote note_;
+  uint8_t colours_ = 7;  // the colours the text is to have
+  uint8_t written_ = 7;  // the colours the codes written so far set
+  uint8_t saved_ = 7;
+  long line_ = 1;
+  int column_ = 1;  // on the caller's 80-column screen
+  bool lineStarted_ = false;  // text has been written since the last line end
+  bool afterCr_ = false;
+  bool inValue_ = false;
+  EscapeState escape_ = EscapeState::None;
+};
+
+// `textHasCodes`: the text came from a format other than the target's, so
+// that a byte of it may look like a code of the target's.
+std::unique_ptr<DisplayWriter> MakeDisplayWriter(DisplayFormat format, ExportNote note, bool textHasCodes);
+
+}  // namespace yarchrn

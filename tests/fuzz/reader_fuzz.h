@@ -1,0 +1,45 @@
+// What every reader of another board's display files promises, over
+// arbitrary bytes: a file read in pieces shows exactly as read at once; an
+// export to every format writes the same bytes however the file comes in;
+// and written as PCBoard's codes (escape sequences aside, which the writers
+// pass on without reading) it shows the same screen.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fuzz_target.h"
+#include "support/fixed_clock.h"
+#include "support/screen_rows.h"
+
+namespace yarchrn::fuzz {
+
+inline int CheckReader(DisplayFormat format, const uint8_t* data, size_t size) {
+  using namespace yarchrn::testing;
+  const std::string_view file(reinterpret_cast<const char*>(data), size);
+  FixedClock clock("03-14-2026", "09:30:15");
+  SampleCaller caller(clock);
+  const size_t piece = size % 7 + 1;
+
+  const std::vector<ScreenRow> whole = ScreenOf(file, format, &caller);
+  YARCHRN_FUZZ_CHECK(ScreenDifference(whole, ScreenOf(file, format, &caller, piece), DisplayFormat::PcBoard).empty());
+
+  for (DisplayFormat to : {DisplayFormat::Ansi, DisplayFormat::Utf8, DisplayFormat::Pipe, DisplayFormat::CtrlA,
+                           DisplayFormat::Wildcat, DisplayFormat::Telegard, DisplayFormat::Plain,
+                           DisplayFormat::PcBoard}) {
+    const ExportSettings settings{.from = format, .to = to, .caller = &caller};
+    YARCHRN_FUZZ_CHECK(ExportInMemory(file, settings).bytes == ExportInMemory(file, settings, piece).bytes);
+  }
+
+  std::string plain;
+  for (char byte : file) {
+    if (byte != '\x1B' && byte != '\x1A') plain += byte;
+  }
+  const std::string pcboard = ExportInMemory(plain, {.from = format, .to = DisplayFormat::PcBoard, .caller = &caller}).bytes;
+  YARCHRN_FUZZ_CHECK(ScreenDifference(ScreenOf(plain, format, &caller), ScreenOf(pcboard, DisplayFormat::PcBoard, &caller),
+                                      DisplayFormat::PcBoard)
+                         .empty());
+  return 0;
+}
+
+}  // namespace yarchrn::fuzz

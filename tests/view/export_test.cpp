@@ -1,0 +1,227 @@
+// Exports and imports: a display file written in another board's codes and
+// read back shows the screen the original showed, in what the format can
+// hold; and a few files per format come out byte for byte as written here.
+#include <gtest/gtest.h>
+
+#include "platform/clock.h"
+#include "support/fixed_clock.h"
+#include "support/screen_rows.h"
+#include "support/temp_dir.h"
+#include "view/display_export.h"
+#include "view/news_viewer.h"
+#include "written_block.h"
+
+namespace yarchrn::testing {
+namespace {
+
+constexpr DisplayFormat kFormats[] = {DisplayFormat::Ansi,     DisplayFormat::Utf8,  DisplayFormat::Pipe,
+                                      DisplayFormat::CtrlA,    DisplayFormat::Wildcat, DisplayFormat::Telegard,
+                                      DisplayFormat::Plain,    DisplayFormat::PcBoard};
+
+std::string Describe(const ScreenRow& row) {
+  std::string text;
+  for (const Cell& cell : row) text += static_cast<char>(cell.ch);
+  return text;
+}
+
+void ExpectSameScreen(const std::vector<ScreenRow>& original, const std::vector<ScreenRow>& readBack,
+                      DisplayFormat format, const std::string& what) {
+  EXPECT_EQ(ScreenDifference(original, readBack, format), "") << what;
+}
+
+std::string EveryColour() {
+  std::string bytes;
+  const char hex[] = "0123456789ABCDEF";
+  for (int attribute = 1; attribute < 255; ++attribute) {
+    bytes += std::string("@X") + hex[attribute >> 4] + hex[attribute & 15] + static_cast<char>('A' + attribute % 26);
+    if (attribute % 40 == 0) bytes += "\r\n";
+  }
+  // Black on black and blinking white on white, which "@X" saves and
+  // restores with, set by ANSI.
+  return bytes + "\x1B[0;30;40mk\x1B[0;1;5;37;47mw@X07\r\n";
+}
+
+std::string EveryGlyph() {
+  std::string bytes;
+  for (int code = 0; code < 256; ++code) {
+    const uint8_t byte = static_cast<uint8_t>(code);
+    if (byte == 0 || byte == 26 || byte == 27 || (byte >= 7 && byte <= 13) || byte == '@') continue;
+    bytes += static_cast<char>(byte);
+    if (code % 64 == 63) bytes += "\r\n";
+  }
+  return bytes;
+}
+
+struct RoundTripCase {
+  const char* name;
+  std::string bytes;
+};
+
+const std::vector<RoundTripCase>& RoundTripCases() {
+  static const std::vector<RoundTripCase> cases = {
+      {"EveryColour", EveryColour()},
+      {"EveryGlyph", EveryGlyph()},
+      {"Blink", "@X8Fblink@X07 plain @XCEboth@X07\r\n"},
+      {"ClearAndPauses", "one\r\n@CLS@two@MORE@three\r\n@PAUSE@four@WAIT@five@CLS@"},
+      {"ColourAcrossLineEnds", "@X1Ewhole\r\nnext line\r\n\r\n@X07back@X4F\r\n@X07x"},
+      {"LoneLineFeedsAndReturns", "ab\ncd\rX\n\nef"},
+      {"EightyColumnRowsWithoutLineEnds",
+       "@X1F" + std::string(80, '=') + "@X2E" + std::string(80, '-') + "@X07\r\nafter"},
+      {"LiteralsThatLookLikeCodes", "|12 |CL |PA `1F `` @0F@ @CLS@ \x01K \x01" "A | ` @ end|\r\n"},
+      {"MacrosFilled", "@X1F@USER@ of @CITY:20R@|@BOARDNAME:12C@|\r\n"},
+      {"SavedColour", "@X1FA@X00@X4EB@XFFC\r\n"},
+      {"PositionAndClearToEnd", "@X1Fab@POS:10@c@X07\r\n"},
+      {"AnsiInTheFile", "\x1B[1;33;44mansi\x1B[0m text \x1B[5;31mred\x1B[0m\r\n"},
+      {"Tabs", "a\tb\t\tc\r\n"},
+      {"Empty", ""},
+  };
+  return cases;
+}
+
+class Exports : public TempDirTest {
+ protected:
+  Exports() : caller_(clock_) { caller_.Set("BOARDNAME", "Yarrowick BBS"); }
+
+  void ExpectRoundTrip(const std::string& name, const std::string& bytes) {
+    const std::vector<ScreenRow> original = ScreenOf(bytes, DisplayFormat::PcBoard, &caller_);
+    for (DisplayFormat format : kFormats) {
+      const std::string what = name + " as " + FormatName(format);
+      const Exported exported = ExportInMemory(bytes, {.to = format, .caller = &caller_});
+      ExpectSameScreen(original, ScreenOf(exported.bytes, format, &caller_), format, what);
+      // Read in pieces, by the reader that --from names.
+      ExpectSameScreen(original, ScreenOf(exported.bytes, format, &caller_, 1), format, what + " in pieces");
+      EXPECT_EQ(ExportInMemory(bytes, {.to = format, .caller = &caller_}, 1).bytes, exported.bytes) << what << " in pieces";
+    }
+  }
+
+  // A block as yarchrn writes it, with old news after it.
+  std::string Block(BlockWriter writer, const RunState& run) {
+    return WrittenBlock(dir_ / "nws2.tmp", writer, run) + "OLD NEWS\r\n";
+  }
+
+  FixedClock clock_{"03-14-2026", "09:30:15"};
+  SampleCaller caller_;
+};
+
+TEST_F(Exports, ReadingBackWhatAFormatWroteShowsTheSameScreen) {
+  for (const RoundTripCase& c : RoundTripCases()) ExpectRoundTrip(c.name, c.bytes);
+}
+
+TEST_F(Exports, TheBlocksYarchrnWritesShowTheSameInEveryFormat) {
+  RunState run;
+  run.settings.BoardName = "Yarrowick BBS";
+  run.settings.TimeFormat = 24;
+  run.NewsTitle = "Spring news";
+  for (int line = 1; line <= 10; ++line) run.NewsLines[line] = "Line " + std::to_string(line) + " | `1F @0F@";
+  ExpectRoundTrip("EditorBlock", Block(WriteEditorBlock, run));
+  run.ImportCount = 30;
+  for (int line = 1; line <= 30; ++line) run.NewsLines[line] = "Import " + std::to_string(line);
+  ExpectRoundTrip("ImportBlock", Block(WriteImportBlock, run));
+}
+
+struct ExactCase {
+  const char* name;
+  DisplayFormat to;
+  std::string bytes;
+  std::string expected;
+};
+
+TEST_F(Exports, EachFormatWritesItsOwnCodes) {
+  const std::vector<ExactCase> cases = {
+      {"AnsiColoursBoldForBright", DisplayFormat::Ansi, "@X1Fab@X8Cc@X07\r\n",
+       "\x1B[0;1;37;44mab\x1B[0;1;5;31;40mc\x1B[0;37;40m\r\n"},
+      {"AnsiClearAndLoneLf", DisplayFormat::Ansi, "a\n@CLS@b@MORE@c", "a\r\n\x1B[2Jbc"},
+      {"Utf8Glyphs", DisplayFormat::Utf8, "\xDA\xC4\xBF\x01\x7F\r\n", "┌─┐☺⌂\r\n"},
+      {"PipeForegroundBackgroundAndLineStarts", DisplayFormat::Pipe, "@X1Eab\r\ncd@X07\r\nx",
+       "|14|17ab\r\n|14|17cd|07|16\r\nx"},
+      {"PipeClearPauseAndLiteral", DisplayFormat::Pipe, "@CLS@|12@MORE@", "|CL||0712|PA"},
+      {"PipeHasNoBlink", DisplayFormat::Pipe, "@X8Fa", "|15|16a"},
+      {"CtrlALettersBrightBlinkBackground", DisplayFormat::CtrlA, "@X1Fa@X9Eb@X07c",
+       "\x01H\x01" "4a\x01Y\x01Ib\x01N" "c"},
+      {"CtrlAClearPauseDelayAndByteOne", DisplayFormat::CtrlA, "@CLS@\x01@MORE@@DELAY:26@",
+       "\x01L\x01" "A\x01P\x01.\x01;\x01,"},
+      {"WildcatCodes", DisplayFormat::Wildcat, "@X1Fa@ b@CLS@@WAIT@", "@1F@a@@1F@ b@CLS@@PAUSE@"},
+      {"TelegardCodes", DisplayFormat::Telegard, "@X4Ea`b@CLS@@MORE@", "`4Ea``4Eb\f"},
+      {"PlainTextAlone", DisplayFormat::Plain, "@X1Fab\x1B[1mc@CLS@d@MORE@e\n", "abc\r\nde\r\n"},
+      {"PcBoardNormalised", DisplayFormat::PcBoard, "@X1fa@X00@X4Eb@XFFc\n@POS:9@@BEEP@@HANGUP@",
+       "@X1Fa@X4Eb@X1Fc\r\n@POS:9@@BEEP@@HANGUP@"},
+      {"PcBoardValuesAreText", DisplayFormat::PcBoard, "@USER@", "SAMPLE CALLER"},
+      {"RowOfEightyKeepsNoLineEnd", DisplayFormat::Ansi, std::string(80, '-') + "x", std::string(80, '-') + "x"},
+  };
+  for (const ExactCase& c : cases) {
+    EXPECT_EQ(ExportInMemory(c.bytes, {.to = c.to, .caller = &caller_}).bytes, c.expected) << c.name;
+  }
+}
+
+TEST_F(Exports, ImportsReadEachBoardsCodes) {
+  const struct {
+    const char* name;
+    DisplayFormat from;
+    std::string bytes;
+    std::string pcboard;  // the same display in "@X" codes
+  } cases[] = {
+      {"PipeKeepsTheOtherHalf", DisplayFormat::Pipe, "|17a|14b|00|23c|24d", "@X17a@X1Eb@X10@X70c|24d"},
+      {"PipeClearAndPause", DisplayFormat::Pipe, "a|CLb|PAc", "a@CLS@b@MORE@c"},
+      {"CtrlALowerCaseAndNormal", DisplayFormat::CtrlA, "\x01h\x01r\x01" "1a\x01nb\x01" "Ac\x01Zd", "@X4Ca@X07b\x01" "cd"},
+      {"WildcatEitherCase", DisplayFormat::Wildcat, "@1f@a@1F b@PAUSE@", "@X1Fa@1F b@MORE@"},
+      {"TelegardEitherCase", DisplayFormat::Telegard, "`1fa`Gb", "@X1Fa`Gb"},
+      {"Utf8BackToCodePage437", DisplayFormat::Utf8, "┌─┐ ☺ € \xFF", "\xDA\xC4\xBF \x01 ? ?"},
+      {"AnsiMacrosAreText", DisplayFormat::Ansi, "@USER@ @X1F", ""},
+  };
+  for (const auto& c : cases) {
+    for (size_t piece : {0, 1}) {
+      const std::vector<ScreenRow> got = ScreenOf(c.bytes, c.from, &caller_, piece);
+      if (c.from == DisplayFormat::Ansi) {
+        ASSERT_EQ(got.size(), 1u) << c.name;
+        EXPECT_EQ(Describe(got[0]).substr(0, 11), "@USER@ @X1F") << c.name;
+        continue;
+      }
+      ExpectSameScreen(ScreenOf(c.pcboard, DisplayFormat::PcBoard, &caller_), got, DisplayFormat::PcBoard,
+                       std::string(c.name) + " in pieces of " + std::to_string(piece));
+    }
+  }
+}
+
+TEST_F(Exports, KeptMacrosTakeTheTargetsFormOrAreLeftOutWithANote) {
+  const std::string bytes = "@BOARDNAME@ @USER:20R@ @CITY@\r\n@NOSUCH@";
+  const struct {
+    DisplayFormat to;
+    std::string expected;
+    std::vector<std::string> notes;
+  } cases[] = {
+      {DisplayFormat::PcBoard, "@BOARDNAME@ @USER:20R@ @CITY@\r\n@NOSUCH@", {}},
+      {DisplayFormat::Pipe, "|BN  \r\n@NOSUCH@",
+       {"1: @USER:20R@ left out: the format has no macro for it", "1: @CITY@ left out: the format has no macro for it"}},
+      {DisplayFormat::CtrlA, "@BOARDNAME@ @USER-R20@ @CITY@\r\n@NOSUCH@", {}},
+      {DisplayFormat::Wildcat, "@BBS@  @CITY@\r\n@@07@NOSUCH@@07@",
+       {"1: @USER:20R@ left out: the format has no macro for it"}},
+      {DisplayFormat::Ansi, "  \r\n@NOSUCH@",
+       {"1: @BOARDNAME@ left out: the format has no macro for it", "1: @USER:20R@ left out: the format has no macro for it",
+        "1: @CITY@ left out: the format has no macro for it"}},
+  };
+  for (const auto& c : cases) {
+    const Exported exported = ExportInMemory(bytes, {.to = c.to, .caller = &caller_, .keepMacros = true});
+    EXPECT_EQ(exported.bytes, c.expected) << FormatName(c.to);
+    EXPECT_EQ(exported.notes, c.notes) << FormatName(c.to);
+  }
+}
+
+TEST(DisplayFormats, NamesAndExtensions) {
+  for (DisplayFormat format : kFormats) EXPECT_EQ(FormatNamed(FormatName(format)), format);
+  EXPECT_EQ(FormatNamed("ctrla"), std::nullopt);
+  const struct {
+    const char* name;
+    DisplayFormat format;
+  } cases[] = {
+      {"WELCOME.ANS", DisplayFormat::Ansi}, {"news.utf8ans", DisplayFormat::Utf8},
+      {"logon.asc", DisplayFormat::CtrlA},  {"bye.msg", DisplayFormat::CtrlA},
+      {"x.rg", DisplayFormat::Pipe},        {"x.PIP", DisplayFormat::Pipe},
+      {"x.tg", DisplayFormat::Telegard},    {"WELCOME.BBS", DisplayFormat::Wildcat},
+      {"NEWS.pcb", DisplayFormat::PcBoard}, {"NEWS", DisplayFormat::PcBoard},
+      {"ans", DisplayFormat::PcBoard},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatOfFile(c.name), c.format) << c.name;
+}
+
+}  // namespace
+}  // namespace yarchrn::testing
