@@ -23,11 +23,18 @@ struct Sample {
   int status = -1;
 };
 
-// Runs a program in dir with all three standard files on /dev/null; env
-// entries ("NAME=value") are added to the bench's own environment.
+inline double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// Runs a program in dir with its standard input from `in` and both outputs
+// on /dev/null; env entries ("NAME=value") are added to the bench's own
+// environment.
 inline Sample Spawn(const std::filesystem::path& dir, std::vector<std::string> words,
-                    const std::vector<std::string>& env = {}) {
-  ChildSetup setup{.program = words[0], .args = {words.begin() + 1, words.end()}, .directory = dir};
+                    const std::vector<std::string>& env = {}, const std::filesystem::path& in = "/dev/null") {
+  yarchrn::ChildSetup setup{
+      .program = words[0], .args = {words.begin() + 1, words.end()}, .directory = dir, .in = in};
   for (const std::string& entry : env) {
     const size_t equals = entry.find('=');
     setup.environment.Set(entry.substr(0, equals), entry.substr(equals + 1));
@@ -35,19 +42,14 @@ inline Sample Spawn(const std::filesystem::path& dir, std::vector<std::string> w
   Sample sample;
   const auto start = std::chrono::steady_clock::now();
   try {
-    ChildProcess child(setup);
-    const ChildEnd end = child.Wait();
+    yarchrn::ChildProcess child(setup);
+    const yarchrn::ChildEnd end = child.Wait();
     sample.status = end.status;
     sample.peakKilobytes = end.peakRssKb;
   } catch (const std::runtime_error&) {
   }
   sample.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return sample;
-}
-
-inline double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 // A configuration naming NEWS in dir, and a 30-line text for -F.
