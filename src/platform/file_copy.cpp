@@ -179,6 +179,32 @@ Problem JoinText(const std::vector<int>& sources, int to, bool writeback) {
   return join.Finish();
 }
 
+Problem CopyRange(int from, off_t offset, off_t length, int to) {
+  bool kernelCopies = true;
+  std::vector<char> buffer;
+  while (length > 0) {
+    const size_t piece = static_cast<size_t>(std::min<off_t>(length, static_cast<off_t>(kBlock)));
+    ssize_t n = -1;
+    if (kernelCopies) {
+      off64_t at = offset;
+      n = copy_file_range(from, &at, to, nullptr, piece, 0);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && !KernelCannotCopy(errno)) return FailedWriting();
+      if (n < 0) kernelCopies = false;
+    }
+    if (!kernelCopies) {
+      buffer.resize(kBlock);
+      n = ReadBytesAt(from, buffer.data(), piece, offset);
+      if (n < 0) return SystemProblem(errno, false);
+      if (n > 0 && !WriteAll(to, buffer.data(), static_cast<size_t>(n))) return FailedWriting();
+    }
+    if (n == 0) return SystemProblem(EIO, false);
+    offset += n;
+    length -= n;
+  }
+  return {};
+}
+
 // A file system that shares blocks (btrfs, XFS) clones the file without
 // moving a byte; else the kernel copies; else read and write. Each falls
 // back to the next silently.
