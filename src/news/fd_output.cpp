@@ -1,3 +1,4 @@
+// The descriptor stream's buffer, written out whole as it fills.
 #include "news/fd_output.h"
 
 #include <cerrno>

@@ -1,3 +1,5 @@
+// list, keep, drop and show: each reads the entries it needs and, where it
+// changes the news file, replaces it through the news store.
 #include "news/news_commands.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// The news file's name read from a board's configuration file.
 #include "news/news_config.h"
 
 #include "news/news_error.h"

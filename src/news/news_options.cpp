@@ -1,3 +1,4 @@
+// Parsing yarchrn-news's command line, with the reason for a wrong one.
 #include "news/news_options.h"
 
 #include <map>

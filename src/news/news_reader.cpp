@@ -1,3 +1,4 @@
+// The news file read a window at a time, block after block.
 #include "news/news_reader.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// Titles shown as a caller reads them, and text written as JSON strings.
 #include "news/shown_text.h"
 
 #include <cstdio>

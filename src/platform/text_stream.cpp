@@ -1,3 +1,4 @@
+// Recognising a stream by its name, and reading its lines.
 #include "platform/text_stream.h"
 
 #include <fcntl.h>

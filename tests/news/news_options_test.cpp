@@ -1,3 +1,4 @@
+// yarchrn-news's command lines: the command each gives, or why it is wrong.
 #include "news/news_options.h"
 
 #include <gtest/gtest.h>

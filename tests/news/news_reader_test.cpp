@@ -1,3 +1,5 @@
+// NewsReader on news files of the test's own: blocks found in order across
+// its pieces, and only those asked for read.
 #include "news/news_reader.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// Titles as a caller reads them, and JSON strings.
 #include "news/shown_text.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The block reader on blocks the writers made: found whole, and never when
+// cut or damaged.
 #include "output/block_reader.h"
 
 #include <gtest/gtest.h>
