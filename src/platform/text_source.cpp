@@ -1,3 +1,4 @@
+// A text file read a piece at a time, stopping at its first Ctrl-Z.
 #include "platform/text_source.h"
 
 #include <fcntl.h>
@@ -26,7 +27,7 @@ int OpenChecked(const std::string& path) {
   const bool ownDescriptor = path == "/dev/stdin" || path.rfind("/dev/fd/", 0) == 0 || path.rfind("/proc/self/fd/", 0) == 0;
   if (geteuid() != 0 || ownDescriptor) return OpenForReading(path);
   WalkedPath walked;
-  if (const Problem problem = WalkPath(path, &walked)) {
+  if (const Problem problem = WalkPath(path, &walked); !problem.Ok()) {
     if (problem.reason.empty()) {
       errno = ENOENT;
       return -1;
