@@ -10,6 +10,7 @@
 #include "platform/fatal.h"
 #include "platform/names.h"
 #include "platform/path_walk.h"
+#include "platform/permissions.h"
 #include "platform/posix_io.h"
 
 namespace yarchrn {
@@ -65,6 +66,14 @@ std::optional<TextStream> OpenTextStream(const std::string& name) {
   if (!WalkPath(*path, &walked).Ok() || !walked.Exists()) return std::nullopt;
   const mode_t type = walked.Info().st_mode;
   if (!S_ISFIFO(type) && !(S_ISCHR(type) && !link)) return std::nullopt;
+  // Whoever may open a FIFO for writing may hold it open and write nothing,
+  // and a run waits on it for ever: a run as root reads only its own.
+  const bool othersMayFeed = walked.Info().st_uid != 0 || (type & (S_IWGRP | S_IWOTH)) != 0 ||
+                             OthersMayWrite(walked.Directory(), walked.DirectoryInfo());
+  if (S_ISFIFO(type) && geteuid() == 0 && othersMayFeed) {
+    return TextStream{.refusal = ShownPath(name) + " is a FIFO that another user may hold open without writing: a run as root "
+                                                   "reads none; pipe the text in (-F-)"};
+  }
   // Without O_NONBLOCK, opening a FIFO waits until something writes to it.
   const int fd = walked.Open(O_RDONLY | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) Fatal(ReadingMessage(errno, *path), "OpenTextStream");

@@ -350,6 +350,60 @@ TEST_F(SharedDirectoryTest, InputsSwappedForAFifoHoldNothingUp) {
   }
 }
 
+// A FIFO named with -F that another user may hold open without writing a
+// byte would hold a root run for ever: refused at once; root's own is read.
+TEST_F(SharedDirectoryTest, AFifoAnotherUserMayHoldOpenIsNotRead) {
+  struct Case {
+    const char* name;
+    bool boards;  // the board's FIFO in its own directory, else root's own (0600, in root's directory)
+    int status;
+  };
+  const Case cases[] = {
+      {"the board's FIFO, held open by the board's user", true, 1},
+      {"root's own FIFO, fed", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path fifo = c.boards ? work_ / "tonight" : root_ / "tonight";
+    Own(work_, users_->board);
+    fs::remove(fifo);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    if (c.boards) Own(fifo, users_->board);
+    WriteBytes(news_, kOldNews);
+    Own(news_, users_->board);
+    const User board = users_->board;
+    const bool boards = c.boards;
+    // The board's user holds it open (O_RDWR: at once, with no reader) and
+    // writes nothing; root's own writer waits for the run, writes, and ends.
+    ChildProcess holder(ChildSetup{.body = [board, boards, fifo] {
+      if (!boards) {
+        const int fd = open(fifo.c_str(), O_WRONLY);
+        return fd >= 0 && write(fd, "Tonight's news\r\n", 16) == 16 && close(fd) == 0 ? 0 : 1;
+      }
+      if (setgid(board.gid) != 0 || setuid(board.uid) != 0 || open(fifo.c_str(), O_RDWR) < 0) return 1;
+      pause();
+      return 0;
+    }});
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    Launch launch;
+    launch.dir = work_;
+    launch.args = {"-Cbbs.cfg", "-F" + fifo.string()};
+    launch.errFile = root_.string() + ".err";
+    launch.timeoutSeconds = c.boards ? 10 : 30;
+    const Outcome outcome = RunProgram(launch);
+    holder.Signal(SIGKILL);
+    holder.Wait();
+    EXPECT_FALSE(outcome.hung) << "held up by the FIFO";
+    EXPECT_EQ(outcome.status, c.status) << outcome.err;
+    if (c.boards) {
+      EXPECT_NE(outcome.err.find("a FIFO that another user may hold open"), std::string::npos) << outcome.err;
+      EXPECT_TRUE(FileHolds(news_, kOldNews));
+    } else {
+      EXPECT_NE(ReadBytes(news_).find("Tonight's news"), std::string::npos);
+    }
+  }
+}
+
 // What the board's user owns and writes in its own directories is what a
 // run is for: installed, and the news file still the board's.
 TEST_F(SharedDirectoryTest, TheBoardsOwnFilesAreUsedAsUsual) {
