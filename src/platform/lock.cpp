@@ -59,12 +59,18 @@ int TryPlace(const LockPlace& place, const LockRules& rules) {
     };
     if (fd < 0) {
       const int error = errno;
+      // A link is never followed: it is refused as what it is, with its owner.
+      if (error == ELOOP) Unusable(place, "Path/File access error", "is a symbolic link of " + OwnerOf(place) + ": remove it when no run is going on");
       Unusable(place, ErrorMessage(error, true),
                error == EACCES || error == EPERM
                    ? "belongs to " + OwnerOf(place) + " and cannot be opened for writing by this run: run as that user, or remove it when no run is going on"
-                   : "cannot be opened for writing (a link or a directory under its name?)");
+                   : "cannot be opened for writing (a directory under its name?)");
     }
     struct stat info{};
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 0 && !made) {
+      close(fd);  // its holder removed it between our open and now
+      continue;
+    }
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1) {
       giveUp("Path/File access error", "is not a plain file of one name: remove it when no run is going on");
     }

@@ -697,6 +697,10 @@ TEST_F(SharedDirectoryTest, RefusalsComeBeforeTheEditorOpens) {
          WriteBytes(work_ / ".yarchrn.lock", "");
          Own(work_ / ".yarchrn.lock", users_->stranger);
        }, news_.string(), "the lock file belongs to"},
+      {"the board's link as the lock file", [&] {
+         fs::create_symlink(victim_, board_ / ".yarchrn.lock");
+         Own(board_ / ".yarchrn.lock", users_->board);
+       }, news_.string(), "the lock file is a symbolic link of " + users_->board.name},
       {"the board's link to a root-only file", [&] {
          fs::create_symlink(victim_, board_ / "LINKED");
          Own(board_ / "LINKED", users_->board);
@@ -723,6 +727,7 @@ TEST_F(SharedDirectoryTest, RefusalsComeBeforeTheEditorOpens) {
     EXPECT_TRUE(FileHolds(victim_, kSecret));
     fs::remove_all(work_ / "Nws.Tmp");
     fs::remove(work_ / ".yarchrn.lock");
+    fs::remove(board_ / ".yarchrn.lock");
     chmod(work_.c_str(), 0755);
   }
 }
