@@ -67,8 +67,8 @@ int TryPlace(const LockPlace& place, const LockRules& rules) {
                    : "cannot be opened for writing (a directory under its name?)");
     }
     struct stat info{};
-    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 0 && !made) {
-      close(fd);  // its holder removed it between our open and now
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 0) {
+      close(fd);  // a holder removed it between our open and now
       continue;
     }
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1) {
