@@ -33,27 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 using yarchrn::bench::Median;
 using yarchrn::bench::Sample;
-
-// Runs a program in dir with all three standard files on /dev/null; env
-// entries ("NAME=value") are added to the bench's own environment.
-Sample Spawn(const fs::path& dir, std::vector<std::string> words, const std::vector<std::string>& env = {}) {
-  yarchrn::ChildSetup setup{.program = words[0], .args = {words.begin() + 1, words.end()}, .directory = dir};
-  for (const std::string& entry : env) {
-    const size_t equals = entry.find('=');
-    setup.environment.Set(entry.substr(0, equals), entry.substr(equals + 1));
-  }
-  Sample sample;
-  const auto start = std::chrono::steady_clock::now();
-  try {
-    yarchrn::ChildProcess child(setup);
-    const yarchrn::ChildEnd end = child.Wait();
-    sample.status = end.status;
-    sample.peakKilobytes = end.peakRssKb;
-  } catch (const std::runtime_error&) {
-  }
-  sample.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  return sample;
-}
+using yarchrn::bench::Spawn;
 
 void WriteFile(const fs::path& path, size_t size) {
   std::ofstream out(path, std::ios::binary);

@@ -1,3 +1,5 @@
+// The editor: the form drawn once, then the key loop over EditGrid, the
+// title field and the Esc menu.
 #include "compose/editor.h"
 
 #include <algorithm>

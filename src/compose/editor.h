@@ -1,3 +1,5 @@
+// The interactive editor: the news form in the terminal, a title and ten
+// lines of text, saved, aborted or continued from the Esc menu.
 #pragma once
 #include "platform/platform.h"
 #include "screen/run_state.h"

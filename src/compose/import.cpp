@@ -1,11 +1,14 @@
-// The -F path: the text of the news block comes from a text file.
+// The -F path: the text of the news block comes from a text file, or from
+// a stream such as a script's output.
 #include "compose/import.h"
 
+#include "platform/control_bytes.h"
 #include "platform/cp437.h"
 #include "platform/display_codes.h"
 #include "platform/fatal.h"
 #include "platform/names.h"
 #include "platform/terminal.h"
+#include "platform/text_stream.h"
 #include "screen/paint.h"
 #include "screen/usage.h"
 
@@ -22,45 +25,78 @@ void ShowStatusScreen(Console& console) {
   PrintAt(console, "Creating File", {.row = 2, .align = Align::Centred}, Colours{14, 1});
 }
 
-// A line as the block shows it: in code page 437, tabs set out, cut to the
-// width of the frame in visible columns (display codes take none).
-Text NewsLineOf(const Text& read, bool utf8, long lineNumber, TextLoss& loss) {
-  Text line = read;
-  if (utf8) {
-    const long before = loss.replaced;
-    line = Utf8ToCp437(read, &loss.replaced);
-    if (loss.replaced > before) loss.replacedLines.push_back(lineNumber);
-  }
-  line = ExpandTabs(line, kImportTextColumn);
-  if (HoldsUnsizedMacro(line)) loss.unsizedLines.push_back(lineNumber);
+// A line as the block shows it, cut to the width of the frame in visible
+// columns.
+Text NewsLineOf(const Text& read, bool readCut, TextEncoding encoding, long lineNumber, TextLoss& loss) {
+  // A line kept to its longest may end inside a character, which is cut
+  // off with the rest, not turned into "?".
+  const size_t kept = readCut && encoding == TextEncoding::Utf8 ? WholeUtf8Length(read) : read.size();
+  const Text line =
+      NewsTextOf(read.substr(0, kept), encoding, {kNewsTextColour, kImportTextColumn}, lineNumber, loss);
   Text cut = LeftVisible(line, kImportTextWidth, kImportTextColumn);
   // Blanks beyond the frame are no loss.
-  if (line.find_first_not_of(' ', cut.size()) != Text::npos) loss.cutLines.push_back(lineNumber);
+  if (readCut || line.find_first_not_of(' ', cut.size()) != Text::npos) loss.cutLines.push_back(lineNumber);
   return cut;
+}
+
+// Opens the text on the channel, a stream read whole or the file named, and
+// gives the step its reading is.
+std::string OpenText(Platform& platform, const Text& name, TextLoss& loss) {
+  Files& files = platform.files;
+  const std::optional<TextStream> stream = OpenTextStream(name);
+  if (stream && !stream->refusal.empty()) ShowUsage(platform.console, stream->refusal);
+  if (!stream) {
+    if (!FileExists(name)) {
+      ShowUsage(platform.console, name.empty() ? "no name directly after -F (write it without a blank: -Fnews.txt)"
+                                               : MissingFileReason("text file", name));
+    }
+    const std::string step = "while reading the text file " + ShownPath(name);
+    const FatalStep opening(step);
+    ShowBeforeStep();
+    files.OpenInput(name, kChannel);
+    return step;
+  }
+  const std::string step = "while reading the text from " + name;
+  const FatalStep reading(step);
+  ShowBeforeStep();
+  StreamText text = ReadTextStream(*stream, kMaxNewsLines);
+  if (text.bytes.find_first_not_of('\0') == Text::npos) {
+    Fatal("Input past end of file", "ImportAsciiFile",
+          {.file = "", .step = step + ": it holds no line (" + std::to_string(text.bytesRead) + " bytes read, none of them text)"});
+  }
+  loss.restLeftOut = text.rest;
+  files.OpenText(std::move(text.bytes), kChannel);
+  return step;
 }
 
 }  // namespace
 
+Text NewsTextOf(const Text& read, TextEncoding encoding, const TextPlace& place, long lineNumber, TextLoss& loss) {
+  long replaced = 0;
+  Text line = ToCp437(read, encoding, &replaced);
+  loss.replaced.Add(replaced, lineNumber);
+  ControlLoss controls;
+  line = ExpandTabs(WithoutControlBytes(line, place.colour, controls), place.start);
+  loss.controls.Add(controls.controls, lineNumber);
+  loss.sequences.Add(controls.sequences, lineNumber);
+  if (HoldsUnsizedMacro(line)) loss.unsizedLines.push_back(lineNumber);
+  return line;
+}
+
 void ImportAsciiFile(Platform& platform, RunState& run) {
   ShowStatusScreen(platform.console);
   const Text& name = run.settings.AsciiFile;
-  if (!FileExists(name)) {
-    ShowUsage(platform.console, name.empty() ? "no name directly after -F (write it without a blank: -Fnews.txt)"
-                                             : MissingFileReason("text file", name));
-  }
-
-  Files& files = platform.files;
-  const FatalStep step("while reading the text file " + ShownPath(name));
-  ShowBeforeStep();
-  files.OpenInput(name, kChannel);
-  const bool utf8 = files.ReadAsUtf8(kChannel);
   TextLoss& loss = run.ImportLoss;
+  const FatalStep step(OpenText(platform, name, loss));
+  Files& files = platform.files;
+  const TextEncoding encoding = files.ReadEncoding(kChannel);
   // A line is read before the end is tested, so a file without any line
   // stops the run with "Input past end of file" instead of giving an empty block.
   int count = 0;
   do {
     ++count;
-    run.NewsLines[count] = NewsLineOf(files.ReadLine(kChannel), utf8, count, loss);
+    const Text read = files.ReadLine(kChannel);
+    run.NewsLines[count] = NewsLineOf(read, files.LineCut(kChannel), encoding, count, loss);
   } while (!files.EndOfFile(kChannel) && count < kMaxNewsLines);
   // What does not fit is counted, so that the sysop hears of it.
   while (!files.EndOfFile(kChannel)) {

@@ -1,7 +1,8 @@
+// Reading the configuration file: the board's name and the news file's name.
 #include "control/config.h"
 
+#include "compose/import.h"
 #include "output/block.h"
-#include "platform/cp437.h"
 #include "platform/display_codes.h"
 #include "platform/fatal.h"
 #include "platform/names.h"
@@ -17,23 +18,17 @@ void ReadConfigFile(Platform& platform, RunState& run) {
   files.OpenInput(settings.ConfigFile, kChannel);
   // The board name is text for callers' screens; the news file's name is a
   // Linux file name, whose bytes are used as they stand.
-  const bool utf8 = files.ReadAsUtf8(kChannel);
-  settings.BoardName = files.ReadLine(kChannel);
-  if (utf8) {
-    TextLoss& loss = run.ConfigLoss;
-    settings.BoardName = Utf8ToCp437(settings.BoardName, &loss.replaced);
-    if (loss.replaced > 0) loss.replacedLines.push_back(1);
-  }
+  const TextEncoding encoding = files.ReadEncoding(kChannel);
+  const Text boardName = files.ReadLine(kChannel);
   files.ReadLine(kChannel);
   files.ReadNumber(kChannel);
   files.ReadNumber(kChannel);
   if (settings.NewsFile.empty()) settings.NewsFile = files.ReadLine(kChannel);
   files.CloseFile(kChannel);
-  settings.BoardName = TrimBlanks(settings.BoardName);
-  // The header has the columns it has: what does not fit there is cut when
-  // the block is written.
+  // The name's place in the header depends on its own width: "@POS" in it
+  // counts as written. What does not fit is cut when the block is written.
   TextLoss& loss = run.ConfigLoss;
-  if (HoldsUnsizedMacro(settings.BoardName)) loss.unsizedLines.push_back(1);
+  settings.BoardName = TrimBlanks(NewsTextOf(TrimBlanks(boardName), encoding, {kBoardNameColour, std::nullopt}, 1, loss));
   if (VisibleWidth(settings.BoardName, std::nullopt) > kBoardNameWidth) loss.cutLines.push_back(1);
 }
 

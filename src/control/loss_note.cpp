@@ -1,3 +1,5 @@
+// The loss note's lines: how many characters became "?" and on which lines,
+// the lines cut and the lines left out.
 #include "control/loss_note.h"
 
 #include <unistd.h>
@@ -6,6 +8,7 @@
 #include "platform/display_codes.h"
 #include "platform/escape.h"
 #include "platform/posix_io.h"
+#include "platform/text_stream.h"
 
 namespace yarchrn {
 
@@ -39,14 +42,21 @@ std::string UnsizedNote(bool one) {
 
 void AddNote(std::string& note, const std::string& source, const TextLoss& loss, long lastLine, long cutWidth) {
   const std::string start = "yarchrn: " + Escaped(source) + ": ";
-  if (loss.replaced > 0) {
-    note += start + Counted(loss.replaced, "character", "characters") +
-            " that code page 437 cannot show became \"?\" (" + LineList(loss.replacedLines) + ")\n";
-  }
+  const auto counted = [&](const LostCharacters& lost, const char* one, const char* many, const char* what) {
+    if (lost.count > 0) note += start + Counted(lost.count, one, many) + what + " (" + LineList(lost.lines) + ")\n";
+  };
+  counted(loss.replaced, "character", "characters", " that code page 437 cannot show became \"?\"");
+  counted(loss.controls, "control character", "control characters", " that callers' terminals act on became \"?\"");
+  counted(loss.sequences, "escape sequence", "escape sequences", " other than colours removed");
   if (!loss.cutLines.empty()) {
     note += start + LineList(loss.cutLines) + " cut at " + std::to_string(cutWidth) + " columns\n";
   }
   if (!loss.unsizedLines.empty()) note += start + LineList(loss.unsizedLines) + UnsizedNote(loss.unsizedLines.size() == 1);
+  if (loss.restLeftOut) {
+    note += start + "the rest of the text after line " + std::to_string(lastLine) +
+            " left out (a stream is read up to " + std::to_string(kMaxNewsLines) + " lines or " +
+            std::to_string(kStreamBytes) + " bytes)\n";
+  }
   if (loss.leftOut > 0) {
     note += start + Counted(loss.leftOut, "line", "lines") + " after line " + std::to_string(lastLine) +
             " left out\n";

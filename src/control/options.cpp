@@ -1,3 +1,4 @@
+// The command line's words and the scans for -C, -F, -N and -T.
 #include "control/options.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The fatal report on the screen, and the key it waits for at a terminal.
 #include "control/report.h"
 
 #include "platform/cp437.h"

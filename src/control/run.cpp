@@ -1,3 +1,5 @@
+// The run sequence, and the reasons the usage screen gives when the command
+// line or the configuration file will not do.
 #include "control/run.h"
 
 #include "compose/editor.h"

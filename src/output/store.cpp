@@ -48,7 +48,7 @@ constexpr int kMostStarts = 5;
 // the file the command could not read or write.
 void RunOrStop(const Command& command, Console& console, const CommandFiles& files) {
   const Problem problem = RunCommand(command, console, files);
-  if (problem) {
+  if (!problem.Ok()) {
     const bool shown = !problem.file.empty() && problem.file.front() == '/';
     Fatal(problem.message, kWhere, {shown || problem.file.empty() ? problem.file : ShownPath(problem.file), problem.reason});
   }
@@ -117,7 +117,7 @@ WalkedPath CheckedNews(const Text& newsFile) {
                "numbers, or give -N"});
   }
   WalkedPath news;
-  if (const Problem problem = FindTarget(newsFile, &news)) Stop(problem, "CheckStorePlaces", step);
+  if (const Problem problem = FindTarget(newsFile, &news); !problem.Ok()) Stop(problem, "CheckStorePlaces", step);
   // The run deletes its temporary files once the news is installed: a news
   // file by one of their names would be deleted with them, however it was
   // reached.
@@ -129,13 +129,13 @@ WalkedPath CheckedNews(const Text& newsFile) {
       }
     }
   }
-  if (const Problem problem = ReplaceProblem(news)) Stop(problem, "CheckStorePlaces", step);
+  if (const Problem problem = ReplaceProblem(news); !problem.Ok()) Stop(problem, "CheckStorePlaces", step);
   return news;
 }
 
 void CheckTemporaryNames(int here) {
   for (const Text& temporary : {kOldNewsCopy, kNewBlock}) {
-    if (const Problem problem = FreshNameProblem(here, temporary, AbsolutePath(temporary))) {
+    if (const Problem problem = FreshNameProblem(here, temporary, AbsolutePath(temporary)); !problem.Ok()) {
       Stop(problem, "CheckStorePlaces", "while checking that the current directory can take " + temporary);
     }
   }
@@ -186,7 +186,7 @@ std::string KeepTypedNews(const RunState& run) {
 
 void CheckStorePlaces(Platform& platform, const Text& newsFile) {
   const FileHandle here(CurrentDirectory());
-  if (const Problem problem = DirectoryWriteProblem(here.Get())) {
+  if (const Problem problem = DirectoryWriteProblem(here.Get()); !problem.Ok()) {
     Fatal(problem.message, "CheckStorePlaces",
           {AbsolutePath("."), "while checking that the current directory can take " + kOldNewsCopy + " and " + kNewBlock});
   }

@@ -1,3 +1,5 @@
+// Installing the new block in front of the old news: the temporary files'
+// names, the checks before anything is composed, and StoreNewsBlock.
 #pragma once
 #include "platform/platform.h"
 #include "screen/run_state.h"

@@ -1,3 +1,4 @@
+// The command tail rebuilt from the words Linux hands over.
 #include "platform/command_tail.h"
 
 namespace yarchrn {

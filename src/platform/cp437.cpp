@@ -106,7 +106,13 @@ std::optional<uint8_t> GlyphCode(char32_t codePoint) {
 }  // namespace
 
 bool IsActingCode(uint8_t code) {
-  return code == 0 || (code >= 7 && code <= 13) || (code >= 26 && code <= 31) || code == 127;
+  switch (code) {
+    case 0: case 5: case 7: case 8: case 9: case 10: case 11: case 12: case 13: case 14: case 15: case 17: case 19:
+    case 24: case 26: case 27: case 28: case 29: case 30: case 31: case 127:
+      return true;
+    default:
+      return false;
+  }
 }
 
 std::optional<uint8_t> UnicodeToCp437(char32_t codePoint) {
@@ -145,6 +151,18 @@ int Utf8Sequence(std::string_view bytes, size_t at, char32_t* codePoint) {
   }
   *codePoint = value;
   return length;
+}
+
+size_t WholeUtf8Length(std::string_view bytes) {
+  constexpr size_t kLongestSequence = 4;
+  for (size_t back = 1; back < kLongestSequence && back <= bytes.size(); ++back) {
+    const size_t at = bytes.size() - back;
+    if ((static_cast<unsigned char>(bytes[at]) & 0xC0) != 0x80) {
+      char32_t codePoint = 0;
+      return Utf8Sequence(bytes, at, &codePoint) < 0 ? at : bytes.size();
+    }
+  }
+  return bytes.size();
 }
 
 std::string Utf8ToCp437(std::string_view utf8, long* replaced) {
@@ -215,14 +233,79 @@ bool Utf8Guess::Utf8() const {
   return valid_ && carry_.empty() && evidence_;
 }
 
-TextChoice TextChoiceFromEnvironment() {
+std::string TakeUtf16(std::string& bytes, ByteOrder order, bool atEnd) {
+  constexpr char32_t kReplacement = 0xFFFD;
+  const auto unitAt = [&](size_t at) {
+    const auto first = static_cast<unsigned char>(bytes[at]), second = static_cast<unsigned char>(bytes[at + 1]);
+    return static_cast<char32_t>(order == ByteOrder::Little ? first | second << 8 : first << 8 | second);
+  };
+  std::string out;
+  size_t at = 0;
+  while (at + 2 <= bytes.size()) {
+    const char32_t unit = unitAt(at);
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+      if (at + 4 > bytes.size() && !atEnd) break;
+      const char32_t low = at + 4 <= bytes.size() ? unitAt(at + 2) : 0;
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        out += Utf8Of(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+        at += 4;
+        continue;
+      }
+      out += Utf8Of(kReplacement);
+    } else {
+      out += Utf8Of(unit >= 0xDC00 && unit <= 0xDFFF ? kReplacement : unit);
+    }
+    at += 2;
+  }
+  bytes.erase(0, at);
+  if (atEnd && !bytes.empty()) {
+    out += Utf8Of(kReplacement);
+    bytes.clear();
+  }
+  return out;
+}
+
+std::optional<TextEncoding> TextChoiceFromEnvironment() {
   const char* value = std::getenv("YARCHRN_TEXT");
-  if (!value) return TextChoice::Guess;
+  if (!value) return std::nullopt;
   std::string choice = value;
   for (char& c : choice) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (choice == "cp437") return TextChoice::Cp437;
-  if (choice == "utf-8" || choice == "utf8") return TextChoice::Utf8;
-  return TextChoice::Guess;
+  if (choice == "cp437") return TextEncoding::Cp437;
+  if (choice == "utf-8" || choice == "utf8") return TextEncoding::Utf8;
+  if (choice == "latin1" || choice == "iso-8859-1") return TextEncoding::Latin1;
+  if (choice == "cp1252" || choice == "windows-1252") return TextEncoding::Cp1252;
+  return std::nullopt;
+}
+
+namespace {
+
+// Windows' Western code page where it differs from ISO 8859-1: its
+// characters for 0x80 to 0x9F (0 where it has none).
+constexpr std::array<char16_t, 32> kCp1252High = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+}  // namespace
+
+std::string ToCp437(std::string_view bytes, TextEncoding encoding, long* replaced) {
+  if (encoding == TextEncoding::Cp437) return std::string(bytes);
+  if (encoding == TextEncoding::Utf8) return Utf8ToCp437(bytes, replaced);
+  std::string out;
+  out.reserve(bytes.size());
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      out += c;
+      continue;
+    }
+    const char32_t codePoint = encoding == TextEncoding::Cp1252 && byte < 0xA0 ? kCp1252High[byte - 0x80] : byte;
+    const std::optional<uint8_t> code = codePoint == 0 ? std::nullopt : UnicodeToCp437(codePoint);
+    if (!code) ++*replaced;
+    out += code ? static_cast<char>(*code) : '?';
+  }
+  return out;
 }
 
 }  // namespace yarchrn

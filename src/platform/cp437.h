@@ -24,8 +24,12 @@ char Cp437ToAscii(uint8_t code);
 // block. ASCII is taken as itself, never through this.
 std::optional<uint8_t> UnicodeToCp437(char32_t codePoint);
 
-// 0, 7 to 13, 26 to 31 and 127: the codes that beep, move the cursor, clear
-// the screen or end a file where the news is shown or joined.
+// The one test of the bytes a screen acts on instead of showing, wherever
+// the news is shown or joined: 0 (dropped), 5 (answerback), 7 to 13 (beep,
+// cursor moves, tab, line ends, clears), 14 and 15 (character set
+// switches), 17 and 19 (flow control), 24 (cancels a sequence), 26 (ends
+// the file), 27 (starts a sequence), 28 to 31 (cursor moves) and 127. The
+// other low codes (1 to 4, 6, 16, 18, 20 to 23, 25) are glyphs everywhere.
 bool IsActingCode(uint8_t code);
 
 // One UTF-8 character at position at (from 0) of the bytes: its length, with
@@ -33,6 +37,10 @@ bool IsActingCode(uint8_t code);
 // surrogates and values beyond U+10FFFF included); -1 when a character
 // begins there that the end of the bytes cuts off.
 int Utf8Sequence(std::string_view bytes, size_t at, char32_t* codePoint);
+
+// The length of UTF-8 bytes without a character that their end cuts off
+// (a line kept to its longest may end inside one).
+size_t WholeUtf8Length(std::string_view bytes);
 
 // UTF-8 text in code page 437: ASCII as it stands; a character that
 // UnicodeToCp437 gives no byte for, and each byte that is not UTF-8, become
@@ -62,11 +70,28 @@ class Utf8Guess {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+// How a text file's bytes stand for characters. UTF-16 with a byte-order
+// mark is decoded to UTF-8 where it is read.
+enum class TextEncoding { Cp437, Utf8, Latin1, Cp1252 };
+
+// The bytes of a text in code page 437: code page 437 as it stands; every
+// other encoding's ASCII as it stands, its other characters through
+// UnicodeToCp437, "?" (counted in *replaced) for a character that gives no
+// byte and, in UTF-8, for each byte that is not UTF-8.
+std::string ToCp437(std::string_view bytes, TextEncoding encoding, long* replaced);
+
 // How the text files are to be read, from $YARCHRN_TEXT: "cp437" (every
-// byte as it stands), "utf-8" (or "utf8"), either letter case; anything else
-// or unset leaves it to the guess.
-enum class TextChoice { Guess, Cp437, Utf8 };
-TextChoice TextChoiceFromEnvironment();
+// byte as it stands), "utf-8" (or "utf8"), "latin1" (ISO 8859-1, or
+// "iso-8859-1"), "cp1252" (Windows' Western, or "windows-1252"), in either
+// letter case; none, left to the guess, for anything else or unset.
+std::optional<TextEncoding> TextChoiceFromEnvironment();
+
+// UTF-16 as UTF-8: the characters of the whole code units at the start of
+// `bytes`, which are taken from it; what may still become a character (an
+// odd byte, a lone high surrogate) stays, unless `atEnd`. A surrogate
+// without its partner becomes U+FFFD, which code page 437 lacks.
+enum class ByteOrder { Little, Big };
+std::string TakeUtf16(std::string& bytes, ByteOrder order, bool atEnd);
 
 // One code point as UTF-8.
 std::string Utf8Of(char32_t codePoint);

@@ -1,3 +1,5 @@
+// Escaping what a message quotes: control bytes, broken UTF-8 and the
+// characters a reader acts on, as \x escapes.
 #include "platform/escape.h"
 
 #include "platform/cp437.h"

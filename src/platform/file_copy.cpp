@@ -26,8 +26,6 @@ namespace {
 constexpr size_t kBlock = 1024 * 1024;
 constexpr size_t kWindow = 2 * 1024 * 1024;
 
-Problem Failed(const char* message) { return Problem{message}; }
-Problem FailedWriting() { return Problem{ErrorMessage(errno, true)}; }
 
 // The kernel cannot copy between these files (another file system, a
 // special file, an old kernel): read and write do.
@@ -46,7 +44,7 @@ void StartWriteback(int fd, off64_t offset, off64_t size) {
 // Reads one block; 0 at the end of the file, -1 on failure (message set).
 ssize_t ReadBlock(int fd, std::vector<char>& buffer, Problem* problem) {
   const ssize_t n = ReadBytes(fd, buffer.data(), buffer.size());
-  if (n < 0) *problem = Failed(ErrorMessage(errno, false));
+  if (n < 0) *problem = SystemProblem(errno, false);
   return n;
 }
 
@@ -104,9 +102,9 @@ class Join {
         data = buffer_.data();
       }
       const size_t keep = FindMark(data, size);
-      Problem moved = keep == kUnreadable ? Failed(ErrorMessage(EIO, false)) : Move(from, offset, data, keep);
+      Problem moved = keep == kUnreadable ? SystemProblem(EIO, false) : Move(from, offset, data, keep);
       if (mapping != MAP_FAILED) munmap(mapping, size);
-      if (moved || keep < whole) return moved;  // the mark, or the file's end as read
+      if (!moved.Ok() || keep < whole) return moved;  // the mark, or the file's end as read
     }
     return {};
   }
@@ -117,7 +115,7 @@ class Join {
   ssize_t ReadWindow(int from, off_t offset, size_t size, Problem* problem) {
     buffer_.resize(kWindow);
     const ssize_t n = ReadBytesAt(from, buffer_.data(), size, offset);
-    if (n < 0) *problem = Failed(ErrorMessage(errno, false));
+    if (n < 0) *problem = SystemProblem(errno, false);
     return n;
   }
 
@@ -151,7 +149,7 @@ class Join {
       }
       if (n < 0 && errno == EINTR) continue;
       if (n == 0) break;
-      if (!KernelCannotCopy(errno)) return errno == EIO ? Failed("Device I/O error") : FailedWriting();
+      if (!KernelCannotCopy(errno)) return FailedWriting();
       kernelCopies_ = false;
     }
     if (!WriteAll(to_, data + moved, size - moved)) return FailedWriting();
@@ -176,9 +174,35 @@ class Join {
 Problem JoinText(const std::vector<int>& sources, int to, bool writeback) {
   Join join(to, writeback);
   for (const int source : sources) {
-    if (Problem added = join.Add(source)) return added;
+    if (Problem added = join.Add(source); !added.Ok()) return added;
   }
   return join.Finish();
+}
+
+Problem CopyRange(int from, off_t offset, off_t length, int to) {
+  bool kernelCopies = true;
+  std::vector<char> buffer;
+  while (length > 0) {
+    const size_t piece = static_cast<size_t>(std::min<off_t>(length, static_cast<off_t>(kBlock)));
+    ssize_t n = -1;
+    if (kernelCopies) {
+      off64_t at = offset;
+      n = copy_file_range(from, &at, to, nullptr, piece, 0);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && !KernelCannotCopy(errno)) return FailedWriting();
+      if (n < 0) kernelCopies = false;
+    }
+    if (!kernelCopies) {
+      buffer.resize(kBlock);
+      n = ReadBytesAt(from, buffer.data(), piece, offset);
+      if (n < 0) return SystemProblem(errno, false);
+      if (n > 0 && !WriteAll(to, buffer.data(), static_cast<size_t>(n))) return FailedWriting();
+    }
+    if (n == 0) return SystemProblem(EIO, false);
+    offset += n;
+    length -= n;
+  }
+  return {};
 }
 
 // A file system that shares blocks (btrfs, XFS) clones the file without
@@ -202,7 +226,7 @@ Problem CopyBytes(int from, int to, bool writeback) {
     }
     if (n == 0 && !first) return {};
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && !KernelCannotCopy(errno)) return errno == EIO ? Failed("Device I/O error") : FailedWriting();
+    if (n < 0 && !KernelCannotCopy(errno)) return FailedWriting();
     break;
   }
   std::vector<char> buffer(kBlock);

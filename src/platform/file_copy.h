@@ -1,6 +1,8 @@
 // Filling a file with the bytes of others, as the interpreter's copy does:
 // one source byte for byte, or several joined in text mode.
 #pragma once
+#include <sys/types.h>
+
 #include <vector>
 
 #include "platform/problem.h"
@@ -11,6 +13,11 @@ namespace yarchrn {
 // destination is to be flushed at the end, so the disk is set writing as the
 // bytes arrive.
 Problem CopyBytes(int from, int to, bool writeback);
+
+// length bytes of from, starting at offset, written at the destination's
+// current position; from's own position is left alone. A source that has
+// become shorter is a read error.
+Problem CopyRange(int from, off_t offset, off_t length, int to);
 
 // Text mode: each source up to its first Ctrl-Z, then one Ctrl-Z.
 Problem JoinText(const std::vector<int>& sources, int to, bool writeback);

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -40,12 +41,17 @@ Problem DeleteOneFile(const Text& name) {
 }
 
 struct Files::Channel {
-  int fd = -1;
+  int fd = -1;              // none for a text read whole beforehand
   bool output = false;
+  std::string text;         // input without a file: the bytes from textAt on not yet taken
+  size_t textAt = 0;
+  std::optional<ByteOrder> utf16;  // input decoded from UTF-16 to UTF-8
+  std::string undecoded;    // UTF-16 bytes taken that make no character yet
   std::vector<char> input;  // input: bytes [start, end) not yet read
   size_t start = 0;
   size_t end = 0;
   std::string pending;  // output: bytes not yet written
+  bool lineCut = false;  // the last line read had more than kLongestLine bytes
 
   // The next byte without taking it, kNone at the physical end.
   int Peek(const char* where) {
@@ -56,16 +62,56 @@ struct Files::Channel {
     const int next = Peek(where);
     return next == kNone || next == kCtrlZ;
   }
+  // The next bytes of the file or the text as they stand.
+  size_t TakeRaw(char* into, size_t size, const char* where) {
+    if (fd < 0) {
+      const size_t n = std::min(size, text.size() - textAt);
+      std::copy_n(text.data() + textAt, n, into);
+      textAt += n;
+      return n;
+    }
+    const ssize_t n = ReadBytes(fd, into, size);
+    if (n < 0) Fatal(ErrorMessage(errno, false), where);
+    return static_cast<size_t>(n);
+  }
+  // Bytes at an offset of the file or the text, taking nothing.
+  size_t PeekRaw(char* into, size_t size, off_t offset, const char* where) const {
+    if (fd < 0) {
+      const size_t from = std::min(static_cast<size_t>(offset), text.size());
+      const size_t n = std::min(size, text.size() - from);
+      std::copy_n(text.data() + from, n, into);
+      return n;
+    }
+    const ssize_t n = ReadBytesAt(fd, into, size, offset);
+    if (n < 0) Fatal(ErrorMessage(errno, false), where);
+    return static_cast<size_t>(n);
+  }
   bool Fill(const char* where) {
     input.resize(kBlock);
-    const ssize_t n = ReadBytes(fd, input.data(), input.size());
-    if (n < 0) Fatal(ErrorMessage(errno, false), where);
     start = 0;
-    end = static_cast<size_t>(n);
-    return n > 0;
+    if (!utf16) {
+      end = TakeRaw(input.data(), input.size(), where);
+      return end > 0;
+    }
+    // Two bytes of UTF-16 give at most three of UTF-8: half a block read
+    // fits the block decoded.
+    std::string decoded;
+    while (decoded.empty()) {
+      const size_t had = undecoded.size();
+      undecoded.resize(had + kBlock / 2);
+      const size_t n = TakeRaw(undecoded.data() + had, kBlock / 2, where);
+      undecoded.resize(had + n);
+      decoded = TakeUtf16(undecoded, *utf16, n == 0);
+      if (n == 0) break;
+    }
+    input.assign(decoded.begin(), decoded.end());
+    end = input.size();
+    return end > 0;
   }
-  // Takes one line and its line end; line is null when nothing is kept.
+  // Takes one line and its line end, keeping at most kLongestLine bytes of
+  // it; line is null when nothing is kept.
   void TakeLine(Text* line, const char* where) {
+    lineCut = false;
     for (;;) {
       if (start == end && !Fill(where)) return;
       const char* run = input.data() + start;
@@ -73,7 +119,12 @@ struct Files::Channel {
       const char* p = run;
       while (p < stop && *p != 0 && *p != '\n' && *p != '\r' && *p != kCtrlZ) ++p;
       if (p > run) {
-        if (line) line->append(run, p);
+        if (line) {
+          const size_t room = kLongestLine - std::min(line->size(), kLongestLine);
+          const auto length = static_cast<size_t>(p - run);
+          line->append(run, std::min(length, room));
+          lineCut = lineCut || length > room;
+        }
         start += static_cast<size_t>(p - run);
         continue;
       }
@@ -132,12 +183,16 @@ void Files::OpenInput(const Text& name, long channel) {
   const std::string path = FreeChannelPath(channel, name, "OpenInput");
   // Read through no link that another user could change under the run.
   WalkedPath walked;
-  if (const Problem problem = WalkPath(path, &walked)) {
+  if (const Problem problem = WalkPath(path, &walked); !problem.Ok()) {
     Fatal(problem.message, "OpenInput", {problem.file, problem.reason});
   }
   if (!walked.Exists()) Fatal(ReadingMessage(ENOENT, path), "OpenInput");
   if (S_ISDIR(walked.Info().st_mode)) Fatal(ErrorMessage(EISDIR, false), "OpenInput");  // a directory is not a file
-  const int fd = walked.Open(O_RDONLY);
+  // Only a file is read as one: a FIFO or a device put in its place must
+  // neither hold the run at the open nor feed it without end. O_NONBLOCK
+  // means nothing to a file's reads.
+  if (!S_ISREG(walked.Info().st_mode)) Fatal(ReadingMessage(ENOENT, path), "OpenInput");
+  const int fd = walked.Open(O_RDONLY | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) Fatal(ReadingMessage(errno, path), "OpenInput");
   Attach(channel, fd, false);
 }
@@ -155,6 +210,13 @@ int Files::OpenFreshOutput(const Text& name, long channel) {
   return kept;
 }
 
+void Files::OpenText(Text text, long channel) {
+  if (channel < 1 || channel > 255) Fatal("Bad file name or number", "OpenInput");
+  if (channels_[channel]) Fatal("File already open", "OpenInput");
+  Attach(channel, -1, false);
+  channels_[channel]->text = std::move(text);
+}
+
 Text Files::ReadLine(long channel) {
   Channel& c = Open(channel, "ReadLine");
   if (c.output || c.AtEnd("ReadLine")) Fatal("Input past end of file", "ReadLine");
@@ -163,37 +225,49 @@ Text Files::ReadLine(long channel) {
   return line;
 }
 
+bool Files::LineCut(long channel) { return Open(channel, "ReadLine").lineCut; }
+
 void Files::SkipLine(long channel) {
   Channel& c = Open(channel, "ReadLine");
   if (c.output || c.AtEnd("ReadLine")) Fatal("Input past end of file", "ReadLine");
   c.TakeLine(nullptr, "ReadLine");
 }
 
-bool Files::ReadAsUtf8(long channel) {
-  Channel& c = Open(channel, "ReadAsUtf8");
-  if (c.output) Fatal("Bad file mode", "ReadAsUtf8");
-  const TextChoice choice = TextChoiceFromEnvironment();
-  if (choice == TextChoice::Cp437) return false;
+TextEncoding Files::ReadEncoding(long channel) {
+  Channel& c = Open(channel, "ReadEncoding");
+  if (c.output) Fatal("Bad file mode", "ReadEncoding");
+  // UTF-16 says what it is by its mark, and only then can its zero bytes
+  // be told from NULs and its line ends found.
+  char mark[2] = {};
+  if (c.PeekRaw(mark, sizeof mark, 0, "ReadEncoding") == sizeof mark) {
+    const std::string_view marked(mark, sizeof mark);
+    if (marked == "\xFF\xFE" || marked == "\xFE\xFF") {
+      c.utf16 = marked[0] == '\xFF' ? ByteOrder::Little : ByteOrder::Big;
+      c.TakeRaw(mark, sizeof mark, "ReadEncoding");
+      return TextEncoding::Utf8;
+    }
+  }
+  const std::optional<TextEncoding> choice = TextChoiceFromEnvironment();
+  if (choice && choice != TextEncoding::Utf8) return *choice;
   Utf8Guess guess;
   std::vector<char> piece(kBlock);
   for (off_t offset = 0;;) {
-    const ssize_t n = ReadBytesAt(c.fd, piece.data(), piece.size(), offset);
-    if (n < 0) Fatal(ErrorMessage(errno, false), "ReadAsUtf8");
+    const size_t n = c.PeekRaw(piece.data(), piece.size(), offset, "ReadEncoding");
     if (n == 0) break;
-    std::string_view bytes(piece.data(), static_cast<size_t>(n));
+    std::string_view bytes(piece.data(), n);
     const size_t end = bytes.find(kCtrlZ);
     guess.Feed(bytes.substr(0, end));
     if (end != std::string_view::npos) break;
-    offset += n;
+    offset += static_cast<off_t>(n);
   }
-  const bool utf8 = choice == TextChoice::Utf8 || guess.Utf8();
+  const bool utf8 = choice == TextEncoding::Utf8 || guess.Utf8();
   if (utf8 && guess.ByteOrderMark()) {
     for (size_t i = 0; i < kByteOrderMark.size(); ++i) {
-      c.Peek("ReadAsUtf8");
+      c.Peek("ReadEncoding");
       ++c.start;
     }
   }
-  return utf8;
+  return utf8 ? TextEncoding::Utf8 : TextEncoding::Cp437;
 }
 
 int32_t Files::ReadNumber(long channel) {
@@ -209,7 +283,8 @@ int32_t Files::ReadNumber(long channel) {
       ender = byte;
       break;
     }
-    if (byte != 0) field += static_cast<char>(byte);
+    // The value is not used: a field longer than a line is read past.
+    if (byte != 0 && field.size() < kLongestLine) field += static_cast<char>(byte);
   }
   if (ender == ' ') {
     while (c.Peek("ReadNumber") == ' ') ++c.start;
@@ -264,7 +339,7 @@ void Files::CloseFile(long channel) {
   if (!c) return;
   int error = 0;
   if (c->output && !c->Flush()) error = errno;
-  if (close(c->fd) != 0 && error == 0 && c->output) error = errno;
+  if (c->fd >= 0 && close(c->fd) != 0 && error == 0 && c->output) error = errno;
   if (error != 0) Fatal(ErrorMessage(error, true), "CloseFile");
 }
 
@@ -272,7 +347,7 @@ void Files::CloseAll() noexcept {
   for (std::unique_ptr<Channel>& c : channels_) {
     if (!c) continue;
     if (c->output) c->Flush();
-    close(c->fd);
+    if (c->fd >= 0) close(c->fd);
     c.reset();
   }
 }

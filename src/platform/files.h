@@ -4,10 +4,17 @@
 #include <array>
 #include <memory>
 
+#include "platform/cp437.h"
 #include "platform/problem.h"
 #include "platform/text.h"
 
 namespace yarchrn {
+
+// The most bytes a line keeps, display codes included, so that memory stays
+// bounded however long a line runs; the rest of the line is read past. More
+// than a path may hold, so that an over-long file name is refused as one,
+// never cut into another file's name.
+constexpr size_t kLongestLine = 8192;
 
 // Deletes the one ordinary file a name means (no wildcards): the system's
 // message when it cannot ("File not found", "Path/File access error", ...),
@@ -22,6 +29,9 @@ class Files {
   Files& operator=(const Files&) = delete;
 
   void OpenInput(const Text& name, long channel);
+  // Text read whole beforehand (a stream, which cannot be read twice) as an
+  // input channel.
+  void OpenText(Text text, long channel);
   // A temporary of the run's own, created fresh (CreateFreshFile). Returns
   // a second descriptor of the file, which the caller closes: the run reads
   // it back through that, never through the name.
@@ -29,15 +39,18 @@ class Files {
   // A line ends at CR, at LF, or at either pair of them (CR LF, LF CR),
   // so DOS, Linux and old Mac files all read line by line.
   Text ReadLine(long channel);
+  // Whether the line ReadLine gave last was longer than kLongestLine.
+  bool LineCut(long channel);
   // As ReadLine, keeping nothing: counts what lies beyond what is used.
   void SkipLine(long channel);
   int32_t ReadNumber(long channel);
   bool EndOfFile(long channel);
-  // Whether the text on an input channel not yet read is UTF-8: the guess
-  // of Utf8Guess over the whole file up to its first Ctrl-Z, unless
-  // $YARCHRN_TEXT chooses. When it is, a byte-order mark at its start is
-  // passed over.
-  bool ReadAsUtf8(long channel);
+  // How the text on an input channel not yet read stands for characters: a
+  // UTF-16 byte-order mark (either order) at its start says UTF-16, which
+  // from then on reads as UTF-8; otherwise $YARCHRN_TEXT chooses, or the
+  // guess of Utf8Guess over the whole text up to its first Ctrl-Z says
+  // UTF-8 or code page 437. A UTF-8 byte-order mark is passed over.
+  TextEncoding ReadEncoding(long channel);
   void WriteText(long channel, const Text& text);
   void WriteLine(long channel, const Text& text);
   void CloseFile(long channel);

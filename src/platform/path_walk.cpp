@@ -1,3 +1,5 @@
+// The walk of a path component by component, with the refusals of a link
+// or a file of several names that another user could change.
 #include "platform/path_walk.h"
 
 #include <fcntl.h>
@@ -117,7 +119,7 @@ Problem WalkPath(const std::string& path, WalkedPath* walked) {
   const bool absolute = !path.empty() && path.front() == '/';
   std::string at = absolute ? "/" : AbsolutePath(".");
   int directory = open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (directory < 0) return {ErrorMessage(errno, false), at};
+  if (directory < 0) return SystemProblem(errno, false, at);
   WalkedPath result;
   const auto hold = [&](int fd) {
     if (result.directory_ >= 0) close(result.directory_);
@@ -155,13 +157,13 @@ Problem WalkPath(const std::string& path, WalkedPath* walked) {
         todo.push_front(part);
         continue;
       }
-      if (n < 0) return {ErrorMessage(errno, false), shown};
+      if (n < 0) return SystemProblem(errno, false, shown);
       const std::string link(target.data(), static_cast<size_t>(n));
       std::deque<std::string> more = Components(link);
       todo.insert(todo.begin(), more.begin(), more.end());
       if (!link.empty() && link.front() == '/') {
         const int root = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (root < 0) return {ErrorMessage(errno, false), "/"};
+        if (root < 0) return SystemProblem(errno, false, "/");
         hold(root);
         at = "/";
       }

@@ -1,3 +1,5 @@
+// The table of the board's macros, checked when it is compiled (no name
+// empty or longer than a name may be), and the look-up by name.
 #include "platform/pcboard_macros.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Reading a file's access ACL from its extended attribute, and who may
+// write what.
 #include "platform/permissions.h"
 
 #include <grp.h>

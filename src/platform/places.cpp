@@ -1,3 +1,5 @@
+// The checks that a run can write where it will write, made before the
+// sysop composes anything.
 #include "platform/places.h"
 
 #include <fcntl.h>
@@ -73,9 +75,9 @@ Problem DirectoryWriteProblem(int directory) {
     close(fd);
     return {};
   }
-  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return {ErrorMessage(errno, true)};
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return FailedWriting();
   // A file system without unnamed files: the permission bits must do.
-  if (faccessat(directory, ".", W_OK | X_OK, AT_EACCESS) != 0) return {ErrorMessage(errno, true)};
+  if (faccessat(directory, ".", W_OK | X_OK, AT_EACCESS) != 0) return FailedWriting();
   return {};
 }
 
@@ -87,7 +89,7 @@ Problem FindTarget(const Text& dosName, WalkedPath* walked) {
   const std::optional<std::string> path = ResolveName(dosName);
   if (!path) return {"Path not found", dosName, DriveHint(dosName)};
   Problem problem = WalkPath(*path, walked);
-  if (problem && problem.file.empty()) problem.file = AbsolutePath(*path);
+  if (!problem.Ok() && problem.file.empty()) problem.file = AbsolutePath(*path);
   return problem;
 }
 
@@ -105,13 +107,13 @@ Problem ReplaceProblem(const WalkedPath& walked) {
     if (geteuid() != 0 && faccessat(walked.Directory(), walked.Name().c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0) {
       return refused(UserName(geteuid()) + " may not write it: run as a user who may (its owner " + UserName(info.st_uid) + ")");
     }
-    if (Problem lost = OwnerLosesAccess(walked)) return lost;
+    if (Problem lost = OwnerLosesAccess(walked); !lost.Ok()) return lost;
     if (StickyKeepsOut(walked.DirectoryInfo(), info)) {
       return refused("in a sticky directory, and it belongs to " + UserName(info.st_uid) +
                      ": the rename that installs the news may not replace it; run as " + UserName(info.st_uid));
     }
   }
-  if (Problem problem = DirectoryWriteProblem(walked.Directory())) {
+  if (Problem problem = DirectoryWriteProblem(walked.Directory()); !problem.Ok()) {
     problem.file = directory;
     problem.reason = "the directory takes no new file from " + UserName(geteuid()) +
                      " (the new news is made beside the old and renamed over it): let " + UserName(geteuid()) +

@@ -1,3 +1,5 @@
+// The POSIX pieces the platform's files share, and the system's messages
+// for the errors the operating system reports.
 #include "platform/posix_io.h"
 
 #include <fcntl.h>
@@ -6,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace yarchrn {
@@ -52,6 +55,12 @@ const char* ErrorMessage(int error, bool writing) {
       return "Device I/O error";
   }
 }
+
+Problem SystemProblem(int error, bool writing, std::string file) {
+  return {.message = ErrorMessage(error, writing), .file = std::move(file)};
+}
+
+Problem FailedWriting() { return SystemProblem(errno, true); }
 
 const char* ReadingMessage(int error, const std::string& path) {
   if (error == ENOENT && !IsDirectory(DirectoryOf(path))) return "Path not found";

@@ -19,6 +19,11 @@ constexpr char kCtrlZ = 26;
 // The system's message for an operating-system error number.
 // writing: the error arose while writing or creating.
 const char* ErrorMessage(int error, bool writing);
+// The same as a step's Problem, with the file it concerns where the step
+// knows it: the one place a failure is made from an error number.
+Problem SystemProblem(int error, bool writing, std::string file = {});
+// The Problem that a write, create, flush or rename just left in errno.
+Problem FailedWriting();
 
 // The system's message for a file at path that could not be opened or
 // looked at for reading: a missing file is "File not found", a missing

@@ -1,5 +1,6 @@
 // What a step of the platform that may fail comes to: the system's message,
-// or nothing when it went well.
+// or nothing when it went well (Ok). One made from an error number comes
+// from SystemProblem (platform/posix_io.h).
 #pragma once
 #include <string>
 
@@ -11,7 +12,6 @@ struct Problem {
   std::string reason = {};   // why, and the way out, where the system's text alone would not tell
 
   bool Ok() const { return message.empty(); }
-  explicit operator bool() const { return !message.empty(); }
 };
 
 }  // namespace yarchrn

@@ -29,7 +29,6 @@ constexpr char kOwnPrefix[] = ".yarchrn-";
 constexpr size_t kOwnLetters = 6;
 constexpr int kMostTries = 100;
 
-Problem FailedWriting() { return Problem{ErrorMessage(errno, true)}; }
 
 // Where the system keeps no ACL or attributes, there are none to keep.
 bool NoneKept(int error) { return error == ENODATA || error == ENOTSUP || error == EOPNOTSUPP; }
@@ -111,7 +110,7 @@ int MakeOwnFile(int directory, std::string* name) {
     const int fd = openat(directory, name->c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return -1;
-    if (const Problem problem = OnlyForTheRunner(fd)) {
+    if (const Problem problem = OnlyForTheRunner(fd); !problem.Ok()) {
       const int error = errno;
       close(fd);
       unlinkat(directory, name->c_str(), 0);
@@ -139,7 +138,7 @@ int CreateFreshFile(int directory, const std::string& name, const std::string& s
   }
   if (fd < 0 && errno == EEXIST) NameTaken(shown, where, "was taken by another program");
   if (fd < 0) Fatal(ErrorMessage(errno, true), where, FatalPlace{shown, ""});
-  if (const Problem problem = OnlyForTheRunner(fd)) {
+  if (const Problem problem = OnlyForTheRunner(fd); !problem.Ok()) {
     close(fd);
     Fatal(problem.message, where, FatalPlace{shown, ""});
   }
@@ -163,7 +162,7 @@ Problem ReplaceScratch(int directory, const std::string& name, const std::string
     }
     failure = FailedWriting();
   }
-  if (failure) {
+  if (!failure.Ok()) {
     unlinkat(directory, own.c_str(), 0);
     close(fd);
     return failure;
@@ -222,7 +221,7 @@ Problem ReplaceFile(const ReplaceTarget& target, const FillFile& fill) {
   if (failure.Ok() && renameat(target.directory, own.c_str(), target.directory, target.name.c_str()) != 0) {
     failure = FailedWriting();
   }
-  if (failure) {
+  if (!failure.Ok()) {
     unlinkat(target.directory, own.c_str(), 0);
     return failure;
   }

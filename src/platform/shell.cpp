@@ -35,13 +35,12 @@ bool EndsInNul(const Text& text) {
 }
 
 Problem Failed(const char* message) { return Problem{message}; }
-Problem FailedWriting() { return Problem{ErrorMessage(errno, true)}; }
 
 Problem OpenSource(const Text& name, FileHandle* handle) {
   const std::optional<std::string> path = ResolveName(name);
   if (!path) return Failed("Path not found");
   WalkedPath walked;
-  if (Problem problem = WalkPath(*path, &walked)) return problem;
+  if (Problem problem = WalkPath(*path, &walked); !problem.Ok()) return problem;
   if (!walked.Exists()) return Failed(ReadingMessage(ENOENT, *path));
   if (S_ISDIR(walked.Info().st_mode)) return Failed("Path/File access error");
   const int fd = walked.Open(O_RDONLY | O_NONBLOCK);
@@ -55,7 +54,7 @@ Problem FindDestination(const Text& name, WalkedPath* walked) {
   if (TrimBlanks(name).empty()) return Failed("Bad file name");
   const std::optional<std::string> resolved = ResolveName(name);
   if (!resolved) return Failed("Path not found");
-  if (Problem problem = WalkPath(*resolved, walked)) return problem;
+  if (Problem problem = WalkPath(*resolved, walked); !problem.Ok()) return problem;
   if (walked->Exists() && (S_ISDIR(walked->Info().st_mode) || IsReadOnly(walked->Info()))) {
     return Failed("Path/File access error");
   }
@@ -92,7 +91,7 @@ Problem CarryOutCopy(const Command& command, const CommandFiles& files) {
   std::vector<FileHandle> opened(files.sources.empty() ? command.sources.size() : 0);
   std::vector<int> sources = files.sources;
   for (size_t i = 0; i < opened.size(); ++i) {
-    if (Problem problem = OpenSource(command.sources[i], &opened[i])) {
+    if (Problem problem = OpenSource(command.sources[i], &opened[i]); !problem.Ok()) {
       return about(problem, ResolveName(command.sources[i]).value_or(command.sources[i]));
     }
     sources.push_back(opened[i].Get());
@@ -115,7 +114,7 @@ Problem CarryOutCopy(const Command& command, const CommandFiles& files) {
     return problem.Ok() ? problem : about(problem, files.destination->Path());
   }
   WalkedPath destination;
-  if (Problem found = FindDestination(command.destination, &destination)) {
+  if (Problem found = FindDestination(command.destination, &destination); !found.Ok()) {
     return about(found, destination.Path().empty() ? command.destination : destination.Path());
   }
   FileHandle old(destination.Exists() ? destination.Open(O_RDONLY | O_NONBLOCK) : -1);
@@ -152,16 +151,17 @@ Problem RunCommand(const Command& command, Console& console, const CommandFiles&
   if (command.kind == Command::Kind::Copy) {
     problem = CarryOutCopy(command, files);
     if (!command.toNul) {
-      if (problem) console.PrintLine(problem.message);
+      if (!problem.Ok()) console.PrintLine(problem.message);
       console.PrintLine(problem.Ok() ? "        1 file(s) copied." : "        0 file(s) copied.");
     }
   } else {
     if (command.sources.empty()) {
       problem = Failed("File not found");
-    } else if ((problem = DeleteOneFile(command.sources[0]))) {
-      problem.file = command.sources[0];
+    } else {
+      problem = DeleteOneFile(command.sources[0]);
+      if (!problem.Ok()) problem.file = command.sources[0];
     }
-    if (!command.toNul && problem) console.PrintLine(problem.message);
+    if (!command.toNul && !problem.Ok()) console.PrintLine(problem.message);
   }
   if (console.Row() == Console::kRows) console.NewLine();
   return problem;

@@ -1,3 +1,4 @@
+// A text file read a piece at a time, stopping at its first Ctrl-Z.
 #include "platform/text_source.h"
 
 #include <unistd.h>

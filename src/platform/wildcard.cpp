@@ -1,3 +1,4 @@
+// The wildcard match, in one pass over the name.
 #include "platform/wildcard.h"
 
 #include "platform/text.h"

@@ -1,6 +1,8 @@
 // GetKey and the characters no screen stores.
 #include "screen/keys.h"
 
+#include "platform/cp437.h"
+
 namespace yarchrn {
 
 Key GetKey(Keyboard& keyboard) {
@@ -9,13 +11,6 @@ Key GetKey(Keyboard& keyboard) {
   return keyboard.WaitKey();
 }
 
-bool RefusedCharacter(uint8_t ch) {
-  switch (ch) {
-    case 0: case 7: case 10: case 11: case 26: case 28: case 29: case 30: case 31:
-      return true;
-    default:
-      return false;
-  }
-}
+bool RefusedCharacter(uint8_t ch) { return IsActingCode(ch); }
 
 }  // namespace yarchrn

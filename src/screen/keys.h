@@ -7,11 +7,11 @@
 
 namespace yarchrn {
 
-// Characters that are never stored from a key: Ctrl+Z (26), where the
-// text-mode join would end the block; those the console acts on instead of
-// showing (7, 10, 11, 28 to 31), which would move or beep in the news but
-// show nothing while editing; and character 0, which callers' terminals
-// drop, so the frame shifts.
+// Characters that are never stored from a key: those a screen or the join
+// acts on (IsActingCode), which would beep, move the cursor, switch the
+// caller's character set, stop the caller's output or end the block in the
+// news but show nothing while editing. The keys among them that have a
+// meaning (Enter, Tab, Backspace, Esc, Ctrl+L) act before this is asked.
 bool RefusedCharacter(uint8_t ch);
 
 // The next key: waits for it.

@@ -1,6 +1,7 @@
+// ClearToColour, PrintAt and Frame, each leaving the console as its callers
+// expect it.
 #include "screen/paint.h"
 
-#include "platform/fatal.h"
 #include "platform/text.h"
 
 namespace yarchrn {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/attribute.h"
 #include "platform/text.h"
 
 namespace yarchrn {
@@ -24,15 +25,32 @@ struct Settings {
 
 constexpr int kMaxNewsLines = 500;
 
+// Characters of one kind that a text lost, and the lines (from 1) they
+// stood on, in order, each once.
+struct LostCharacters {
+  long count = 0;
+  std::vector<long> lines;
+  void Add(long n, long line) {
+    if (n == 0) return;
+    count += n;
+    if (lines.empty() || lines.back() != line) lines.push_back(line);
+  }
+};
+
 // What a text file lost on the way into the news, told to the sysop when the
 // run ends. Lines count from 1.
 struct TextLoss {
-  long replaced = 0;                // characters that became "?"
-  std::vector<long> replacedLines;  // in order, each once
+  LostCharacters replaced;          // code page 437 cannot show them: "?"
+  LostCharacters controls;          // callers' terminals act on them: "?"
+  LostCharacters sequences;         // escape sequences other than colours, removed
   long leftOut = 0;                 // lines after the last that fits
+  bool restLeftOut = false;         // a stream read no further than its bound
   std::vector<long> cutLines;       // lines whose end was cut off
   std::vector<long> unsizedLines;   // lines with an information macro without a width
-  bool Any() const { return replaced > 0 || leftOut > 0 || !cutLines.empty() || !unsizedLines.empty(); }
+  bool Any() const {
+    return replaced.count > 0 || controls.count > 0 || sequences.count > 0 || leftOut > 0 || restLeftOut ||
+           !cutLines.empty() || !unsizedLines.empty();
+  }
 };
 // A word of the command line that has no effect on the run, and why; the
 // sysop is told of each when the run ends.
@@ -50,6 +68,10 @@ constexpr int kEditorLines = kGridLastRow - kGridFirstRow + 1;
 // to 78.
 constexpr long kImportTextColumn = 6, kImportTextWidth = 70;
 constexpr long kEditorTextColumn = kGridFirstColumn, kEditorTextWidth = kGridLastColumn - kGridFirstColumn + 1;
+
+// The colours the block writes the news text and the board's name in: a
+// colour pasted into them is set on top of these.
+constexpr Attribute kNewsTextColour{0x1F}, kBoardNameColour{0x7E};
 
 struct RunState {
   Settings settings;

@@ -1,3 +1,5 @@
+// The usage screen's lines, drawn for the sysop and printed for --help, and
+// the reasons for a file that was not found.
 #include "screen/usage.h"
 
 #include <string_view>

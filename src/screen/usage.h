@@ -1,4 +1,6 @@
-// The usage screen: the program's single way of giving up.
+// The usage screen, which ends a run whose command line or files will not
+// do, and its text for --help; the reasons it gives on standard error; the
+// maker's notice it shares with the editor form.
 #pragma once
 #include <string>
 

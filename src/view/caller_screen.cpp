@@ -1,3 +1,5 @@
+// The caller's screen: writing, scrolling, erasing, and the rows handed on
+// as they leave it.
 #include "view/caller_screen.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The caller's screen drawn on the console model, with the viewer's prompts
+// on row 25.
 #include "view/console_surface.h"
 
 #include "platform/attribute.h"

@@ -1,3 +1,5 @@
+// The export's loop: each piece of the file read as tokens of its format and
+// written again in the other's.
 #include "view/display_export.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// The formats' names and the file name extensions that mark them.
 #include "view/display_format.h"
 
 #include <array>

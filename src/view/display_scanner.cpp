@@ -1,3 +1,5 @@
+// The scan of a display file into bytes, colour codes and "@" macros, an
+// information macro filled in to its field width.
 #include "view/display_scanner.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The tokens every display reader gives: a byte, a colour, an action.
 #include "view/display_reader.h"
 
 namespace yarchrn {

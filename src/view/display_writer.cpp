@@ -1,3 +1,5 @@
+// Each token written in the target board's codes: colours, clears and
+// pauses as its own, a literal that looks like a code kept as text.
 #include "view/display_writer.h"
 
 #include <algorithm>

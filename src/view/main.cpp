@@ -123,7 +123,7 @@ int ExportFile(TextSource& source, const ViewOptions& options, const SampleCalle
   };
   if (options.output.empty()) {
     const Problem problem = ExportDisplay(source, settings, STDOUT_FILENO, note);
-    if (problem) return WriteError(0, problem.message);
+    if (!problem.Ok()) return WriteError(0, problem.message);
     return 0;
   }
   // A file that cannot be read leaves the old output as it was.
@@ -137,7 +137,7 @@ int ExportFile(TextSource& source, const ViewOptions& options, const SampleCalle
     }
   });
   if (unread) throw *unread;
-  if (problem) {
+  if (!problem.Ok()) {
     std::fprintf(stderr, "yarchrn-view: cannot write %s: %s\n", where.c_str(), problem.message.c_str());
     return 1;
   }

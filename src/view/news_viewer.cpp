@@ -1,3 +1,5 @@
+// The viewer's loop: each token acted on, the pauses of the codes and of a
+// full page.
 #include "view/news_viewer.h"
 
 #include "view/board_readers.h"

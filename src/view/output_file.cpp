@@ -1,3 +1,5 @@
+// The viewer's output file, walked to and replaced as the install replaces
+// the news.
 #include "view/output_file.h"
 
 #include <fcntl.h>
@@ -16,7 +18,7 @@ namespace yarchrn {
 // mode, ACL and attributes through the descriptor the walk found.
 Problem WriteOutputFile(const std::string& name, const FillFile& fill) {
   WalkedPath walked;
-  if (Problem problem = WalkPath(name, &walked)) return problem;
+  if (Problem problem = WalkPath(name, &walked); !problem.Ok()) return problem;
   if (walked.Exists() && !S_ISREG(walked.Info().st_mode)) return {"not a regular file"};
   FileHandle old(walked.Exists() ? walked.Open(O_RDONLY | O_NONBLOCK) : -1);
   if (walked.Exists() && old.Get() < 0) return {std::strerror(errno)};

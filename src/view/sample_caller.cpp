@@ -1,3 +1,5 @@
+// The sample caller's values, today's date and time among them, and a
+// value typed in UTF-8 turned into code page 437.
 #include "view/sample_caller.h"
 
 #include <cctype>

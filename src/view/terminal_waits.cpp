@@ -1,3 +1,4 @@
+// Waiting on the real terminal for a key or for a time, drawing first.
 #include "view/terminal_waits.h"
 
 #include <poll.h>

@@ -1,3 +1,5 @@
+// EditNews on the console model with scripted keys: the form's cells and
+// colours, each key in the grid, the title and the menu, what is saved.
 #include "compose/editor.h"
 
 #include <gtest/gtest.h>
@@ -426,7 +428,9 @@ TEST_F(EditNewsTest, DeleteAtTheEndOfTheRowLetsABlankIn) {
 
 // Each of these would break the block or the form: Ctrl+Z ends the block in
 // the text-mode join, the console's control codes move or beep instead of
-// showing, character 0 is dropped by callers' terminals.
+// showing, character 0 is dropped by callers' terminals, and callers'
+// terminals answer Ctrl+E, switch their character set on Ctrl+N and Ctrl+O,
+// stop and restart on Ctrl+S and Ctrl+Q and cancel a sequence on Ctrl+X.
 TEST_F(EditNewsTest, KeysThatWouldBreakTheNewsAreRefusedWithABeep) {
   const struct {
     const char* name;
@@ -435,7 +439,9 @@ TEST_F(EditNewsTest, KeysThatWouldBreakTheNewsAreRefusedWithABeep) {
       {"f1", Key::Extended(kF1)}, {"f12", Key::Extended(kF12)}, {"ctrl_at", Key::Extended(kCtrlAt)},
       {"bell", Char('\x07')},         {"line_feed", Char('\x0a')},      {"vertical_tab", Char('\x0b')},
       {"ctrl_z", Char('\x1a')},       {"right_28", Char('\x1c')},       {"left_29", Char('\x1d')},
-      {"up_30", Char('\x1e')},        {"down_31", Char('\x1f')},
+      {"up_30", Char('\x1e')},        {"down_31", Char('\x1f')},        {"ctrl_e", Char('\x05')},
+      {"ctrl_n", Char('\x0e')},       {"ctrl_o", Char('\x0f')},         {"ctrl_q", Char('\x11')},
+      {"ctrl_s", Char('\x13')},       {"ctrl_x", Char('\x18')},         {"club_suit", kRefusedCharacter},
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(c.name);
@@ -454,7 +460,7 @@ TEST_F(EditNewsTest, EveryOtherCharacterIsStored) {
         code != 27)
       glyphs += static_cast<char>(code);
   }
-  ASSERT_EQ(glyphs.substr(0, 8), "\x01\x02\x03\x04\x05\x06\x0e\x0f");
+  ASSERT_EQ(glyphs.substr(0, 8), "\x01\x02\x03\x04\x06\x10\x12\x14");
   std::vector<Key> keys;
   // Typing in column 78 goes on in column 3 of the next row.
   for (size_t i = 0; i < glyphs.size(); ++i) keys.push_back(Char(glyphs[i]));

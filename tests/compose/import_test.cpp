@@ -1,3 +1,5 @@
+// ImportAsciiFile on files of the test's own: lines taken and cut, a file
+// without lines, a missing file, the status screen.
 #include "compose/import.h"
 
 #include <gtest/gtest.h>

@@ -102,6 +102,16 @@ struct TextCase {
 
 const std::string k70(70, 'x');
 
+// Text as a Windows editor saves it in UTF-16, with its byte-order mark.
+std::string Utf16(std::u16string_view text, bool little) {
+  std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
+  for (const char16_t unit : text) {
+    const char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
+    bytes += little ? std::string{low, high} : std::string{high, low};
+  }
+  return bytes;
+}
+
 const std::vector<TextCase>& AllTextCases() {
   static const std::vector<TextCase> cases = {
       // Line ends.
@@ -136,6 +146,31 @@ const std::vector<TextCase>& AllTextCases() {
       {"TabsAtSeveralColumns", "a\tbb\tccc\tdddddddd\te\n", {"a       bb      ccc     dddddddd        e"}},
       {"TabAfterCode", "@X0Ea\tb\n", {"@X0Ea       b"}},
       {"TabPastTheCut", std::string(66, 'x') + "\tend\n", {std::string(66, 'x') + B(4)}},
+      // Bytes that callers' terminals act on, and colours pasted from
+      // another program.
+      {"TerminalControls", "x \x1b]52;c;SGVsbG8=\x07 \x1b[6n \x08 \x0c\x0b\x7f\r\n", {"x   ? ???"}},
+      {"AnswerbackShiftsFlowCancel", "a\x05\x0e\x0f\x11\x13\x18z\r\n", {"a??????z"}},
+      {"LowGlyphsStay", "\x01\x02\x03\x04\x06\x10\x12\x14\x15\x16\x17\x19\r\n",
+       {"\x01\x02\x03\x04\x06\x10\x12\x14\x15\x16\x17\x19"}},
+      {"Utf8GlyphsOfActingBytes", "\xE2\x99\xA3\xE2\x99\xAB\xE2\x98\xBC\xE2\x97\x84\xE2\x80\xBC\xE2\x86\x91\xE2\x99\xA5\n",
+       {"??????\x03"}},
+      {"BoldRedThenReset", "\x1b[1;31mred\x1b[0m plain\r\n", {"@X1Cred@X1F plain"}},
+      {"ColourOnTopOfTheRow", "\x1b[31mA\x1b[42mB\x1b[39;49mC\x1b[mD\r\n", {"@X14A@X24B@X1FCD"}},
+      {"ColourLastsToTheEndOfItsLine", "\x1b[33mone\r\ntwo\r\n", {"@X16one", "two"}},
+      {"NeverSaveOrRestore", "\x1b[30;40mx\x1b[0;5;1;37;47my\r\n", {"@X08x@X7Fy"}},
+      {"ReverseSwaps", "\x1b[7mx\x1b[27my\r\n", {"@X71x@X1Fy"}},
+      {"ExtendedColoursTakeTheNearest", "\x1b[38;5;196mx\x1b[38;2;255;255;0;48;5;2my\r\n", {"@X14x@X2Ey"}},
+      {"AttributesWithoutAColourShowNothing", "\x1b[4;3;9mx\x1b[4m\r\n", {"x"}},
+      {"OwnCodeThenReset", "@X4Ea\x1b[0mb\r\n", {"@X4Ea@X1Fb"}},
+      {"OtherSequencesRemoved", "\x1b[?25l\x1b(0\x1b" "7\x1b[2J\x1bP1$r\x1b\\x\x1b[1\x18y\r\n", {"x?y"}},
+      {"LoneEscape", "a\x1b\r\n", {"a?"}},
+      {"ColourCodesTakeNoColumn", "\x1b[32m" + k70 + "\x1b[0m\r\n", {"@X12" + k70 + "@X1F"}},
+      // UTF-16 with its mark: zero bytes are halves of characters, the
+      // character U+0000 is a NUL, U+001A a Ctrl-Z.
+      {"Utf16Little", Utf16(u"Caf\u00e9 \u2500\r\nline two\r\n", true), {"Caf\x82 \xC4", "line two"}},
+      {"Utf16Big", Utf16(u"Caf\u00e9 \u2500\nline two", false), {"Caf\x82 \xC4", "line two"}},
+      {"Utf16NulAndCtrlZ", Utf16(std::u16string(u"a\0b\nc\x1A" u"after\n", 11), true), {"ab", "c"}},
+      {"Utf16LacksAndPairs", Utf16(u"\u201cq\u201d \U0001F600\n", true), {"?q? ?"}},
       // Code page 437 CR LF, as before.
       {"Cp437Frame", "\xC9\xCD\xCD\xBB\r\n\xBA\xB0\xB1\xBA\r\n\xC8\xCD\xCD\xBC\r\n",
        {"\xC9\xCD\xCD\xBB", "\xBA\xB0\xB1\xBA", "\xC8\xCD\xCD\xBC"}},
@@ -175,6 +210,7 @@ TEST_F(TextToBlockTest, BoardNamesFitTheHeader) {
       {"code page 437", "Caf\x82 M\x81ller", "Caf\x82 M\x81ller", 14},
       {"LF line ends", "Harbour\nSysop\n1\n2\nNEWS\n", "Harbour", 16},
       {"CR line ends", "Harbour\rSysop\r1\r2\rNEWS\r", "Harbour", 16},
+      {"controls and colour", "\x1b]0;x\x07Har\x1b[31mbo\x1b[0mur\x07", "Har@X74bo@X7Eur?", 15},
   };
   for (const Case& c : cases) {
     const std::string config = c.config.find_first_of("\r\n") == std::string::npos ? c.config + kConfig : c.config;
@@ -195,6 +231,12 @@ TEST_F(TextToBlockTest, TheEnvironmentOverridesTheGuess) {
   setenv("YARCHRN_TEXT", "cp437", 1);
   EXPECT_EQ(Run("Harbour" + kConfig, "Caf\xC3\xA9\n"), Block("Harbour", 16, {"Caf\xC3\xA9"}));
   EXPECT_EQ(Run("Harbour" + kConfig, "\xEF\xBB\xBFx\n"), Block("Harbour", 16, {"\xEF\xBB\xBFx"}));
+  setenv("YARCHRN_TEXT", "latin1", 1);
+  EXPECT_EQ(Run("Caf\xE9" + kConfig, "M\xFCller \x93\n"), Block("Caf\x82", 17, {"M\x81ller ?"}));
+  setenv("YARCHRN_TEXT", "cp1252", 1);
+  EXPECT_EQ(Run("Harbour" + kConfig, "\x93M\xFCller\x94 \x83\n"), Block("Harbour", 16, {"?M\x81ller? \x9F"}));
+  // A UTF-16 mark says what the text is, whatever is chosen.
+  EXPECT_EQ(Run("Harbour" + kConfig, Utf16(u"Caf\u00e9\n", true)), Block("Harbour", 16, {"Caf\x82"}));
   setenv("YARCHRN_TEXT", "utf-8", 1);
   // Short code page 437 that the guess keeps, read as UTF-8 when asked.
   EXPECT_EQ(Run("Harbour" + kConfig, "\xC4\xBF\n"), Block("Harbour", 16, {"?"}));
@@ -225,6 +267,27 @@ TEST_F(TextToBlockTest, CodePage437ArtStaysAsItIs) {
     EXPECT_EQ(run_.NewsLines[j], rows.substr(static_cast<size_t>(j - 1) * 60, 60)) << j;
   }
   EXPECT_FALSE(run_.ImportLoss.Any());
+}
+
+// A line keeps at most kLongestLine bytes: the rest is cut, also when the
+// bound falls inside a character, which is then no "?".
+TEST_F(TextToBlockTest, AnEndlessLineIsCutAtItsBound) {
+  std::string text = "x";
+  for (int i = 0; i < 100000; ++i) text += "\xC3\xA9";
+  Run("Harbour" + kConfig, text + "\r\nnext\r\n");
+  EXPECT_EQ(run_.ImportCount, 2);
+  std::string shown = "x";
+  for (int i = 0; i < 69; ++i) shown += "\x82";
+  EXPECT_EQ(run_.NewsLines[1], shown);
+  EXPECT_EQ(run_.NewsLines[2], "next");
+  EXPECT_EQ(TextLossNote(run_), "yarchrn: news.txt: line 1 cut at 70 columns\n");
+}
+
+TEST_F(TextToBlockTest, ControlBytesAndSequencesAreTold) {
+  Run("Harbour" + kConfig, "a\x07" "b\x1b]52;c;eA==\x07\r\nplain \x1b[1mbold\r\n\x1b[6n\x0e\r\n");
+  EXPECT_EQ(TextLossNote(run_),
+            "yarchrn: news.txt: 2 control characters that callers' terminals act on became \"?\" (lines 1, 3)\n"
+            "yarchrn: news.txt: 2 escape sequences other than colours removed (lines 1, 3)\n");
 }
 
 TEST_F(TextToBlockTest, LossIsToldOnceOnLinesAndSilenceOtherwise) {

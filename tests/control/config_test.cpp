@@ -1,3 +1,5 @@
+// ReadConfigFile on files of the test's own, and -D noted without
+// deleting anything.
 #include "control/config.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +54,7 @@ TEST_F(ConfigTest, FieldsAsTheReadingRulesGiveThem) {
       {"B\r\nx\r\n1,2,\r\nline4\r\n", "", "B", ""},
       {"B\r\nx\r\n1 \r\n2\r\nline5\r\n", "", "B", "line5"},
       {"B\r\nx\r\n\r\n\r\nnews\r\n", "", "B", "news"},
-      {"  name\t\r\nx\r\n1\r\n2\r\nnews  \r\n", "", "name\t", "news  "},
+      {"  name\t\r\nx\r\n1\r\n2\r\nnews  \r\n", "", "name", "news  "},  // the tab: blanks, trimmed
       {"B\r\nx\r\n1\r\n2\r\n", "N.TXT", "B", "N.TXT"},  // four fields are enough with -N
       {"B\r\nx\r\n1\r\n2\r\nfive\r\n", "N.TXT", "B", "N.TXT"},
       {"B\r\nx\r\n1\r\n2\r\nfive", "", "B", "five"},

@@ -1,3 +1,5 @@
+// The command line: the five words, the option scans, the -T value and
+// the command tail.
 #include "control/options.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The fatal report on the console model.
 #include "control/report.h"
 
 #include <gtest/gtest.h>

@@ -52,18 +52,6 @@ const Scenario kScenarios[] = {
 
 const int kErrors[] = {ENOSPC, EIO};
 
-std::map<std::string, long> ReadReport(const fs::path& path, std::string* fired) {
-  std::map<std::string, long> counts;
-  std::ifstream in(path);
-  std::string kind, op;
-  long n = 0;
-  while (in >> kind >> op >> n) {
-    if (kind == "count") counts[op] = n;
-    if (kind == "fired" && fired != nullptr) *fired = op + " " + std::to_string(n);
-  }
-  return counts;
-}
-
 class FaultInjectionTest : public ::testing::TestWithParam<Scenario> {
  protected:
   void SetUp() override {
@@ -126,7 +114,7 @@ TEST_P(FaultInjectionTest, EveryFailedCallLeavesOldOrNewNewsAndTheNextRunInstall
   const Outcome clean = Start({{"YARCHRN_FAULT_REPORT", report.string()}}, true);
   ASSERT_EQ(clean.status, 0) << clean.err;
   ASSERT_TRUE(FileHolds(news_, newNews));
-  const std::map<std::string, long> counts = ReadReport(report, nullptr);
+  const std::map<std::string, long> counts = ReadFaultReport(report, nullptr);
   ASSERT_FALSE(counts.empty()) << "the injection library did not report";
   ASSERT_GT(counts.at("write"), 0);
   ASSERT_GT(counts.at("rename"), 0);
@@ -147,7 +135,7 @@ TEST_P(FaultInjectionTest, EveryFailedCallLeavesOldOrNewNewsAndTheNextRunInstall
                                       true);
         ++points;
         std::string fired;
-        ReadReport(report, &fired);
+        ReadFaultReport(report, &fired);
         EXPECT_EQ(outcome.signal, 0) << outcome.err;
         EXPECT_FALSE(outcome.hung);
         EXPECT_EQ(fired, op + " " + std::to_string(at)) << "the run did not repeat the clean run's calls";

@@ -1,3 +1,4 @@
+// The fault runs' launcher and the file helpers the fault tests share.
 #include "harness.h"
 
 #include <fcntl.h>
@@ -49,7 +50,7 @@ Child::Child(const Launch& launch) : timeout_(launch.timeoutSeconds) {
   errFile_ = launch.errFile.empty() ? fs::path(launch.dir.string() + ".err") : launch.errFile;
   // No terminal and standard output thrown away: the run is a job, as from cron.
   std::vector<std::string> words = launch.asUser;
-  words.push_back(YARCHRN_BINARY);
+  words.push_back(launch.program);
   words.insert(words.end(), launch.args.begin(), launch.args.end());
   process_ = std::make_unique<ChildProcess>(ChildSetup{.program = words.front(),
                                                        .args = {words.begin() + 1, words.end()},
@@ -173,6 +174,18 @@ std::string Joined(const std::string& block, const std::optional<std::string>& o
 
 std::string ConfigText(const std::string& board, const std::string& newsFile) {
   return board + "\r\nunused\r\n1\r\n2\r\n" + newsFile + "\r\n";
+}
+
+std::map<std::string, long> ReadFaultReport(const fs::path& path, std::string* fired) {
+  std::map<std::string, long> counts;
+  std::ifstream in(path);
+  std::string kind, op;
+  long n = 0;
+  while (in >> kind >> op >> n) {
+    if (kind == "count") counts[op] = n;
+    if (kind == "fired" && fired != nullptr) *fired = op + " " + std::to_string(n);
+  }
+  return counts;
 }
 
 const char* MessageFor(int error) {

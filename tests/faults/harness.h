@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@ namespace yarchrn::faults {
 namespace fs = std::filesystem;
 
 struct Launch {
+  std::string program = YARCHRN_BINARY;                     // or YARCHRN_NEWS_BINARY
   fs::path dir;                                             // the run's current directory
   std::vector<std::string> args;                            // after the program's name
   std::vector<std::pair<std::string, std::string>> env;    // added to the test's own
@@ -76,6 +78,10 @@ std::string Joined(const std::string& block, const std::optional<std::string>& o
 
 // A configuration: board name, an unused line, two numbers, the news file.
 std::string ConfigText(const std::string& board, const std::string& newsFile);
+
+// The fault library's report: each operation's count of calls, and in
+// *fired (when given) "OP N" for the call that failed.
+std::map<std::string, long> ReadFaultReport(const fs::path& path, std::string* fired);
 
 // The system's message for an injected error number.
 const char* MessageFor(int error);

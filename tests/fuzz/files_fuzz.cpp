@@ -35,6 +35,7 @@ constexpr char kCtrlZ = 26;
 struct Model {
   const std::string& bytes;
   size_t at = 0;
+  bool lineCut = false;  // the last line read was longer than it keeps
 
   bool AtEnd() const { return at == bytes.size() || bytes[at] == kCtrlZ; }
 
@@ -78,6 +79,9 @@ struct Model {
       }
       line += byte;
     }
+    // A line keeps its first kLongestLine bytes.
+    lineCut = line.size() > yarchrn::kLongestLine;
+    if (lineCut) line.resize(yarchrn::kLongestLine);
     return line;
   }
 
@@ -105,6 +109,7 @@ struct Model {
       }
     }
     if (ender == '\r' || ender == '\n') TakePartner(ender);
+    if (field.size() > yarchrn::kLongestLine) field.resize(yarchrn::kLongestLine);
     const long value = yarchrn::RoundHalfEven(yarchrn::NumberOf(field));
     return static_cast<int32_t>(value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : value);
   }
@@ -139,6 +144,7 @@ YARCHRN_FUZZ_TARGET(files) {
         const Text line = files.ReadLine(1);
         YARCHRN_FUZZ_CHECK(!expectEnd);
         YARCHRN_FUZZ_CHECK(line == *expectedLine);
+        YARCHRN_FUZZ_CHECK(files.LineCut(1) == model.lineCut);
       } else {
         const int32_t number = files.ReadNumber(1);
         YARCHRN_FUZZ_CHECK(!expectEnd);

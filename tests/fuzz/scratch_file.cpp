@@ -1,3 +1,4 @@
+// The scratch file through which a fuzz target hands its input over.
 #include "scratch_file.h"
 
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 // The layers of src/ as its #include lines show them. Each layer may include
 // its own headers and those of the layers below it: control, then compose
 // and output side by side, then screen, then platform; the viewer stands on
-// platform alone. A folder that is not in the table fails too, so that a new
+// platform alone, the news tool on output, the viewer and platform. A folder that is not in the table fails too, so that a new
 // one gets its place before anything includes it.
 #include <gtest/gtest.h>
 
@@ -27,6 +27,7 @@ const std::map<std::string, std::set<std::string>> kMayInclude = {
     {"output", {"output", "screen", "platform"}},
     {"control", {"control", "compose", "output", "screen", "platform"}},
     {"view", {"view", "platform"}},
+    {"news", {"news", "output", "view", "platform"}},
 };
 
 // The includes in one file of `layer` that its layer may not make, each as

@@ -1,3 +1,5 @@
+// The news block byte for byte: the header and its fills, the time forms,
+// both layouts and their pauses.
 #include "output/block.h"
 
 #include <gtest/gtest.h>
@@ -7,9 +9,8 @@
 #include <set>
 #include <vector>
 
-#include "support/fixed_clock.h"
-#include "support/scripted_keyboard.h"
 #include "support/temp_dir.h"
+#include "support/written_file.h"
 
 namespace yarchrn {
 namespace {
@@ -41,15 +42,8 @@ class BlockTest : public TempDirTest {
  protected:
   std::string Written(const RunState& run, const std::string& time,
                       const std::function<void(Platform&, const RunState&, long)>& writer) {
-    Console console;
-    ScriptedKeyboard keyboard;
-    FixedClock clock(kDate, time);
-    Files files;
-    Platform platform{console, keyboard, clock, files};
-    files.OpenFreshOutput(Path("Nws2.Tmp"), 1);
-    writer(platform, run, 1);
-    files.CloseFile(1);
-    return Read("Nws2.Tmp");
+    return WrittenFile(Path("Nws2.Tmp"), kDate, time,
+                       [&](Platform& platform, long channel) { writer(platform, run, channel); });
   }
 };
 

@@ -1,3 +1,5 @@
+// StoreNewsBlock on real files: the joined news file, the screen left
+// behind, names taken as names, and failures that keep the old news.
 #include "output/store.h"
 
 #include <gtest/gtest.h>

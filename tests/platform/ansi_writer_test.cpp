@@ -1,3 +1,4 @@
+// The ANSI writer on a pipe: the bytes of cursor moves, colours and cells.
 #include "platform/ansi_writer.h"
 
 #include <fcntl.h>

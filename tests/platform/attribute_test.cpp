@@ -1,3 +1,4 @@
+// The PC attribute byte and its ANSI colours.
 #include "platform/attribute.h"
 
 #include <gtest/gtest.h>

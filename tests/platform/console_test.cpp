@@ -1,3 +1,5 @@
+// The console model: writing, wrapping, scrolling, control codes, colours
+// and the values that are fatal.
 #include "platform/console.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Escaped: what a message quotes, shown and never acted on.
 #include "platform/escape.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// File channels on files of the test's own: the line and number rules,
+// exact writes, misuse, failures, names, and the interpreter's Del.
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
@@ -75,19 +77,70 @@ TEST_F(FilesTest, ReadLineRules) {
   }
 }
 
+// A line keeps at most kLongestLine bytes, so memory stays bounded; the
+// rest of it is read past and the next line comes whole.
 TEST_F(FilesTest, LongLinesCrossBufferBoundaries) {
-  // Line ends placed on every side of the reading block's edges.
-  for (size_t length : {262142u, 262143u, 262144u, 262145u, 600000u}) {
-    const std::string first(length, 'x');
+  // Line ends placed on every side of the reading block's edges and of the
+  // longest line.
+  for (size_t length : {8191u, 8192u, 8193u, 262142u, 262143u, 262144u, 262145u, 600000u}) {
+    std::string first;
+    for (size_t at = 0; first.size() < length; ++at) first += static_cast<char>('a' + at % 26);
     Write("long.txt", first + "\r\nnext\n\r" + first + "\nlast");
     files_.OpenInput("long.txt", 1);
-    EXPECT_EQ(files_.ReadLine(1), first) << length;
+    EXPECT_EQ(files_.ReadLine(1), first.substr(0, kLongestLine)) << length;
+    EXPECT_EQ(files_.LineCut(1), length > kLongestLine) << length;
     EXPECT_EQ(files_.ReadLine(1), "next") << length;
+    EXPECT_FALSE(files_.LineCut(1)) << length;
     files_.SkipLine(1);
     EXPECT_EQ(files_.ReadLine(1), "last") << length;
     EXPECT_TRUE(files_.EndOfFile(1)) << length;
     files_.CloseFile(1);
   }
+}
+
+// A stream's text, read whole beforehand, reads as a file does: the
+// encoding found, the lines by the same rules.
+TEST_F(FilesTest, TextReadBeforehandReadsAsAFile) {
+  const struct {
+    const char* name;
+    std::string text;
+    TextEncoding encoding;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"code page 437", "caf\x82\r\nx", TextEncoding::Cp437, {"caf\x82", "x"}},
+      {"UTF-8 by the guess", "Caf\xC3\xA9\nx\n", TextEncoding::Utf8, {"Caf\xC3\xA9", "x"}},
+      {"UTF-8 mark passed over", "\xEF\xBB\xBFx\n", TextEncoding::Utf8, {"x"}},
+      {"UTF-16 little", std::string("\xFF\xFEx\0\n\0\xE9\0", 8), TextEncoding::Utf8, {"x", "\xC3\xA9"}},
+      {"UTF-16 big", std::string("\xFE\xFF\0x\0\r\0\n\0y", 10), TextEncoding::Utf8, {"x", "y"}},
+  };
+  for (const auto& c : cases) {
+    files_.OpenText(c.text, 1);
+    EXPECT_EQ(files_.ReadEncoding(1), c.encoding) << c.name;
+    for (const std::string& line : c.lines) EXPECT_EQ(files_.ReadLine(1), line) << c.name;
+    EXPECT_TRUE(files_.EndOfFile(1)) << c.name;
+    files_.CloseFile(1);
+  }
+}
+
+// UTF-16 is decoded as it is read, a block at a time: characters cut by a
+// block's edge come whole.
+TEST_F(FilesTest, Utf16FilesAreDecodedAcrossTheReadingBlocks) {
+  // Lines of 4001 bytes of UTF-8 from 2004 of UTF-16: the blocks' edges
+  // fall inside characters and surrogate pairs.
+  std::string line16 = std::string("a\0", 2), line8 = "a";
+  for (int i = 0; i < 1000; ++i) {
+    line16 += "\x3D\xD8\x00\xDE"s;  // U+1F600
+    line8 += "\xF0\x9F\x98\x80";
+  }
+  std::string utf16 = "\xFF\xFE";
+  for (int j = 0; j < 100; ++j) utf16 += line16 + std::string("\n\0", 2);
+  Write("wide.txt", utf16 + std::string("e\0n\0d\0", 6));
+  files_.OpenInput("wide.txt", 1);
+  EXPECT_EQ(files_.ReadEncoding(1), TextEncoding::Utf8);
+  for (int j = 0; j < 100; ++j) ASSERT_EQ(files_.ReadLine(1), line8) << j;
+  EXPECT_EQ(files_.ReadLine(1), "end");
+  EXPECT_TRUE(files_.EndOfFile(1));
+  files_.CloseFile(1);
 }
 
 TEST_F(FilesTest, ReadNumberRules) {

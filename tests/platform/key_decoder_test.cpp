@@ -86,6 +86,12 @@ const std::vector<Case>& Cases() {
       {"UTF-8 bullet would beep: refused", "\xe2\x80\xa2", {kRefusedCharacter}},
       {"UTF-8 house would be DEL: refused", "\xe2\x8c\x82", {kRefusedCharacter}},
       {"UTF-8 left arrow would be Esc: refused", "\xe2\x86\x90", {kRefusedCharacter}},
+      // Callers' terminals act on the bytes of these glyphs: answerback,
+      // character set switches, flow control, cancel.
+      {"UTF-8 club, notes, sun, pointer, double bang, up arrow: refused",
+       "\xe2\x99\xa3\xe2\x99\xab\xe2\x98\xbc\xe2\x97\x84\xe2\x80\xbc\xe2\x86\x91",
+       std::vector<Key>(6, kRefusedCharacter)},
+      {"UTF-8 heart and sign of a paragraph stay", "\xe2\x99\xa5\xc2\xb6", Chars("\x03\x14")},
   };
   return cases;
 }

@@ -1,3 +1,4 @@
+// DOS names on a Linux directory tree: ResolveName and FileExists.
 #include "platform/names.h"
 
 #include <gtest/gtest.h>

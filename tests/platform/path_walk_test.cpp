@@ -1,3 +1,5 @@
+// WalkPath on trees of the test's own: where the walk ends, what it names,
+// and that it opens only the file it found.
 #include "platform/path_walk.h"
 
 #include <fcntl.h>
@@ -74,7 +76,7 @@ TEST_F(PathWalkTest, EndsWhereTheKernelWouldAndNamesWhatStandsThere) {
 // under the name since is refused.
 TEST_F(PathWalkTest, OpensOnlyTheFileItFound) {
   WalkedPath walked;
-  ASSERT_FALSE(WalkPath("relative", &walked));
+  ASSERT_TRUE(WalkPath("relative", &walked).Ok());
   const int fd = walked.Open(O_RDONLY);
   ASSERT_GE(fd, 0);
   close(fd);

@@ -1,3 +1,4 @@
+// Who may write a file, by the mode's classes and the ACL's entries.
 #include "platform/permissions.h"
 
 #include <gtest/gtest.h>

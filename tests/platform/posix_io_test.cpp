@@ -1,3 +1,5 @@
+// The system's messages for operating-system errors, and "File not found"
+// against "Path not found" alike wherever a name is opened.
 #include "platform/posix_io.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The built-in interpreter on real files: copy, join, the replacement of
+// the destination and what it keeps, and failures.
 #include "platform/shell.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The terminal's character set as the locale variables name it.
 #include "platform/terminal_encoding.h"
 
 #include <gtest/gtest.h>

@@ -85,13 +85,82 @@ TEST(Utf8ToCp437, ConvertsAndCountsWhatCodePage437CannotShow) {
   }
 }
 
+TEST(ToCp437, LatinOneAndWindowsWesternTakeTheirOwnCharacters) {
+  const struct {
+    const char* name;
+    TextEncoding encoding;
+    std::string bytes;
+    std::string cp437;
+    long replaced;
+  } cases[] = {
+      {"latin1 letters", TextEncoding::Latin1, "Caf\xE9 \xFC\xF1 \xA3", "Caf\x82 \x81\xA4 \x9C", 0},
+      {"latin1 lacks the C1 range", TextEncoding::Latin1, "a\x80\x93z", "a??z", 2},
+      {"cp1252 letters as latin1", TextEncoding::Cp1252, "Caf\xE9", "Caf\x82", 0},
+      {"cp1252 quotes, dash, euro, bullet", TextEncoding::Cp1252, "\x93q\x94 \x97 \x80 \x95", "?q? ? ? ?", 5},
+      {"cp1252 florin and a hole", TextEncoding::Cp1252, "\x83\x81", "\x9F?", 1},
+      {"cp437 as it stands", TextEncoding::Cp437, "\xE9\x80", "\xE9\x80", 0},
+  };
+  for (const auto& c : cases) {
+    long replaced = 0;
+    EXPECT_EQ(ToCp437(c.bytes, c.encoding, &replaced), c.cp437) << c.name;
+    EXPECT_EQ(replaced, c.replaced) << c.name;
+  }
+}
+
+TEST(TakeUtf16, BothOrdersSurrogatesAndCutsAcrossPieces) {
+  const struct {
+    const char* name;
+    ByteOrder order;
+    std::string bytes;
+    std::string utf8;
+  } cases[] = {
+      {"little", ByteOrder::Little, std::string("H\0i\0\xE9\0", 6), "Hi\xC3\xA9"},
+      {"big", ByteOrder::Big, std::string("\0H\0i\x25\x00", 6), "Hi\xE2\x94\x80"},
+      {"pair", ByteOrder::Little, std::string("\x3D\xD8\x00\xDE", 4), "\xF0\x9F\x98\x80"},
+      {"lone low", ByteOrder::Little, std::string("\x00\xDCx\0", 4), "\xEF\xBF\xBDx"},
+      {"high without low", ByteOrder::Little, std::string("\x3D\xD8x\0", 4), "\xEF\xBF\xBDx"},
+      {"odd byte at the end", ByteOrder::Little, std::string("x\0y", 3), "x\xEF\xBF\xBD"},
+  };
+  for (const auto& c : cases) {
+    std::string whole = c.bytes;
+    EXPECT_EQ(TakeUtf16(whole, c.order, true), c.utf8) << c.name;
+    EXPECT_TRUE(whole.empty()) << c.name;
+    // A byte at a time: what is held back comes out with the next bytes.
+    std::string held, out;
+    for (char byte : c.bytes) {
+      held += byte;
+      out += TakeUtf16(held, c.order, false);
+    }
+    out += TakeUtf16(held, c.order, true);
+    EXPECT_EQ(out, c.utf8) << c.name << " a byte at a time";
+  }
+}
+
+TEST(Utf8ToCp437, ACharacterCutOffAtTheEndIsLeftOut) {
+  EXPECT_EQ(WholeUtf8Length("ab"), 2u);
+  EXPECT_EQ(WholeUtf8Length("a\xC3\xA9"), 3u);
+  EXPECT_EQ(WholeUtf8Length("a\xC3"), 1u);
+  EXPECT_EQ(WholeUtf8Length("a\xF0\x9F\x98"), 1u);
+  EXPECT_EQ(WholeUtf8Length("a\xF0\x9F\x98\x80"), 5u);
+  EXPECT_EQ(WholeUtf8Length("a\x80\x80"), 3u);  // not UTF-8: left as it is
+  EXPECT_EQ(WholeUtf8Length(""), 0u);
+}
+
 TEST(TextChoice, FromTheEnvironment) {
   const struct {
     const char* value;
-    TextChoice choice;
-  } cases[] = {{nullptr, TextChoice::Guess}, {"cp437", TextChoice::Cp437}, {"CP437", TextChoice::Cp437},
-               {"utf-8", TextChoice::Utf8},  {"UTF8", TextChoice::Utf8},   {"latin1", TextChoice::Guess},
-               {"", TextChoice::Guess}};
+    std::optional<TextEncoding> choice;
+  } cases[] = {{nullptr, std::nullopt},
+               {"cp437", TextEncoding::Cp437},
+               {"CP437", TextEncoding::Cp437},
+               {"utf-8", TextEncoding::Utf8},
+               {"UTF8", TextEncoding::Utf8},
+               {"latin1", TextEncoding::Latin1},
+               {"ISO-8859-1", TextEncoding::Latin1},
+               {"cp1252", TextEncoding::Cp1252},
+               {"Windows-1252", TextEncoding::Cp1252},
+               {"latin9", std::nullopt},
+               {"", std::nullopt}};
   for (const auto& c : cases) {
     if (c.value) {
       setenv("YARCHRN_TEXT", c.value, 1);

@@ -1,3 +1,4 @@
+// The byte-string operations and their fatal arguments.
 #include "platform/text.h"
 
 #include <gtest/gtest.h>

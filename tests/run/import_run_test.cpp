@@ -1,6 +1,9 @@
 // The built program with -F, run as a job is run from cron (no terminal), on
 // real files in a fresh directory: the news file it leaves, byte for byte.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <iterator>
@@ -97,11 +100,12 @@ class ImportRunTest : public TempDirTest {
   // Runs the program in the working directory, with these variables set
   // for it as well.
   ProgramResult Run(const std::vector<std::string>& args,
-                    std::vector<std::pair<std::string, std::string>> environment = {}) {
+                    std::vector<std::pair<std::string, std::string>> environment = {},
+                    std::optional<std::string> input = std::nullopt) {
     const std::string trap = Path("trap");
     // Any command interpreter the program might start leaves a mark.
     environment.insert(environment.end(), {{"COMSPEC", trap}, {"SHELL", trap}});
-    return RunProgram(YARCHRN_BINARY, args, {.directory = work(), .environment = environment});
+    return RunProgram(YARCHRN_BINARY, args, {.directory = work(), .input = input, .environment = environment});
   }
 
   ProgramResult RunImport(const std::vector<std::string>& more = {}) {
@@ -394,6 +398,61 @@ TEST_F(ImportRunTest, TextLostOnTheWayInIsToldOnStandardErrorAndTheNewsIsInstall
   EXPECT_NE(news.find("@X7ECaf\x82 ? Bar Gazette"), std::string::npos);
   EXPECT_NE(news.find("@X1FLine one ?" + std::string(64, ' ') + "@X19\xB3"), std::string::npos);
   EXPECT_EQ(news.substr(news.size() - kOldNews.size() - 1), kOldNews + "\x1A");
+}
+
+// A script's output as the text: the names of the descriptor the program
+// was started with, read from it.
+TEST_F(ImportRunTest, StreamsNamedByTheirDescriptorsGiveTheBlock) {
+  for (const std::string name : {"-", "/dev/stdin", "/dev/fd/0", "/proc/self/fd/0"}) {
+    SCOPED_TRACE(name);
+    Fresh();
+    fs::remove(work() / "news.txt");
+    Write(work() / "NEWS", kOldNews);
+    const ProgramResult result = Run({"-Cbbs.cfg", "-F" + name}, {}, kAsciiText);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(Masked(Read(work() / "NEWS")), ExpectedBlock(kLines) + kOldNews + "\x1A");
+    EXPECT_EQ(Left(), std::set<std::string>{"NEWS"});
+  }
+}
+
+// A FIFO named with -F, fed by another program, is read as a stream up to
+// its 500th line, without waiting for the writer to end; one nobody writes
+// to ends at once.
+TEST_F(ImportRunTest, AFifoIsReadAsAStreamUpToItsLastLine) {
+  ASSERT_EQ(mkfifo((work() / "feed").c_str(), 0600), 0);
+  std::string text = kAsciiText;
+  for (int j = 4; j <= 520; ++j) text += "more\r\n";
+  // Held open for writing (and so never ended) while the program reads.
+  const int writer = open((work() / "feed").c_str(), O_RDWR);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(write(writer, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  const ProgramResult fed = Run({"-Cbbs.cfg", "-Ffeed"});
+  close(writer);
+  EXPECT_EQ(fed.status, 0);
+  EXPECT_EQ(fed.err, "yarchrn: feed: the rest of the text after line 500 left out"
+                     " (a stream is read up to 500 lines or 4194304 bytes)\n");
+  const std::string news = Read(work() / "NEWS");
+  EXPECT_NE(news.find("@X1FWelcome to the new file areas."), std::string::npos);
+  EXPECT_EQ(news.find("@X1Fmore", news.rfind("@X1Fmore") - 1), news.rfind("@X1Fmore"));  // one per line
+
+  // Nobody writes: no wait, no line, nothing installed.
+  Write(work() / "NEWS", kOldNews);
+  const ProgramResult alone = Run({"-Cbbs.cfg", "-Ffeed"});
+  EXPECT_EQ(alone.status, 255);
+  EXPECT_EQ(alone.err, "yarchrn: Input past end of file while reading the text from feed: it holds no line (0 bytes read,"
+                       " none of them text)\n");
+  EXPECT_EQ(Read(work() / "NEWS"), kOldNews);
+}
+
+TEST_F(ImportRunTest, TheZeroDeviceEndsAtTheBoundWithNothingInstalled) {
+  Write(work() / "NEWS", kOldNews);
+  const ProgramResult result = Run({"-Cbbs.cfg", "-F/dev/zero"});
+  EXPECT_EQ(result.status, 255);
+  EXPECT_EQ(result.err, "yarchrn: Input past end of file while reading the text from /dev/zero: it holds no line"
+                        " (4194304 bytes read, none of them text)\n");
+  EXPECT_EQ(Read(work() / "NEWS"), kOldNews);
+  EXPECT_EQ(Left(), std::set<std::string>{"NEWS"});
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// FieldInput on the console model with scripted keys.
 #include "screen/field_input.h"
 
 #include <gtest/gtest.h>
@@ -56,8 +57,8 @@ TEST_F(FieldInputTest, KeysGiveTextAndScreen) {
       {"initial_text", Chars("\r"), 60, "abc", "abc", "abc   ", 15},
       {"initial_text_then_more", Chars("d\r"), 60, "abc", "abcd", "abcd  ", 16},
       {"initial_text_backspace", Chars("\b\r"), 60, "abc", "ab", "ab    ", 14},
-      {"glyphs_of_control_codes_kept", Chars("\x01\x06\x0e\x19\r"), 60, "", "\x01\x06\x0e\x19",
-       " \x01\x06\x0e\x19 ", 17},
+      {"glyphs_of_control_codes_kept", Chars("\x01\x06\x10\x19\r"), 60, "", "\x01\x06\x10\x19",
+       " \x01\x06\x10\x19 ", 17},
       {"ctrl_l_takes_no_position", Chars("a\x0c" "b\r"), 60, "", "ab", " ab   ", 15},
       {"ctrl_l_in_a_full_field", Chars("a\x0c\r"), 1, "", "a", " a    ", 13},
   };

@@ -1,3 +1,4 @@
+// GetKey: key texts to key codes, in typed order, and no endless wait.
 #include "screen/keys.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// ClearToColour, PrintAt, Frame and the usage screen on the console model.
 #include "screen/paint.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Starting a child (a program or a piece of the test's own code) and
+// collecting how it ended.
 #include "support/child_process.h"
 
 #include <fcntl.h>

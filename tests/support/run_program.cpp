@@ -1,3 +1,4 @@
+// A built program run as cron runs it, its outputs kept in files.
 #include "support/run_program.h"
 
 #include <fstream>

@@ -1,3 +1,4 @@
+// Mounting and unmounting small tmpfs file systems.
 #include "support/small_file_systems.h"
 
 #include <sys/mount.h>

@@ -1,3 +1,4 @@
+// Fresh temporary directories, removed with everything in them.
 #include "support/temp_dir.h"
 
 #include <sys/stat.h>

@@ -1,0 +1,27 @@
+// An output stream onto a descriptor, so a file of any size is written as
+// it is made.
+#pragma once
+#include <array>
+#include <streambuf>
+#include <string>
+
+namespace yarchrn {
+
+class FdOutput : public std::streambuf {
+ public:
+  explicit FdOutput(int fd);
+  // The system's message for the first write that failed; empty when none.
+  const std::string& Failure() const { return failure_; }
+
+ protected:
+  int_type overflow(int_type c) override;
+  int sync() override;
+
+ private:
+  bool Drain();
+  int fd_;
+  std::array<char, 65536> buffer_{};
+  std::string failure_;
+};
+
+}  // namespace yarchrn

@@ -1,0 +1,71 @@
+// yarchrn-news: the news file's blocks listed, kept to the last nights or
+// days, dropped one at a time and shown, with what goes out kept in an
+// archive.
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
+#include "news/news_commands.h"
+#include "news/news_error.h"
+#include "news/news_options.h"
+#include "platform/fatal.h"
+
+using namespace yarchrn;
+
+namespace {
+
+constexpr char kHelpText[] =
+    "Lists, keeps, drops and shows the blocks that yarchrn put in front of a\n"
+    "board's news file. NEWS is the news file, or -C FILE (--config FILE) names\n"
+    "the board's configuration, whose news-file line gives it.\n"
+    "\n"
+    "  list [--json]        one line per entry, newest (1) first\n"
+    "  keep N               the newest N entries (the older text counts as one)\n"
+    "  keep --days D        the blocks of the last D days, by the local date\n"
+    "  keep --bytes S       as many entries from the newest as fit in S bytes\n"
+    "  drop K               entry K out (drop 1 undoes the last install)\n"
+    "  show K               entry K's bytes to standard output\n"
+    "  feed                 an Atom feed of the blocks; --url URL where it is\n"
+    "                       published, --output FILE to write it in one step\n"
+    "  --archive FILE       with keep and drop: what goes out goes in front of FILE\n"
+    "\n"
+    "Exit status: 0 done (also when nothing was to be removed), 1 the news could\n"
+    "not be read or changed (it is unchanged), 2 a usage error.\n";
+constexpr char kVersion[] = "yarchrn-news 2.00 (Yarrowick Chronicle v2.00)\n";
+
+int Report(int status, const std::string& message) {
+  std::fprintf(stderr, "yarchrn-news: %s\n", message.c_str());
+  if (status == kUsage) std::fputs(kNewsUsage, stderr);
+  return status;
+}
+
+int PrintAndEnd(const std::string& text) {
+  if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) return kDone;
+  return Report(kNotChanged, std::string("cannot write to standard output: ") + std::strerror(errno));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A reader that quits (head, a pager) ends the listing with an error, not
+  // the program by a signal.
+  std::signal(SIGPIPE, SIG_IGN);
+  try {
+    const NewsOptions options = ParseNewsOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (options.command == NewsCommand::Help) return PrintAndEnd(std::string(kNewsUsage) + "\n" + kHelpText);
+    if (options.command == NewsCommand::Version) return PrintAndEnd(kVersion);
+    std::ios::sync_with_stdio(false);
+    RunNewsCommand(options, std::cout);
+    std::cout.flush();
+    if (!std::cout) return Report(kNotChanged, std::string("cannot write to standard output: ") + std::strerror(errno));
+    return kDone;
+  } catch (const NewsError& error) {
+    return Report(error.status, error.message);
+  } catch (const FatalError& error) {
+    return Report(kNotChanged, error.Report());
+  } catch (const std::bad_alloc&) {
+    return Report(kNotChanged, "out of memory; nothing was changed");
+  }
+}

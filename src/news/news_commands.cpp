@@ -1,0 +1,239 @@
+// list, keep, drop and show: each reads the entries it needs and, where it
+// changes the news file, replaces it through the news store.
+#include "news/news_commands.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <iomanip>
+#include <iostream>
+#include <sstream>
+
+#include "news/fd_output.h"
+#include "news/news_config.h"
+#include "news/news_feed.h"
+#include "news/news_error.h"
+#include "news/news_reader.h"
+#include "news/news_store.h"
+#include "news/shown_text.h"
+#include "platform/escape.h"
+#include "platform/file_copy.h"
+#include "platform/names.h"
+#include "platform/terminal_encoding.h"
+
+namespace yarchrn {
+
+namespace {
+
+// The news file the command works on: named on the command line, or by the
+// configuration.
+std::string NewsName(const NewsOptions& options) {
+  const bool fromConfig = options.newsFile.empty();
+  const std::string name = fromConfig ? NewsFileOfConfig(options.configFile) : options.newsFile;
+  if (name.find_first_of("*?") != std::string::npos) {
+    throw NewsError{fromConfig ? kNotChanged : kUsage,
+                    "the news file " + Escaped(name) + (fromConfig ? " (from " + Escaped(options.configFile) + ")" : "") +
+                        " holds a wildcard; name one file"};
+  }
+  return name;
+}
+
+// Days since 1970-01-01 of a civil date.
+long DaysOf(long year, long month, long day) {
+  year -= month <= 2;
+  const long era = (year >= 0 ? year : year - 399) / 400;
+  const long yearOfEra = year - era * 400;
+  const long dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  return era * 146097 + yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear - 719468;
+}
+
+// mm-dd-yyyy as the header holds it.
+long DaysOfHeaderDate(const Text& date) {
+  return DaysOf(std::stol(date.substr(6, 4)), std::stol(date.substr(0, 2)), std::stol(date.substr(3, 2)));
+}
+
+long Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return DaysOf(local.tm_year + 1900L, local.tm_mon + 1L, local.tm_mday);
+}
+
+std::string IsoDate(const Text& date) { return date.substr(6, 4) + "-" + date.substr(0, 2) + "-" + date.substr(3, 2); }
+
+const char* LayoutName(BlockLayout layout) { return layout == BlockLayout::Editor ? "editor" : "text file"; }
+
+std::string Plural(uint64_t count, const std::string& one) {
+  if (count == 1) return "1 " + one;
+  return std::to_string(count) + " " + (one.back() == 'y' ? one.substr(0, one.size() - 1) + "ies" : one + "s");
+}
+
+void ListLine(std::ostream& out, const NewsEntry& entry, bool utf8) {
+  std::ostringstream line;
+  line << std::setw(3) << entry.number << "  ";
+  if (entry.block) {
+    const BlockHeading& block = *entry.block;
+    line << block.date << ' ' << block.time << "  " << std::left << std::setw(9) << LayoutName(block.layout)
+         << std::right << std::setw(5) << block.lines << (block.lines == 1 ? " line " : " lines");
+  } else {
+    line << std::left << std::setw(38) << "older text" << std::right;
+  }
+  line << std::setw(11) << entry.length << (entry.length == 1 ? " byte " : " bytes");
+  if (entry.block) {
+    std::string title = CallerText(entry.block->title, utf8);
+    title.erase(title.find_last_not_of(' ') + 1);
+    if (!title.empty()) line << "  " << title;
+  }
+  out << line.str() << '\n';
+}
+
+std::string JsonObject(const NewsEntry& entry) {
+  std::ostringstream json;
+  json << "{\"number\": " << entry.number;
+  if (entry.block) {
+    const BlockHeading& block = *entry.block;
+    json << ", \"date\": " << JsonString(block.date) << ", \"isoDate\": " << JsonString(IsoDate(block.date))
+         << ", \"time\": " << JsonString(block.time) << ", \"layout\": " << JsonString(LayoutName(block.layout))
+         << ", \"board\": " << JsonString(CallerText(block.boardName, true))
+         << ", \"title\": " << JsonString(CallerText(block.title, true)) << ", \"lines\": " << block.lines;
+  } else {
+    json << ", \"layout\": \"older text\"";
+  }
+  json << ", \"offset\": " << entry.offset << ", \"bytes\": " << entry.length << "}";
+  return json.str();
+}
+
+void List(const NewsOptions& options, const std::string& name, std::ostream& out) {
+  const std::unique_ptr<OpenFile> news = OpenNews(name);
+  NewsReader reader(news->fd, static_cast<uint64_t>(news->info.st_size), news->shown);
+  const bool utf8 = TerminalIsUtf8();
+  bool first = true;
+  const auto put = [&](const NewsEntry& entry) {
+    if (options.json) {
+      out << (first ? "[\n  " : ",\n  ") << JsonObject(entry);
+    } else {
+      ListLine(out, entry, utf8);
+    }
+    first = false;
+  };
+  while (const std::optional<NewsEntry> block = reader.NextBlock()) put(*block);
+  if (const std::optional<NewsEntry> older = reader.OlderText()) put(*older);
+  if (options.json) out << (first ? "[]\n" : "\n]\n");
+}
+
+// Where keep cuts the news: nothing when all of it stays.
+std::optional<uint64_t> KeepCut(const NewsOptions& options, NewsReader& reader, bool* noBlocks) {
+  const uint64_t n = options.number;
+  uint64_t kept = 0;
+  const long today = options.keepBy == KeepBy::Days ? Today() : 0;
+  // The closing Ctrl-Z counts against --bytes.
+  const uint64_t budget = n - std::min<uint64_t>(n, reader.EndsWithCtrlZ() ? 1 : 0);
+  while (const std::optional<NewsEntry> block = reader.NextBlock()) {
+    switch (options.keepBy) {
+      case KeepBy::Count:
+        if (kept == n) return block->offset;
+        break;
+      case KeepBy::Days:
+        if (today - DaysOfHeaderDate(block->block->date) >= static_cast<long>(n)) return block->offset;
+        break;
+      case KeepBy::Bytes:
+        if (kept + block->length > budget) return block->offset;
+        break;
+    }
+    kept += options.keepBy == KeepBy::Bytes ? block->length : 1;
+  }
+  *noBlocks = reader.Offset() == 0;
+  const std::optional<NewsEntry> older = reader.OlderText();
+  if (!older || *noBlocks) return std::nullopt;
+  if (options.keepBy == KeepBy::Count && kept == n) return older->offset;
+  if (options.keepBy == KeepBy::Bytes && kept + older->length > budget) return older->offset;
+  return std::nullopt;
+}
+
+void Keep(const NewsOptions& options, const std::string& name) {
+  const NewsLock lock(name, options.archive);
+  const std::unique_ptr<OpenFile> news = lock.OpenNews();
+  NewsReader reader(news->fd, static_cast<uint64_t>(news->info.st_size), news->shown);
+  bool noBlocks = false;
+  const std::optional<uint64_t> cut = KeepCut(options, reader, &noBlocks);
+  if (noBlocks) std::cerr << "yarchrn-news: " << news->shown << " holds no block that yarchrn wrote; it was kept whole\n";
+  if (!cut) return;
+  RemoveFromNews(*news, Removal{*cut, reader.ContentEnd() - *cut}, reader.EndsWithCtrlZ(), options.archive);
+}
+
+// Entry K, read up to it.
+NewsEntry FindEntry(const NewsOptions& options, const OpenFile& news, NewsReader& reader) {
+  int entries = 0;
+  while (const std::optional<NewsEntry> block = reader.NextBlock()) {
+    if (static_cast<uint64_t>(block->number) == options.number) return *block;
+    entries = block->number;
+  }
+  if (entries == 0) {
+    throw NewsError{kNotChanged, news.shown + " holds no block that yarchrn wrote, so no entry " +
+                                     std::to_string(options.number) + " (yarchrn-news list shows it as older text)"};
+  }
+  const std::optional<NewsEntry> older = reader.OlderText();
+  if (older && static_cast<uint64_t>(older->number) == options.number) return *older;
+  if (older) entries = older->number;
+  throw NewsError{kNotChanged, news.shown + " has " + Plural(static_cast<uint64_t>(entries), "entry") + ", no entry " +
+                                   std::to_string(options.number) + " (yarchrn-news list shows them)"};
+}
+
+void Drop(const NewsOptions& options, const std::string& name) {
+  const NewsLock lock(name, options.archive);
+  const std::unique_ptr<OpenFile> news = lock.OpenNews();
+  NewsReader reader(news->fd, static_cast<uint64_t>(news->info.st_size), news->shown);
+  const NewsEntry entry = FindEntry(options, *news, reader);
+  RemoveFromNews(*news, Removal{entry.offset, entry.length}, reader.EndsWithCtrlZ(), options.archive);
+}
+
+void Show(const NewsOptions& options, const std::string& name, std::ostream& out) {
+  const std::unique_ptr<OpenFile> news = OpenNews(name);
+  NewsReader reader(news->fd, static_cast<uint64_t>(news->info.st_size), news->shown);
+  const NewsEntry entry = FindEntry(options, *news, reader);
+  out.flush();
+  if (const Problem problem =
+          CopyRange(news->fd, static_cast<off_t>(entry.offset), static_cast<off_t>(entry.length), STDOUT_FILENO);
+      !problem.Ok()) {
+    throw NewsError{kNotChanged, "cannot write entry " + std::to_string(entry.number) +
+                                     " to standard output: " + problem.message};
+  }
+}
+
+void Feed(const NewsOptions& options, const std::string& name, std::ostream& out) {
+  const std::unique_ptr<OpenFile> news = OpenNews(name);
+  NewsReader reader(news->fd, static_cast<uint64_t>(news->info.st_size), news->shown);
+  if (!options.output) return WriteNewsFeed(reader, news->fd, options.url, out);
+  WriteWholeFile(*options.output, *news, [&](int fd) {
+    FdOutput buffer(fd);
+    std::ostream file(&buffer);
+    WriteNewsFeed(reader, news->fd, options.url, file);
+    file.flush();
+    return buffer.Failure();
+  });
+}
+
+}  // namespace
+
+void RunNewsCommand(const NewsOptions& options, std::ostream& out) {
+  const std::string name = NewsName(options);
+  switch (options.command) {
+    case NewsCommand::List:
+      return List(options, name, out);
+    case NewsCommand::Keep:
+      return Keep(options, name);
+    case NewsCommand::Drop:
+      return Drop(options, name);
+    case NewsCommand::Show:
+      return Show(options, name, out);
+    case NewsCommand::Feed:
+      return Feed(options, name, out);
+    case NewsCommand::Help:
+    case NewsCommand::Version:
+      return;
+  }
+}
+
+}  // namespace yarchrn

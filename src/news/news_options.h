@@ -1,0 +1,39 @@
+// yarchrn-news's command line: a command, its number, the news file (or the
+// configuration that names it) and the archive.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace yarchrn {
+
+enum class NewsCommand { List, Keep, Drop, Show, Feed, Help, Version };
+
+// What keep keeps: a count of entries, the blocks of the last days, or the
+// entries that fit in a size.
+enum class KeepBy { Count, Days, Bytes };
+
+struct NewsOptions {
+  NewsCommand command = NewsCommand::Help;
+  KeepBy keepBy = KeepBy::Count;
+  uint64_t number = 0;  // N, D, S or K
+  bool json = false;
+  std::string newsFile;    // as given; empty when the configuration names it
+  std::string configFile;  // -C / --config
+  std::optional<std::string> archive;
+  std::optional<std::string> url;     // feed: where it is published
+  std::optional<std::string> output;  // feed: the file it goes to
+};
+
+inline constexpr char kNewsUsage[] =
+    "usage: yarchrn-news [-C FILE] list [--json] [NEWS]\n"
+    "       yarchrn-news [-C FILE] keep N | --days D | --bytes S [--archive FILE] [NEWS]\n"
+    "       yarchrn-news [-C FILE] drop K [--archive FILE] [NEWS]\n"
+    "       yarchrn-news [-C FILE] show K [NEWS]\n"
+    "       yarchrn-news [-C FILE] feed [--url URL] [--output FILE] [NEWS]\n";
+
+// The options, or what is wrong with them (throws NewsError with kUsage).
+NewsOptions ParseNewsOptions(const std::vector<std::string>& args);
+
+}  // namespace yarchrn

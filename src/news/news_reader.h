@@ -1,0 +1,57 @@
+// The entries of a news file from its start: its blocks, newest first, and
+// after the last of them the older text. Read only as far as they are
+// asked for, through a window of bounded size.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "output/block_reader.h"
+
+namespace yarchrn {
+
+struct NewsEntry {
+  int number = 0;    // 1 is the newest
+  uint64_t offset = 0;
+  uint64_t length = 0;
+  std::optional<BlockHeading> block;  // none for the older text
+};
+
+class NewsReader {
+ public:
+  // fd is open on a regular file of size bytes; shown names it in reports.
+  NewsReader(int fd, uint64_t size, std::string shown);
+
+  // The block where the last one ended; nothing where none is found whole,
+  // and from there on everything is the older text. Throws NewsError when
+  // the file cannot be read.
+  std::optional<NewsEntry> NextBlock();
+  // The older text, once NextBlock has given nothing: up to the file's last
+  // byte, or before it when that is a Ctrl-Z. Nothing when the blocks take
+  // the whole file.
+  std::optional<NewsEntry> OlderText() const;
+
+  // Where the next entry starts.
+  uint64_t Offset() const { return offset_; }
+  // The file's size without its closing Ctrl-Z.
+  uint64_t ContentEnd() const { return contentEnd_; }
+  bool EndsWithCtrlZ() const { return endsWithCtrlZ_; }
+  uint64_t BytesRead() const { return bytesRead_; }
+
+ private:
+  // More of the file after what the window holds; false at its end.
+  bool ReadMore();
+
+  int fd_;
+  uint64_t size_;
+  std::string shown_;
+  uint64_t contentEnd_ = 0;
+  bool endsWithCtrlZ_ = false;
+  uint64_t offset_ = 0;     // of the window's first byte
+  std::string window_;      // bytes from offset_ on
+  uint64_t bytesRead_ = 0;
+  int count_ = 0;
+  bool olderTextReached_ = false;
+};
+
+}  // namespace yarchrn

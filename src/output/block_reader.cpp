@@ -1,0 +1,305 @@
+// The reader walks the rows in the order the writers put them down. Fixed
+// pieces must stand exactly; the fields between them (date, time, name,
+// title, lines) are free, within the rules every writer kept: a field never
+// holds a line end or a Ctrl-Z, a row ends at the frame's right bar only
+// where the next row or the frame's bottom begins, and the text-file layout
+// pauses exactly where its pause rule says. Fills are taken as any run of
+// blanks, so rows that earlier versions filled to other widths (74-column
+// editor lines, fills counted in bytes) are found too.
+#include "output/block_reader.h"
+
+#include <algorithm>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+
+#include "output/block_rows.h"
+#include "platform/display_codes.h"
+
+namespace yarchrn {
+
+namespace {
+
+constexpr char kCarriageReturn = 13, kLineFeed = 10, kEndOfFile = 26;
+
+enum class Step { Ok, Short, No };
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool EndsField(char c) { return c == kCarriageReturn || c == kLineFeed || c == kEndOfFile; }
+
+// Whether the text-file layout's counted row (from 1) begins with a pause.
+bool PausesBefore(int row) {
+  const int first = kPauseEvery - kRowsBeforeText;
+  return row >= first && (row - first) % kPauseEvery == 0;
+}
+
+int Number(std::string_view digits) {
+  int value = 0;
+  for (const char c : digits) value = value * 10 + (c - '0');
+  return value;
+}
+
+// The columns a row's field fills, and where on the screen it starts.
+struct RowWidth {
+  long columns;
+  StartColumn start;
+};
+
+class Rows {
+ public:
+  explicit Rows(std::string_view bytes) : bytes_(bytes) {}
+
+  size_t At() const { return at_; }
+
+  // Whether literal stands here, without taking it.
+  Step Sees(std::string_view literal) const {
+    const size_t available = std::min(literal.size(), bytes_.size() - at_);
+    if (bytes_.compare(at_, available, literal.substr(0, available)) != 0) return Step::No;
+    return available < literal.size() ? Step::Short : Step::Ok;
+  }
+
+  // The first of the literals that stands here: Short when none does but
+  // one still could.
+  Step SeesAny(std::initializer_list<std::string_view> literals) const {
+    Step best = Step::No;
+    for (const std::string_view literal : literals) {
+      const Step step = Sees(literal);
+      if (step == Step::Ok) return step;
+      if (step == Step::Short) best = step;
+    }
+    return best;
+  }
+
+  Step Take(std::string_view literal) {
+    const Step step = Sees(literal);
+    if (step == Step::Ok) at_ += literal.size();
+    return step;
+  }
+
+  void TakeBlanks() {
+    while (at_ < bytes_.size() && bytes_[at_] == ' ') ++at_;
+  }
+
+  // One or more digits and points.
+  Step TakeVersion() {
+    const size_t from = at_;
+    while (at_ < bytes_.size() && (IsDigit(bytes_[at_]) || bytes_[at_] == '.')) ++at_;
+    if (at_ == bytes_.size()) return Step::Short;
+    return at_ > from ? Step::Ok : Step::No;
+  }
+
+  // As many characters as the pattern has: '9' a digit, '_' a blank or a
+  // digit, anything else itself.
+  Step TakePattern(std::string_view pattern, std::string_view* taken) {
+    for (size_t i = 0; i < pattern.size(); ++i) {
+      if (at_ + i >= bytes_.size()) return Step::Short;
+      const char c = bytes_[at_ + i];
+      const bool fits = pattern[i] == '9' ? IsDigit(c) : pattern[i] == '_' ? (c == ' ' || IsDigit(c)) : c == pattern[i];
+      if (!fits) return Step::No;
+    }
+    *taken = bytes_.substr(at_, pattern.size());
+    at_ += pattern.size();
+    return Step::Ok;
+  }
+
+  // A free field up to the first `end` after which `rest` goes on well;
+  // rest starts just after end and may take what it reads. The field never
+  // holds a line end or a Ctrl-Z. A row's field (its line and fill) is never
+  // wider than the row leaves it, and fills it exactly unless a version
+  // counted the fill in bytes: an end where the field fills the row is
+  // taken first, so a line that holds the frame's own bytes is not cut
+  // there. Only a title (typed with extended keys) may be wider.
+  Step TakeFieldUntil(std::string_view end, const std::function<Step(Rows&)>& rest, std::string_view* field,
+                      std::optional<RowWidth> row = std::nullopt, bool mayBeWider = false) {
+    if (row) {
+      const Step filling = Scan(end, rest, field, {.widest = row->columns, .exact = true, .start = row->start});
+      if (filling != Step::No) return filling;
+      const Step narrower = Scan(end, rest, field, {.widest = row->columns, .exact = false, .start = row->start});
+      if (narrower != Step::No || !mayBeWider) return narrower;
+    }
+    return Scan(end, rest, field, {});
+  }
+
+ private:
+  struct Width {
+    long widest = -1;  // none
+    bool exact = false;
+    StartColumn start = std::nullopt;
+  };
+
+  Step Scan(std::string_view end, const std::function<Step(Rows&)>& rest, std::string_view* field, Width rule) {
+    // The field's columns were its display codes to take none: never more
+    // than it takes, so a field past the widest is given up at once. Whole
+    // codes before `counted` are counted.
+    long fewest = 0;
+    size_t counted = at_;
+    for (size_t from = at_; from < bytes_.size(); ++from) {
+      if (EndsField(bytes_[from])) return Step::No;
+      while (counted < from) {
+        const DisplayCodeMatch code =
+            bytes_[counted] == '@' ? MatchDisplayCode(bytes_.substr(counted)) : DisplayCodeMatch{};
+        // A code that the end of the bytes cuts off may still take no column.
+        if (code.state == DisplayCodeMatch::State::Partial) return Step::Short;
+        const bool whole = code.state == DisplayCodeMatch::State::Whole;
+        if (whole && counted + code.length > from) break;
+        fewest += whole ? 0 : 1;
+        counted += whole ? code.length : 1;
+      }
+      if (rule.widest >= 0 && fewest + static_cast<long>(from - counted) > rule.widest) return Step::No;
+      if (bytes_[from] != end.front()) continue;
+      Rows after = *this;
+      after.at_ = from;
+      const Step ended = after.Take(end);
+      if (ended == Step::Short) return Step::Short;
+      if (ended == Step::No) continue;
+      const Step went = rest(after);
+      if (went == Step::Short) return Step::Short;
+      if (went == Step::No) continue;
+      const std::string_view found = bytes_.substr(at_, from - at_);
+      if (rule.widest >= 0) {
+        const long width = VisibleWidth(found, rule.start);
+        if (rule.exact ? width != rule.widest : width > rule.widest) continue;
+      }
+      *field = found;
+      *this = after;
+      return Step::Ok;
+    }
+    return Step::Short;
+  }
+
+  std::string_view bytes_;
+  size_t at_ = 0;
+};
+
+std::string_view WithoutFill(std::string_view field) {
+  const size_t last = field.find_last_not_of(' ');
+  return last == std::string_view::npos ? std::string_view() : field.substr(0, last + 1);
+}
+
+// The date must be one a clock could show, so that its age can be told.
+bool IsDate(std::string_view date) {
+  const int month = Number(date.substr(0, 2)), day = Number(date.substr(3, 2));
+  return month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}
+
+// The closing banner: the program's name and any version, then the fill.
+Step TakeBanner(Rows& rows) {
+  if (const Step step = rows.Take("@X08" + kBannerName); step != Step::Ok) return step;
+  if (const Step step = rows.TakeVersion(); step != Step::Ok) return step;
+  if (const Step step = rows.Take("@X0F"); step != Step::Ok) return step;
+  rows.TakeBlanks();
+  return Step::Ok;
+}
+
+// H1 to H4: "@CLS@", the frame, the row with the date, the name and the
+// time, the frame's bottom.
+Step TakeHeader(Rows& rows, BlockHeading* heading) {
+  for (const Text& piece : {kClearRow + "\r\n", kHeaderTop, kHeaderOpening}) {
+    if (const Step step = rows.Take(piece); step != Step::Ok) return step;
+  }
+  std::string_view date;
+  if (const Step step = rows.TakePattern("99-99-9999", &date); step != Step::Ok) return step;
+  if (!IsDate(date)) return Step::No;
+  rows.TakeBlanks();
+  if (const Step step = rows.Take(kNameLead); step != Step::Ok) return step;
+  std::string_view time;
+  const auto rest = [&time](Rows& after) {
+    after.TakeBlanks();
+    if (const Step step = after.Take(kTimeLead); step != Step::Ok) return step;
+    if (const Step step = after.TakePattern("_9:99", &time); step != Step::Ok) return step;
+    if (const Step step = after.Take(kHeaderClose); step != Step::Ok) return step;
+    return after.Take(kHeaderBottom);
+  };
+  std::string_view name;
+  if (const Step step = rows.TakeFieldUntil(kNameTail, rest, &name); step != Step::Ok) return step;
+  heading->date = Text(date);
+  heading->time = Text(time);
+  heading->boardName = Text(name);
+  return Step::Ok;
+}
+
+// E2 to E9: the title, the empty row, one to ten text rows, the bottom, the
+// banner, the line end and the pause.
+Step TakeEditorRows(Rows& rows, BlockHeading* heading) {
+  if (const Step step = rows.Take(kTitleLead); step != Step::Ok) return step;
+  std::string_view title;
+  const auto emptyRowNext = [](Rows& after) { return after.Sees(kEmptyFrameRow); };
+  // A title typed with extended keys may be wider than its row.
+  if (const Step step = rows.TakeFieldUntil(kRowEnd, emptyRowNext, &title, RowWidth{kTitleWidth, std::nullopt}, true); step != Step::Ok) {
+    return step;
+  }
+  rows.Take(kEmptyFrameRow);
+  const Text closing = kFrameBottom + kEditorFrameEnd;
+  const auto rowOrBottomNext = [&closing](Rows& after) { return after.SeesAny({kEditorRowLead, closing}); };
+  // Line 1 always stands in the frame; each row's end was found where the
+  // next row or the bottom begins.
+  for (Step lead = rows.Take(kEditorRowLead); lead != Step::No; lead = rows.Take(kEditorRowLead)) {
+    if (lead == Step::Short) return lead;
+    if (++heading->lines > kEditorLines) return Step::No;
+    std::string_view line;
+    if (const Step step = rows.TakeFieldUntil(kRowEnd, rowOrBottomNext, &line, RowWidth{kEditorRowWidth, kEditorTextColumn}); step != Step::Ok) {
+      return step;
+    }
+  }
+  if (heading->lines == 0) return Step::No;
+  if (const Step step = rows.Take(closing); step != Step::Ok) return step;
+  if (const Step step = TakeBanner(rows); step != Step::Ok) return step;
+  heading->title = Text(WithoutFill(title));
+  return rows.Take("\r\n" + kPause);
+}
+
+Step TakePauseBefore(Rows& rows, int row) { return PausesBefore(row) ? rows.Take(kPause) : Step::Ok; }
+
+// I2 to I6: one to 500 text rows, the bottom and the banner (each of them
+// counted for the pauses), the trailer.
+Step TakeTextFileRows(Rows& rows, BlockHeading* heading) {
+  const Text closing = kFrameBottom + kImportFrameEnd;
+  for (int row = 1;; ++row) {
+    if (const Step step = TakePauseBefore(rows, row); step != Step::Ok) return step;
+    if (row > 1) {
+      const Step bottom = rows.Take(closing);
+      if (bottom == Step::Ok) break;
+      if (bottom == Step::Short) return bottom;
+    }
+    if (row > kImportLines) return Step::No;
+    if (const Step step = rows.Take(kImportRowLead); step != Step::Ok) return step;
+    const Text nextPause = PausesBefore(row + 1) ? kPause : Text();
+    const Text nextRow = nextPause + kImportRowLead, nextBottom = nextPause + closing;
+    const auto rowOrBottomNext = [&](Rows& after) { return after.SeesAny({nextRow, nextBottom}); };
+    std::string_view line;
+    if (const Step step = rows.TakeFieldUntil(kRowEnd, rowOrBottomNext, &line, RowWidth{kImportRowWidth, kImportTextColumn}); step != Step::Ok) {
+      return step;
+    }
+    if (row == 1) heading->title = Text(WithoutFill(line));
+    heading->lines = row;
+  }
+  if (const Step step = TakePauseBefore(rows, heading->lines + 2); step != Step::Ok) return step;
+  if (const Step step = TakeBanner(rows); step != Step::Ok) return step;
+  return rows.Take(kImportTrailerRow + "\r\n" + kImportTrailer);
+}
+
+}  // namespace
+
+BlockMatch MatchBlock(std::string_view bytes) {
+  Rows rows(bytes);
+  BlockMatch match;
+  const auto decide = [&match, &rows](Step step) {
+    match.state = step == Step::Ok ? BlockMatch::State::Whole : step == Step::Short ? BlockMatch::State::Partial
+                                                                                     : BlockMatch::State::None;
+    if (step == Step::Ok) match.length = rows.At();
+    return match;
+  };
+  if (const Step step = TakeHeader(rows, &match.heading); step != Step::Ok) return decide(step);
+  if (const Step step = rows.Take(kFrameTop); step != Step::Ok) return decide(step);
+  const Step editor = rows.Sees(kTitleLead);
+  const Step textFile = rows.Sees(kImportRowLead);
+  if (editor == Step::Ok) return decide(TakeEditorRows(rows, &match.heading));
+  if (textFile == Step::Ok) {
+    match.heading.layout = BlockLayout::TextFile;
+    return decide(TakeTextFileRows(rows, &match.heading));
+  }
+  return decide(editor == Step::Short || textFile == Step::Short ? Step::Short : Step::No);
+}
+
+}  // namespace yarchrn

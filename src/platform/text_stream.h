@@ -1,0 +1,46 @@
+// A text that comes as a stream rather than a file: a script's output piped
+// in ("-", "/dev/stdin"), the shell's "<(cmd)" ("/dev/fd/N",
+// "/proc/self/fd/N"), a FIFO or a character device. Those names are the
+// kernel's own links to the descriptors the program was started with, so
+// they are recognised by their text and read from the descriptor itself. A
+// stream cannot be read twice (the UTF-8 guess reads the whole text first),
+// so it is read whole into a bounded buffer.
+#pragma once
+#include <optional>
+#include <string>
+
+#include "platform/text.h"
+
+namespace yarchrn {
+
+// The most bytes a stream gives the text: more than 500 lines hold in the
+// news, and far below the run's memory.
+constexpr size_t kStreamBytes = size_t{4} << 20;
+
+// A stream opened for reading, or why it cannot be.
+struct TextStream {
+  int fd = -1;
+  bool owned = false;    // opened here (a FIFO or a device named), closed when read
+  std::string refusal = {};  // when not empty: why the stream is not read
+};
+
+// The stream a name means: by its text, an inherited descriptor; a FIFO
+// or a character device by what it is, opened without waiting for a writer.
+// None when the name means neither (a file, or nothing at all). A terminal
+// is refused: the text is to be piped in.
+std::optional<TextStream> OpenTextStream(const std::string& name);
+
+// What a stream gave: its bytes up to its end, its first Ctrl-Z, the end of
+// its line maxLines (by the line rules: CR, LF, or either pair of them) or
+// kStreamBytes, whichever comes first.
+struct StreamText {
+  Text bytes;
+  bool rest = false;  // more followed that was not read
+  long bytesRead = 0;
+};
+
+// Reads the stream and closes it when it was opened here. Fatal with the
+// system's message when a read fails.
+StreamText ReadTextStream(const TextStream& stream, long maxLines);
+
+}  // namespace yarchrn

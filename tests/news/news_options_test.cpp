@@ -1,0 +1,92 @@
+// yarchrn-news's command lines: the command each gives, or why it is wrong.
+#include "news/news_options.h"
+
+#include <gtest/gtest.h>
+
+#include "news/news_error.h"
+
+namespace yarchrn {
+namespace {
+
+TEST(NewsOptions, CommandLinesGiveTheirCommandOrAUsageError) {
+  struct Case {
+    std::vector<std::string> args;
+    NewsCommand command;
+    KeepBy keepBy;
+    uint64_t number;
+    std::string news;
+    std::string config;
+    std::string archive;
+    bool json;
+  };
+  const Case cases[] = {
+      {{"list", "NEWS"}, NewsCommand::List, KeepBy::Count, 0, "NEWS", "", "", false},
+      {{"--json", "list", "NEWS"}, NewsCommand::List, KeepBy::Count, 0, "NEWS", "", "", true},
+      {{"-C", "bbs.cfg", "list"}, NewsCommand::List, KeepBy::Count, 0, "", "bbs.cfg", "", false},
+      {{"-Cbbs.cfg", "keep", "30"}, NewsCommand::Keep, KeepBy::Count, 30, "", "bbs.cfg", "", false},
+      {{"keep", "--config=b.cfg", "--days", "30", "--archive", "OLD"}, NewsCommand::Keep, KeepBy::Days, 30, "", "b.cfg",
+       "OLD", false},
+      {{"keep", "--bytes=65536", "NEWS", "--archive=OLD"}, NewsCommand::Keep, KeepBy::Bytes, 65536, "NEWS", "", "OLD",
+       false},
+      {{"drop", "1", "--", "-NEWS"}, NewsCommand::Drop, KeepBy::Count, 1, "-NEWS", "", "", false},
+      {{"show", "2", "NEWS"}, NewsCommand::Show, KeepBy::Count, 2, "NEWS", "", "", false},
+      {{"list", "NEWS", "--help"}, NewsCommand::Help, KeepBy::Count, 0, "", "", "", false},
+      {{"--version"}, NewsCommand::Version, KeepBy::Count, 0, "", "", "", false},
+      {{"feed", "--url", "https://bbs.example.org/n.xml", "--output=n.xml", "NEWS"}, NewsCommand::Feed, KeepBy::Count, 0,
+       "NEWS", "", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const NewsOptions options = ParseNewsOptions(c.args);
+    EXPECT_EQ(options.command, c.command);
+    EXPECT_EQ(options.keepBy, c.keepBy);
+    EXPECT_EQ(options.number, c.number);
+    EXPECT_EQ(options.newsFile, c.news);
+    EXPECT_EQ(options.configFile, c.config);
+    EXPECT_EQ(options.archive.value_or(""), c.archive);
+    EXPECT_EQ(options.json, c.json);
+  }
+}
+
+TEST(NewsOptions, WrongCommandLinesAreUsageErrorsThatSayWhy) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string says;
+  };
+  const Case cases[] = {
+      {{}, "no command given"},
+      {{"purge", "NEWS"}, "unknown command \"purge\""},
+      {{"list", "--all", "NEWS"}, "unknown option --all"},
+      {{"keep", "NEWS"}, "keep's number must be a whole number, not \"NEWS\""},
+      {{"keep"}, "keep needs a number"},
+      {{"keep", "0", "NEWS"}, "keep's number must be from 1 to"},
+      {{"keep", "-5", "NEWS"}, "unknown option -5"},
+      {{"drop", "99999999999999999999999", "NEWS"}, "drop's number must be from 1 to"},
+      {{"keep", "--days", "0", "NEWS"}, "--days must be from 1 to 1000000, not 0"},
+      {{"keep", "--days", "3", "--bytes", "9", "NEWS"}, "keep takes one of N, --days and --bytes"},
+      {{"list", "--days", "3", "NEWS"}, "--days and --bytes go with keep only"},
+      {{"show", "1", "--archive", "OLD", "NEWS"}, "--archive goes with keep and drop only"},
+      {{"keep", "3", "--json", "NEWS"}, "--json goes with list only"},
+      {{"list", "NEWS", "MORE"}, "too many words: \"MORE\""},
+      {{"-C", "bbs.cfg", "list", "NEWS"}, "give the news file or -C, not both"},
+      {{"list"}, "no news file given"},
+      {{"list", "-C"}, "-C needs a value"},
+      {{"list", "--archive=", "NEWS"}, "--archive needs a file name"},
+      {{"feed", "--url", "bbs.example.org", "NEWS"}, "--url needs a URL with a host name"},
+      {{"feed", "--url", "https://bbs example/", "NEWS"}, "--url needs a URL with a host name"},
+      {{"list", "--output", "x", "NEWS"}, "--url and --output go with feed only"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    try {
+      ParseNewsOptions(c.args);
+      ADD_FAILURE() << "taken";
+    } catch (const NewsError& error) {
+      EXPECT_EQ(error.status, kUsage);
+      EXPECT_EQ(error.message.rfind(c.says, 0), 0u) << error.message;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace yarchrn
