@@ -335,5 +335,20 @@ TEST(EditorKeysSession, EachKeyAsTheSysopExpects) {
   }
 }
 
+// With standard output redirected nothing is drawn and the terminal keeps
+// its line discipline, which makes Enter a line feed: that is Enter then,
+// as in keys from a file, and the typed news is saved.
+TEST(EditorKeysSession, OutputRedirectedTakesEnterAsTheTerminalSendsIt) {
+  const fs::path dir = Board();
+  PtySession session("/bin/sh", {.args = {"-c", "exec \"$0\" -CBBS.CFG >out", YARCHRN_BINARY}, .cwd = dir});
+  session.Send("T\rhello\r\x1bs\r");
+  const auto status = session.WaitForExit();
+  ASSERT_TRUE(status && WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_NE(ReadFile(dir / "NEWS").find("hello"), std::string::npos);
+  EXPECT_EQ(ReadFile(dir / "out"), "");
+  fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace yarchrn
