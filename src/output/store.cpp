@@ -270,7 +270,7 @@ void StoreNewsBlock(Platform& platform, RunState& run, BlockVariant variant) {
   {
     const FatalStep writing("while writing the new block to " + kNewBlock, ShownPath(kNewBlock));
     ShowBeforeStep();
-    block.Reset(platform.files.OpenFreshOutput(kNewBlock, kChannel));
+    block = platform.files.OpenFreshOutput(kNewBlock, kChannel);
     if (import) {
       WriteImportBlock(platform, run, kChannel);
     } else {

@@ -197,7 +197,7 @@ void Files::OpenInput(const Text& name, long channel) {
   Attach(channel, fd, false);
 }
 
-int Files::OpenFreshOutput(const Text& name, long channel) {
+FileHandle Files::OpenFreshOutput(const Text& name, long channel) {
   const std::string path = FreeChannelPath(channel, name, "OpenOutput");
   const int fd = CreateFreshFile(AT_FDCWD, path, AbsolutePath(path), "OpenOutput");
   const int kept = fcntl(fd, F_DUPFD_CLOEXEC, 0);
@@ -207,7 +207,7 @@ int Files::OpenFreshOutput(const Text& name, long channel) {
     Fatal(ErrorMessage(error, true), "OpenOutput");
   }
   Attach(channel, fd, true);
-  return kept;
+  return FileHandle(kept);
 }
 
 void Files::OpenText(Text text, long channel) {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/cp437.h"
+#include "platform/file_handle.h"
 #include "platform/problem.h"
 #include "platform/text.h"
 
@@ -33,9 +34,9 @@ class Files {
   // input channel.
   void OpenText(Text text, long channel);
   // A temporary of the run's own, created fresh (CreateFreshFile). Returns
-  // a second descriptor of the file, which the caller closes: the run reads
+  // a second descriptor of the file, closed with the handle: the run reads
   // it back through that, never through the name.
-  int OpenFreshOutput(const Text& name, long channel);
+  FileHandle OpenFreshOutput(const Text& name, long channel);
   // A line ends at CR, at LF, or at either pair of them (CR LF, LF CR),
   // so DOS, Linux and old Mac files all read line by line.
   Text ReadLine(long channel);

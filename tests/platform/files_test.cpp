@@ -280,7 +280,7 @@ TEST_F(FilesTest, OpenFailures) {
                 if (c.input) {
                   files_.OpenInput(c.name, 1);
                 } else {
-                  close(files_.OpenFreshOutput(c.name, 1));
+                  files_.OpenFreshOutput(c.name, 1);
                 }
               }),
               c.fatal)
