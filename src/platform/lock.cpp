@@ -65,6 +65,10 @@ int TryPlace(const LockPlace& place, const LockRules& rules) {
                    : "cannot be opened for writing (a link or a directory under its name?)");
     }
     struct stat info{};
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 0) {
+      close(fd);  // its holder removed it between our open and now: start over
+      continue;
+    }
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1) {
       giveUp("Path/File access error", "is not a plain file of one name: remove it when no run is going on");
     }
