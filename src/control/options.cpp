@@ -61,6 +61,10 @@ Options ScanOptions(const std::array<Text, 6>& argWords, const std::vector<Text>
       ignore("no option letter after \"-\"");
       continue;
     }
+    if (word[1] == '-') {
+      ignore("--help and --version are taken as the first word only");
+      continue;
+    }
     const char letter = UpperCase(word[1]);
     std::optional<Text>* slot = ValueSlot(options, letter);
     if (slot == nullptr && letter != 'D') {

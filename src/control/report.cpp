@@ -4,6 +4,22 @@
 #include "platform/cp437.h"
 
 namespace yarchrn {
+namespace {
+
+// The report broken at blanks, so that no word is split at the screen's
+// edge; a word longer than a row is broken where the row ends.
+void PrintWrapped(Console& console, Text text) {
+  while (text.size() > static_cast<size_t>(Console::kColumns)) {
+    size_t cut = text.rfind(' ', Console::kColumns);
+    if (cut == Text::npos || cut == 0) cut = Console::kColumns;
+    console.PrintText(text.substr(0, cut));
+    console.NewLine();
+    text.erase(0, text[cut] == ' ' ? cut + 1 : cut);
+  }
+  console.PrintText(text);
+}
+
+}  // namespace
 
 int ReportFatal(Platform& platform, const FatalError& error, bool interactive) {
   Console& console = platform.console;
@@ -14,7 +30,7 @@ int ReportFatal(Platform& platform, const FatalError& error, bool interactive) {
   // The report is UTF-8 with its names escaped; the screen shows code page
   // 437, so a name's letters appear as typed rather than as their bytes.
   long unshown = 0;
-  console.PrintText(Utf8ToCp437(error.Report(), &unshown));
+  PrintWrapped(console, Utf8ToCp437(error.Report(), &unshown));
   console.NewLine();
   platform.files.CloseAll();
   if (interactive) {

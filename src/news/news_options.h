@@ -28,7 +28,8 @@ struct NewsOptions {
 
 inline constexpr char kNewsUsage[] =
     "usage: yarchrn-news [-C FILE] list [--json] [NEWS]\n"
-    "       yarchrn-news [-C FILE] keep N | --days D | --bytes S [--archive FILE] [NEWS]\n"
+    "       yarchrn-news [-C FILE] keep N | --days D | --bytes S\n"
+    "                              [--archive FILE] [NEWS]\n"
     "       yarchrn-news [-C FILE] drop K [--archive FILE] [NEWS]\n"
     "       yarchrn-news [-C FILE] show K [NEWS]\n"
     "       yarchrn-news [-C FILE] feed [--url URL] [--output FILE] [NEWS]\n";

@@ -127,7 +127,10 @@ class InputKeyboard : public Keyboard {
   int fd_;
   bool tty_;
   int escapeDelay_;
-  KeyDecoder decoder_{TerminalIsUtf8(), !tty_};
+  // A line feed is Enter unless the terminal is in raw mode, where Enter
+  // sends CR: keys from a file, and a terminal left to its line discipline
+  // (standard output redirected), which turns Enter into a line feed.
+  KeyDecoder decoder_{TerminalIsUtf8(), !tty_ || !terminal_.Active()};
   std::deque<Key> keys_;
   bool ended_ = false;
   long long lastInput_ = 0;

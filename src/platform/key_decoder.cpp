@@ -61,6 +61,15 @@ char KeypadChar(char final) {
   }
 }
 
+// A control character that the screens act on instead of storing its glyph:
+// Enter, Tab, Backspace, Esc, Ctrl+L, and Ctrl+C, which quits a pause when
+// keys come from a pipe.
+bool ActsAsKey(unsigned char byte) {
+  const Key key = Key::Character(byte);
+  return key == kKeyEnter || key == kKeyTab || key == kKeyBackspace || key == kKeyEsc || key == kKeyRedraw ||
+         byte == 3;
+}
+
 // A typed character beyond ASCII: its code page 437 byte, or the refusal.
 Key TypedCharacter(char32_t codePoint) {
   const std::optional<uint8_t> code = UnicodeToCp437(codePoint);
@@ -130,8 +139,11 @@ void KeyDecoder::Plain(unsigned char byte, std::vector<Key>& keys) {
     case 127: keys.push_back(kKeyBackspace); return;
     default: break;
   }
-  // Beyond ASCII only UTF-8 says which character a byte is.
-  keys.push_back(byte < 0x80 ? Key::Character(byte) : kRefusedCharacter);
+  // Beyond ASCII only UTF-8 says which character a byte is. A control
+  // character types its glyph (Ctrl+A is the smiling face), which a terminal
+  // that is not UTF-8 shows as "?": there only the control keys pass.
+  const bool shown = byte < 0x80 && (utf8_ || byte >= 0x20 || ActsAsKey(byte));
+  keys.push_back(shown ? Key::Character(byte) : kRefusedCharacter);
 }
 
 size_t KeyDecoder::DecodeEscape(std::string_view in, std::vector<Key>& keys) {

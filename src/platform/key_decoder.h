@@ -17,7 +17,8 @@ namespace yarchrn {
 class KeyDecoder {
  public:
   // utf8: bytes above 127 are UTF-8 (else each is refused: a terminal that
-  // is not UTF-8 is taken as ASCII, and shows nothing beyond it as typed).
+  // is not UTF-8 is taken as ASCII, and shows nothing beyond it as typed;
+  // so is a control character that would store a glyph, Ctrl+A for one).
   // lineFeedIsEnter: a line feed is Enter, and CR LF one Enter, as in keys
   // redirected from a file; from a terminal, whose Enter sends CR, a line
   // feed is Ctrl+J, the character 10.

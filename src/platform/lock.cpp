@@ -68,7 +68,7 @@ int TryPlace(const LockPlace& place, const LockRules& rules) {
     }
     struct stat info{};
     if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 0) {
-      close(fd);  // a holder removed it between our open and now
+      close(fd);  // its holder removed it between our open and now: start over
       continue;
     }
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1) {

@@ -2,6 +2,8 @@
 // the reasons for a file that was not found.
 #include "screen/usage.h"
 
+#include <sys/stat.h>
+
 #include <string_view>
 
 #include "platform/fatal.h"
@@ -53,6 +55,12 @@ std::string MissingFileReason(const std::string& what, const Text& name) {
   const std::string quoted = what + " \"" + name + "\"";
   if (TrimBlanks(name).empty()) return "no " + what + " named";
   if (const std::string hint = DriveHint(name); !hint.empty()) return quoted + " not found (" + hint + ")";
+  // A directory under the name exists, but is no file to read.
+  struct stat found{};
+  if (const std::optional<std::string> path = ResolveName(name); path && stat(path->c_str(), &found) == 0 &&
+                                                                 S_ISDIR(found.st_mode)) {
+    return quoted + " is a directory, not a file (" + ShownPath(name) + ")";
+  }
   return quoted + " not found (looked for " + ShownPath(name) + ")";
 }
 

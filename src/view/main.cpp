@@ -53,7 +53,18 @@ constexpr char kHelpText[] =
     "Shows a PCBoard display file (the news file above all) as a caller sees it.\n"
     "At a terminal: Enter goes on at a pause, Q or Esc quits. To a pipe or file:\n"
     "the rows as UTF-8 text with ANSI colours; with --html, a web page.\n"
-    "With --to FORMAT, the file in another board's codes; --from reads one.\n";
+    "With --to FORMAT, the file in another board's codes; --from reads one.\n"
+    "\n"
+    "  --board NAME         the board's name, for @BOARDNAME@\n"
+    "  --user NAME          the caller's name, for @USER@ (and @FIRST@)\n"
+    "  --set MACRO=VALUE    any information macro's value; may be given again\n"
+    "  --page-length N      rows between the automatic pauses (23; 0 for none)\n"
+    "  --raw                the macros as written; @X, @CLS@ and @MORE@ still act\n"
+    "  --html               a web page of the display, to standard output\n"
+    "  --to FORMAT          the file in another board's codes, to standard output\n"
+    "  --output FILE        with --to: to FILE instead, in one step\n"
+    "  --keep-macros        with --to: information macros in the target's own form\n"
+    "  --from FORMAT        read the file as that board's (else by its extension)\n";
 
 int WriteError(int error, const std::string& message = "write error") {
   std::fprintf(stderr, "yarchrn-view: cannot write to standard output: %s\n",

@@ -30,8 +30,9 @@ struct ViewOptions {
 };
 
 inline constexpr char kViewUsage[] =
-    "usage: yarchrn-view [--html | --to FORMAT [--keep-macros] [--output FILE]] [--from FORMAT] [--raw]\n"
-    "                    [--page-length N] [--board NAME] [--user NAME] [--set MACRO=VALUE]... FILE\n";
+    "usage: yarchrn-view [--html | --to FORMAT [--keep-macros] [--output FILE]]\n"
+    "                    [--from FORMAT] [--raw] [--page-length N] [--board NAME]\n"
+    "                    [--user NAME] [--set MACRO=VALUE]... FILE\n";
 
 // The options, or the message that says what is wrong with them (one line,
 // without the program's name).

@@ -86,7 +86,8 @@ TEST(ScanOptions, EveryWordWithoutEffectIsNamedOnceWithWhy) {
        "yarchrn: word 2 \"-N\" ignored: no name directly after -N (write it without a blank: -Nnews)\n"
        "yarchrn: word 3 \"news\" ignored: not an option (options start with \"-\")\n"},
       {"-Cbbs.cfg -X", "yarchrn: word 2 \"-X\" ignored: no option -X (yarchrn --help lists them)\n"},
-      {"-Cbbs.cfg --help", "yarchrn: word 2 \"--help\" ignored: no option -- (yarchrn --help lists them)\n"},
+      {"-Cbbs.cfg --help",
+       "yarchrn: word 2 \"--help\" ignored: --help and --version are taken as the first word only\n"},
       {"-Cbbs.cfg - news.txt",
        "yarchrn: word 2 \"-\" ignored: no option letter after \"-\"\n"
        "yarchrn: word 3 \"news.txt\" ignored: not an option (options start with \"-\")\n"},

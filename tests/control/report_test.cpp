@@ -54,5 +54,35 @@ TEST(ReportTest, ANameOnTheScreenShowsItsControlBytesEscaped) {
   EXPECT_EQ(console.BeepCount(), 0);
 }
 
+// A report longer than a row breaks at a blank, never inside a word; a
+// word longer than a row breaks where the row ends.
+TEST(ReportTest, ALongReportBreaksBetweenWords) {
+  const struct {
+    std::string path;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"/srv/bbs/gen/NEWS",
+       {"Path/File access error while checking that the news file /srv/bbs/gen/NEWS can", "be written"}},
+      {"/" + std::string(90, 'x'),
+       {"Path/File access error while checking that the news file",
+        "/" + std::string(79, 'x'), std::string(11, 'x') + " can be written"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    Console console;
+    ScriptedKeyboard keyboard;
+    FixedClock clock("01-02-2026", "03:04:05");
+    Files files;
+    Platform platform{console, keyboard, clock, files};
+    const FatalError error("Path/File access error", "CheckStorePlaces",
+                           {"", "while checking that the news file " + c.path + " can be written"});
+    EXPECT_EQ(ReportFatal(platform, error, false), 255);
+    for (size_t i = 0; i < c.rows.size(); ++i) {
+      const std::string row = console.RowText(static_cast<int>(i) + 2);
+      EXPECT_EQ(row.substr(0, row.find_last_not_of(' ') + 1), c.rows[i]) << i;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace yarchrn

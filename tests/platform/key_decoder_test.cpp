@@ -200,6 +200,12 @@ TEST(KeyDecoder, BytesBeyondAsciiAreRefusedWhenTheLocaleIsNotUtf8) {
   EXPECT_EQ(decoder.Feed("\xe9\x80z\xc3\xa0\x1b[A"),
             (std::vector<Key>{kRefusedCharacter, kRefusedCharacter, Char('z'), kRefusedCharacter, kRefusedCharacter,
                                Key::Extended(kUp)}));
+  // The control characters that store a glyph (Ctrl+A a smiling face, which
+  // such a terminal shows as "?") are refused; those that act as keys pass.
+  EXPECT_EQ(decoder.Feed("\x01\x0e\x19\x03\x08\x09\x0c\x0d"),
+            (std::vector<Key>{kRefusedCharacter, kRefusedCharacter, kRefusedCharacter, Char('\x03'), kKeyBackspace,
+                               kKeyTab, kKeyRedraw, kKeyEnter}));
+  EXPECT_EQ(KeyDecoder(true).Feed("\x01\x0e"), (Chars("\x01\x0e")));
 }
 
 TEST(KeyDecoder, EscapeDelayFromTheEnvironment) {

@@ -294,6 +294,8 @@ TEST(EditorKeysSession, EachKeyAsTheSysopExpects) {
       {"Ctrl+L under the note is no refused key", {}, {Pressed('\x0c')}, Typed("T\rok"), 10, 5, 0, TextRow("ok")},
       {"LANG=C: UTF-8 bytes are refused", {"LC_ALL=", "LC_CTYPE=", "LANG=C"}, {},
        Join({Typed("T\rCaf"), {Refused('\xC3'), Refused('\xA9')}, Typed("e")}), 10, 7, 2, TextRow("Cafe")},
+      {"LANG=C: Ctrl+A, whose glyph would show as \"?\", is refused", {"LC_ALL=", "LC_CTYPE=", "LANG=C"}, {},
+       Join({Typed("T\ra"), {Refused('\x01')}, Typed("b")}), 10, 5, 1, TextRow("ab")},
       {"a UTF-8 locale that is not installed", {"LC_ALL=", "LC_CTYPE=", "LANG=xx_YY.UTF-8"}, {},
        Join({Typed("T\rCaf"), {{"\xC3\xA9", Char('\x82')}}}), 10, 7, 0, TextRow("Caf\x82")},
   };
@@ -331,6 +333,21 @@ TEST(EditorKeysSession, EachKeyAsTheSysopExpects) {
     }
     fs::remove_all(dir);
   }
+}
+
+// With standard output redirected nothing is drawn and the terminal keeps
+// its line discipline, which makes Enter a line feed: that is Enter then,
+// as in keys from a file, and the typed news is saved.
+TEST(EditorKeysSession, OutputRedirectedTakesEnterAsTheTerminalSendsIt) {
+  const fs::path dir = Board();
+  PtySession session("/bin/sh", {.args = {"-c", "exec \"$0\" -CBBS.CFG >out", YARCHRN_BINARY}, .cwd = dir});
+  session.Send("T\rhello\r\x1bs\r");
+  const auto status = session.WaitForExit();
+  ASSERT_TRUE(status && WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_NE(ReadFile(dir / "NEWS").find("hello"), std::string::npos);
+  EXPECT_EQ(ReadFile(dir / "out"), "");
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -79,10 +79,11 @@ TEST(FatalReport, AtATerminalNamesTheFileAndTheStep) {
   ASSERT_TRUE(session.WaitForText("Hit any key to return to system"));
   const std::string line = "Input past end of file while reading the configuration file " + (dir / "bbs.cfg").string();
   std::string shown;
-  // The line is longer than a row: the rows are read as one text.
+  // The line is longer than a row and breaks between words: the rows are
+  // read as one text, a blank where each row ends.
   for (int row = 1; row <= session.Rows(); ++row) {
     const std::string text = session.RowText(row);
-    shown += text + std::string(text.size() < 80 ? 80 - text.size() : 0, ' ');
+    shown += text.substr(0, text.find_last_not_of(' ') + 1) + " ";
   }
   EXPECT_NE(shown.find(line), std::string::npos) << shown;
   session.Send("x");

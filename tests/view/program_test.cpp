@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,14 @@ TEST_F(ViewProgram, HelpAndVersionGoToStandardOutput) {
   const ProgramResult help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind(kViewUsage, 0), 0u) << help.out;
+  // It reads in an 80-column terminal without a line wrapping.
+  std::istringstream lines(help.out);
+  for (std::string line; std::getline(lines, line);) EXPECT_LT(line.size(), 80u) << line;
+  // Every option of the usage line is told, one line each.
+  for (const char* option : {"--board", "--user", "--set", "--page-length", "--raw", "--html", "--to", "--output",
+                             "--keep-macros", "--from"}) {
+    EXPECT_NE(help.out.find(std::string("\n  ") + option + " "), std::string::npos) << option;
+  }
   EXPECT_EQ(help.err, "");
   const ProgramResult version = Run({"--version"});
   EXPECT_EQ(version.status, 0);
