@@ -1,0 +1,34 @@
+// Throw-away users for tests that run as root: the board's own user, a
+// member of the board's group, and a stranger, made once for a test process
+// (useradd, names of its own) and removed when it ends.
+#pragma once
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace yarchrn {
+
+struct User {
+  std::string name;
+  uid_t uid = 0;
+  gid_t gid = 0;
+};
+
+class Users {
+ public:
+  // Null when not root, or when useradd could not make them.
+  static Users* Get();
+  User board, member, stranger;
+};
+
+// The command a child goes through to run as the user (setpriv, with the
+// user's own groups).
+std::vector<std::string> As(const User& user);
+
+// Gives a path (not what a link names) to the user and the user's group;
+// throws std::runtime_error when it cannot.
+void Own(const std::filesystem::path& path, const User& user);
+
+}  // namespace yarchrn
