@@ -48,6 +48,84 @@ ssize_t ReadBlock(int fd, std::vector<char>& buffer, Problem* problem) {
   return n;
 }
 
+// The one loop that moves bytes from one file to another: the kernel
+// copies them while it can (copy_file_range), else they are read and
+// written. Where the caller has looked at the bytes already (data), what the
+// kernel does not copy is written from there instead of being read again.
+class Mover {
+ public:
+  static constexpr off64_t kToEnd = -1;
+  // From at *offset (at its own position, which moves on, when offset is
+  // null), length bytes or, with kToEnd, to its end.
+  struct Piece {
+    int from;
+    off64_t* offset = nullptr;
+    off64_t length = kToEnd;
+    const char* data = nullptr;  // the same bytes, as the caller read them
+  };
+
+  Mover(int to, bool writeback) : to_(to), writeback_(writeback) {}
+
+  // A source that ends before length bytes is a read error, unless data
+  // holds the rest.
+  Problem Move(const Piece& piece) {
+    const bool toEnd = piece.length == kToEnd;
+    off64_t moved = 0;
+    bool kernel = kernelCopies_;
+    for (bool first = true; toEnd || moved < piece.length; first = false) {
+      if (toEnd) ShowWhileWorking();
+      const size_t size = toEnd ? kBlock : static_cast<size_t>(std::min<off64_t>(piece.length - moved, kBlock));
+      ssize_t n = 0;
+      if (kernel) {
+        n = copy_file_range(piece.from, piece.offset, to_, nullptr, size, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && !KernelCannotCopy(errno)) return FailedWriting();
+        if (n < 0) kernelCopies_ = false;
+        // Some files (in /proc, say) tell the kernel they are empty: they are
+        // read instead.
+        if (n < 0 || (n == 0 && first && toEnd)) {
+          kernel = false;
+          continue;
+        }
+      } else if (piece.data != nullptr) {
+        const size_t rest = static_cast<size_t>(piece.length - moved);
+        if (!WriteAll(to_, piece.data + moved, rest)) return FailedWriting();
+        Written(rest);
+        return {};
+      } else {
+        buffer_.resize(kBlock);
+        n = piece.offset ? ReadBytesAt(piece.from, buffer_.data(), size, *piece.offset)
+                         : ReadBytes(piece.from, buffer_.data(), size);
+        if (n < 0) return SystemProblem(errno, false);
+        if (n > 0 && !WriteAll(to_, buffer_.data(), static_cast<size_t>(n))) return FailedWriting();
+        if (piece.offset) *piece.offset += n;
+      }
+      if (n == 0) {
+        if (toEnd) return {};
+        if (piece.data == nullptr) return SystemProblem(EIO, false);  // shorter than it was
+        kernel = false;  // shrunk since it was scanned: the rest as it was scanned
+        continue;
+      }
+      Written(static_cast<size_t>(n));
+      moved += n;
+    }
+    return {};
+  }
+
+  // Bytes written to the destination without the mover.
+  void Written(size_t size) {
+    if (writeback_) StartWriteback(to_, written_, static_cast<off64_t>(size));
+    written_ += static_cast<off64_t>(size);
+  }
+
+ private:
+  int to_;
+  bool writeback_;
+  bool kernelCopies_ = true;
+  off64_t written_ = 0;
+  std::vector<char> buffer_;  // only where the kernel cannot copy
+};
+
 // A mapped window whose file shrank under it, or whose disk could not
 // deliver a page, raises SIGBUS while it is scanned; the scan then ends as a
 // failed read does, instead of the run.
@@ -82,7 +160,7 @@ size_t FindMark(const char* data, size_t size) {
 // stays at one window however large the news grows.
 class Join {
  public:
-  Join(int to, bool writeback) : to_(to), writeback_(writeback) {}
+  Join(int to, bool writeback) : to_(to), mover_(to, writeback) {}
 
   Problem Add(int from) {
     struct stat info{};
@@ -130,42 +208,20 @@ class Join {
       const void* mark = std::memchr(buffer_.data(), kCtrlZ, static_cast<size_t>(n));
       const size_t keep = mark ? static_cast<size_t>(static_cast<const char*>(mark) - buffer_.data()) : static_cast<size_t>(n);
       if (!WriteAll(to_, buffer_.data(), keep)) return FailedWriting();
-      Written(keep);
+      mover_.Written(keep);
       if (mark) return {};
     }
   }
 
   // Moves size bytes of from, starting at offset; data holds the same bytes
-  // as they were scanned. The kernel copies them while it can; where it
-  // cannot, or the source has shrunk since, data's bytes are written.
+  // as they were scanned.
   Problem Move(int from, off_t offset, const char* data, size_t size) {
-    size_t moved = 0;
-    while (kernelCopies_ && moved < size) {
-      off64_t at = offset + static_cast<off64_t>(moved);
-      const ssize_t n = copy_file_range(from, &at, to_, nullptr, size - moved, 0);
-      if (n > 0) {
-        moved += static_cast<size_t>(n);
-        continue;
-      }
-      if (n < 0 && errno == EINTR) continue;
-      if (n == 0) break;
-      if (!KernelCannotCopy(errno)) return FailedWriting();
-      kernelCopies_ = false;
-    }
-    if (!WriteAll(to_, data + moved, size - moved)) return FailedWriting();
-    Written(size);
-    return {};
-  }
-
-  void Written(size_t size) {
-    if (writeback_) StartWriteback(to_, written_, static_cast<off64_t>(size));
-    written_ += static_cast<off64_t>(size);
+    off64_t at = offset;
+    return mover_.Move({.from = from, .offset = &at, .length = static_cast<off64_t>(size), .data = data});
   }
 
   int to_;
-  bool writeback_;
-  bool kernelCopies_ = true;
-  off64_t written_ = 0;
+  Mover mover_;
   std::vector<char> buffer_;  // only where a window cannot be mapped
 };
 
@@ -180,29 +236,8 @@ Problem JoinText(const std::vector<int>& sources, int to, bool writeback) {
 }
 
 Problem CopyRange(int from, off_t offset, off_t length, int to) {
-  bool kernelCopies = true;
-  std::vector<char> buffer;
-  while (length > 0) {
-    const size_t piece = static_cast<size_t>(std::min<off_t>(length, static_cast<off_t>(kBlock)));
-    ssize_t n = -1;
-    if (kernelCopies) {
-      off64_t at = offset;
-      n = copy_file_range(from, &at, to, nullptr, piece, 0);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0 && !KernelCannotCopy(errno)) return FailedWriting();
-      if (n < 0) kernelCopies = false;
-    }
-    if (!kernelCopies) {
-      buffer.resize(kBlock);
-      n = ReadBytesAt(from, buffer.data(), piece, offset);
-      if (n < 0) return SystemProblem(errno, false);
-      if (n > 0 && !WriteAll(to, buffer.data(), static_cast<size_t>(n))) return FailedWriting();
-    }
-    if (n == 0) return SystemProblem(EIO, false);
-    offset += n;
-    length -= n;
-  }
-  return {};
+  off64_t at = offset;
+  return Mover(to, false).Move({.from = from, .offset = &at, .length = length});
 }
 
 // A file system that shares blocks (btrfs, XFS) clones the file without
@@ -215,28 +250,7 @@ Problem CopyBytes(int from, int to, bool writeback) {
   if (fstat(to, &info) == 0 && S_ISREG(info.st_mode) && info.st_size != 0 && ftruncate(to, 0) != 0) {
     return FailedWriting();
   }
-  off64_t written = 0;
-  for (bool first = true;; first = false) {
-    ShowWhileWorking();
-    const ssize_t n = copy_file_range(from, nullptr, to, nullptr, kBlock, 0);
-    if (n > 0) {
-      if (writeback) StartWriteback(to, written, n);
-      written += n;
-      continue;
-    }
-    if (n == 0 && !first) return {};
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && !KernelCannotCopy(errno)) return FailedWriting();
-    break;
-  }
-  std::vector<char> buffer(kBlock);
-  for (;;) {
-    ShowWhileWorking();
-    Problem problem;
-    const ssize_t n = ReadBlock(from, buffer, &problem);
-    if (n <= 0) return problem;
-    if (!WriteAll(to, buffer.data(), static_cast<size_t>(n))) return FailedWriting();
-  }
+  return Mover(to, writeback).Move({.from = from});
 }
 
 }  // namespace yarchrn
