@@ -34,8 +34,8 @@ std::optional<int> DescriptorOf(const std::string& name) {
   return std::nullopt;
 }
 
-std::string TerminalRefusal(int fd) {
-  return fd == STDIN_FILENO ? "standard input is a terminal: pipe the text in (fortune | yarchrn -Cbbs.cfg -F-)"
+std::string TerminalRefusal(int fd, const StreamAdvice& advice) {
+  return fd == STDIN_FILENO ? "standard input is a terminal: " + advice.terminal
                             : "descriptor " + std::to_string(fd) + " is a terminal: pipe the text in";
 }
 
@@ -43,14 +43,14 @@ bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 }  // namespace
 
-std::optional<TextStream> OpenTextStream(const std::string& name) {
+std::optional<TextStream> OpenTextStream(const std::string& name, const StreamAdvice& advice) {
   if (const std::optional<int> fd = DescriptorOf(name)) {
     struct stat info{};
     if (fstat(*fd, &info) != 0) {
       return TextStream{.refusal = "the program was started without descriptor " + std::to_string(*fd) +
                                    " (a pipe or <(command) gives one)"};
     }
-    if (isatty(*fd)) return TextStream{.refusal = TerminalRefusal(*fd)};
+    if (isatty(*fd)) return TextStream{.refusal = TerminalRefusal(*fd, advice)};
     if (S_ISDIR(info.st_mode)) return TextStream{.refusal = "descriptor " + std::to_string(*fd) + " is a directory"};
     return TextStream{.fd = *fd};
   }
@@ -71,8 +71,9 @@ std::optional<TextStream> OpenTextStream(const std::string& name) {
   const bool othersMayFeed = walked.Info().st_uid != 0 || (type & (S_IWGRP | S_IWOTH)) != 0 ||
                              OthersMayWrite(walked.Directory(), walked.DirectoryInfo());
   if (S_ISFIFO(type) && geteuid() == 0 && othersMayFeed) {
-    return TextStream{.refusal = ShownPath(name) + " is a FIFO that another user may hold open without writing: a run as root "
-                                                   "reads none; pipe the text in (-F-)"};
+    return TextStream{.refusal = ShownPath(name) +
+                                 " is a FIFO that another user may hold open without writing: a run as root reads none; " +
+                                 advice.fifo};
   }
   // Without O_NONBLOCK, opening a FIFO waits until something writes to it.
   const int fd = walked.Open(O_RDONLY | O_NOCTTY | O_NONBLOCK);

@@ -24,11 +24,18 @@ struct TextStream {
   std::string refusal = {};  // when not empty: why the stream is not read
 };
 
+// What a refusal tells the program's user to do instead: for a terminal
+// on standard input, and for a FIFO a run as root does not read.
+struct StreamAdvice {
+  std::string terminal = "pipe the text in (fortune | yarchrn -Cbbs.cfg -F-)";
+  std::string fifo = "pipe the text in (-F-)";
+};
+
 // The stream a name means: by its text, an inherited descriptor; a FIFO
 // or a character device by what it is, opened without waiting for a writer.
 // None when the name means neither (a file, or nothing at all). A terminal
 // is refused: the text is to be piped in.
-std::optional<TextStream> OpenTextStream(const std::string& name);
+std::optional<TextStream> OpenTextStream(const std::string& name, const StreamAdvice& advice = {});
 
 // What a stream gave: its bytes up to its end, its first Ctrl-Z, the end of
 // its line maxLines (by the line rules: CR, LF, or either pair of them) or
