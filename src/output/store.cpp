@@ -188,10 +188,15 @@ void CheckStorePlaces(Platform& platform, const Text& newsFile) {
   }
   CheckTemporaryNames(here.Get());
   const WalkedPath news = CheckedNews(newsFile);
-  // Tried once, so that the sysop hears of another run before composing.
+  // Tried once, so that the sysop hears of another run before composing;
+  // again after a lock file was removed as no run's, so that whatever
+  // stands in the next directory is seen now too.
   DirectoryLock lock(PlacesFor(here.Get(), news));
-  // A lock file removed as no run's is said now; the store takes them again.
-  if (lock.Take(RulesFor(news, platform.console), 0) == LockTaken::Busy) {
+  LockTaken taken = LockTaken::StartOver;
+  for (int start = 1; start <= kMostLockStarts && taken == LockTaken::StartOver; ++start) {
+    taken = lock.Take(RulesFor(news, platform.console), 0);
+  }
+  if (taken == LockTaken::Busy) {
     Say(platform.console, "another run is storing news in " + lock.HeldElsewhere() + " now: this run will wait for it");
   }
 }

@@ -731,6 +731,15 @@ TEST_F(SharedDirectoryTest, RefusalsComeBeforeTheEditorOpens) {
          fs::create_symlink(victim_, board_ / ".yarchrn.lock");
          Own(board_ / ".yarchrn.lock", users_->board);
        }, news_.string(), "the lock file is a symbolic link of " + users_->board.name},
+      // The stranger's is removed, whichever directory comes first; the
+      // board's link is still refused before the editor opens.
+      {"a stranger's lock file beside the board's link as the lock file", [&] {
+         chmod(work_.c_str(), 01777);
+         WriteBytes(work_ / ".yarchrn.lock", "");
+         Own(work_ / ".yarchrn.lock", users_->stranger);
+         fs::create_symlink(victim_, board_ / ".yarchrn.lock");
+         Own(board_ / ".yarchrn.lock", users_->board);
+       }, news_.string(), "the lock file is a symbolic link of " + users_->board.name},
       {"the board's link to a root-only file", [&] {
          fs::create_symlink(victim_, board_ / "LINKED");
          Own(board_ / "LINKED", users_->board);
@@ -758,6 +767,7 @@ TEST_F(SharedDirectoryTest, RefusalsComeBeforeTheEditorOpens) {
     fs::remove_all(work_ / "Nws.Tmp");
     fs::remove(work_ / ".yarchrn.lock");
     fs::remove(board_ / ".yarchrn.lock");
+    chmod(work_.c_str(), 0755);
   }
 }
 
