@@ -28,10 +28,6 @@ namespace yarchrn {
 
 namespace {
 
-// Runs that reach one news file through names that change under them start
-// over this often at most.
-constexpr int kMostStarts = 3;
-
 [[noreturn]] void NotChanged(const std::string& message) { throw NewsError{kNotChanged, message}; }
 
 std::string Shown(const std::string& name) { return Escaped(ShownPath(name)); }
@@ -116,24 +112,35 @@ NewsLock::NewsLock(const std::string& newsName, const std::optional<std::string>
   for (int start = 1;; ++start) {
     std::optional<WalkedPath> archive;
     if (archiveName) archive = Walked(*archiveName);
-    const LockRules rules{.mayHold = [&news](uid_t user) { return MayWrite(news, user); },
-                          .onWait = [](const std::string& note) { std::cerr << "yarchrn-news: " << note << '\n'; }};
+    const auto say = [](const std::string& note) { std::cerr << "yarchrn-news: " << Escaped(note) << '\n'; };
+    const LockRules rules{.news = &news, .onWait = say, .onRemoved = say};
+    LockTaken taken = LockTaken::All;
     try {
       lock_ = std::make_unique<DirectoryLock>(PlacesOf(news, archive));
       const int seconds = LockWaitSeconds();
-      if (!lock_->Take(rules, seconds)) {
+      taken = lock_->Take(rules, seconds);
+      if (taken == LockTaken::Busy) {
         NotChanged("another run still stores news in " + Escaped(news.DirectoryPath()) + " after " +
                    std::to_string(seconds) + " s; nothing was changed, try again later");
       }
     } catch (const FatalError& error) {
       NotChanged("cannot lock the news file's directory " + Escaped(news.DirectoryPath()) + ": " + error.Report());
     }
+    // A lock file removed as no run's: taken again.
+    if (taken == LockTaken::StartOver) {
+      lock_.reset();
+      if (start == kMostLockStarts) {
+        NotChanged("cannot lock the news file's directory " + Escaped(news.DirectoryPath()) +
+                   ": lock files that no run could hold kept appearing; nothing was changed");
+      }
+      continue;
+    }
     // Walked again under the lock: a name that leads elsewhere by now is
     // locked there instead.
     WalkedPath again = Walked(newsName);
     const bool same = SameInode(again.DirectoryInfo(), news.DirectoryInfo());
     news = std::move(again);
-    if (same || start == kMostStarts) {
+    if (same || start == kMostLockStarts) {
       for (const LockPlace& place : PlacesOf(news, archive)) RemoveStaleTemporaries(place.directory);
       return;
     }

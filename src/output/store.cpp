@@ -35,9 +35,6 @@ namespace {
 
 constexpr long kChannel = 1;
 const char kWhere[] = "StoreNewsBlock";
-// A news file whose directory changed between the walk and the lock is
-// walked again, a few times.
-constexpr int kMostStarts = 5;
 
 [[noreturn]] void Stop(const Problem& problem, const char* where, const std::string& step) {
   const std::string why = problem.reason.empty() ? step : step + ": " + problem.reason;
@@ -55,11 +52,11 @@ void RunOrStop(const Command& command, Console& console, const CommandFiles& fil
 }
 
 // A left-over temporary file is in the way, nothing more: its deletion is
-// not looked at.
+// not looked at. The temporaries go by their exact names.
 void DeleteIfPresent(const Text& name, Console& console) {
   struct stat info{};
   if (fstatat(AT_FDCWD, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(info.st_mode)) {
-    RunCommand(Command::Delete(name, "Del " + name + " >nul"), console);
+    RunCommand(Command::ScratchDelete(name, "Del " + name + " >nul"), console);
   }
 }
 
@@ -67,7 +64,7 @@ void DeleteIfPresent(const Text& name, Console& console) {
 void DeleteOwn(const Text& name, int fd, Console& console) {
   struct stat named{}, own{};
   if (fstatat(AT_FDCWD, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && fstat(fd, &own) == 0 && SameInode(named, own)) {
-    RunCommand(Command::Delete(name, "Del " + name + " >nul"), console);
+    RunCommand(Command::ScratchDelete(name, "Del " + name + " >nul"), console, CommandFiles{.sources = {fd}});
   }
 }
 
@@ -96,9 +93,8 @@ std::vector<LockPlace> PlacesFor(int here, const WalkedPath& news) {
 }
 
 LockRules RulesFor(const WalkedPath& news, Console& console) {
-  // Who may hold a lock the run waits for: a user who may write the news.
-  return LockRules{.mayHold = [&news](uid_t user) { return MayWrite(news, user); },
-                   .onWait = [&console](const std::string& note) { Say(console, note); }};
+  const auto say = [&console](const std::string& note) { Say(console, note); };
+  return LockRules{.news = &news, .onWait = say, .onRemoved = say};
 }
 
 int CurrentDirectory() {
@@ -192,9 +188,15 @@ void CheckStorePlaces(Platform& platform, const Text& newsFile) {
   }
   CheckTemporaryNames(here.Get());
   const WalkedPath news = CheckedNews(newsFile);
-  // Tried once, so that the sysop hears of another run before composing.
+  // Tried once, so that the sysop hears of another run before composing;
+  // again after a lock file was removed as no run's, so that whatever
+  // stands in the next directory is seen now too.
   DirectoryLock lock(PlacesFor(here.Get(), news));
-  if (!lock.Take(RulesFor(news, platform.console), 0)) {
+  LockTaken taken = LockTaken::StartOver;
+  for (int start = 1; start <= kMostLockStarts && taken == LockTaken::StartOver; ++start) {
+    taken = lock.Take(RulesFor(news, platform.console), 0);
+  }
+  if (taken == LockTaken::Busy) {
     Say(platform.console, "another run is storing news in " + lock.HeldElsewhere() + " now: this run will wait for it");
   }
 }
@@ -212,21 +214,27 @@ void StoreNewsBlock(Platform& platform, RunState& run, BlockVariant variant) {
 
   // Locked by the directory the walk ends in, so that runs that reach one
   // news file by different names take turns; walked again under the lock,
-  // and started over when that is another directory by now.
+  // and started over when that is another directory by now, or when a lock
+  // file was removed as no run's.
   WalkedPath news = CheckedNews(newsFile);
   std::optional<DirectoryLock> lock;
   for (int start = 1;; ++start) {
     lock.emplace(PlacesFor(here.Get(), news));
     const int seconds = LockWaitSeconds();
-    if (!lock->Take(RulesFor(news, console), seconds)) GiveUp(run, variant, news, seconds);
-    WalkedPath again = CheckedNews(newsFile);
-    const bool same = SameInode(again.DirectoryInfo(), news.DirectoryInfo());
-    news = std::move(again);
-    if (same) break;
+    const LockTaken taken = lock->Take(RulesFor(news, console), seconds);
+    if (taken == LockTaken::Busy) GiveUp(run, variant, news, seconds);
+    if (taken == LockTaken::All) {
+      WalkedPath again = CheckedNews(newsFile);
+      const bool same = SameInode(again.DirectoryInfo(), news.DirectoryInfo());
+      news = std::move(again);
+      if (same) break;
+    }
     lock.reset();
-    if (start == kMostStarts) {
+    if (start == kMostLockStarts) {
       Fatal("Path/File access error", kWhere,
-            {news.Path(), "while locking the news file's directory: the news file's name kept leading to other directories"});
+            {news.Path(), taken == LockTaken::All
+                              ? "while locking the news file's directory: the news file's name kept leading to other directories"
+                              : "while locking the news file's directory: lock files that no run could hold kept appearing"});
     }
   }
   CheckTemporaryNames(here.Get());
@@ -268,9 +276,9 @@ void StoreNewsBlock(Platform& platform, RunState& run, BlockVariant variant) {
   DeleteIfPresent(kNewBlock, console);
   FileHandle block;
   {
-    const FatalStep writing("while writing the new block to " + kNewBlock, ShownPath(kNewBlock));
+    const FatalStep writing("while writing the new block to " + kNewBlock, AbsolutePath(kNewBlock));
     ShowBeforeStep();
-    block = platform.files.OpenFreshOutput(kNewBlock, kChannel);
+    block = platform.files.OpenScratchOutput(kNewBlock, kChannel);
     if (import) {
       WriteImportBlock(platform, run, kChannel);
     } else {

@@ -162,10 +162,14 @@ Files::Channel& Files::Open(long channel, const char* where) {
   return *channels_[channel];
 }
 
-std::string Files::FreeChannelPath(long channel, const Text& name, const char* where) const {
+void Files::CheckFreeChannel(long channel, const Text& name, const char* where) const {
   if (channel < 1 || channel > 255) Fatal("Bad file name or number", where);
   if (channels_[channel]) Fatal("File already open", where);
   if (TrimBlanks(name).empty()) Fatal("Bad file name", where);
+}
+
+std::string Files::FreeChannelPath(long channel, const Text& name, const char* where) const {
+  CheckFreeChannel(channel, name, where);
   const std::optional<std::string> path = ResolveName(name);
   if (!path) Fatal("Path not found", where);
   return *path;
@@ -198,7 +202,15 @@ void Files::OpenInput(const Text& name, long channel) {
 }
 
 FileHandle Files::OpenFreshOutput(const Text& name, long channel) {
-  const std::string path = FreeChannelPath(channel, name, "OpenOutput");
+  return AttachFresh(FreeChannelPath(channel, name, "OpenOutput"), channel);
+}
+
+FileHandle Files::OpenScratchOutput(const std::string& name, long channel) {
+  CheckFreeChannel(channel, name, "OpenOutput");
+  return AttachFresh(name, channel);
+}
+
+FileHandle Files::AttachFresh(const std::string& path, long channel) {
   const int fd = CreateFreshFile(AT_FDCWD, path, AbsolutePath(path), "OpenOutput");
   const int kept = fcntl(fd, F_DUPFD_CLOEXEC, 0);
   if (kept < 0) {

@@ -37,6 +37,10 @@ class Files {
   // a second descriptor of the file, closed with the handle: the run reads
   // it back through that, never through the name.
   FileHandle OpenFreshOutput(const Text& name, long channel);
+  // The same for a temporary of the run under its exact name in the
+  // current directory: never another file whose name differs in letter
+  // case, which may be anyone's.
+  FileHandle OpenScratchOutput(const std::string& name, long channel);
   // A line ends at CR, at LF, or at either pair of them (CR LF, LF CR),
   // so DOS, Linux and old Mac files all read line by line.
   Text ReadLine(long channel);
@@ -64,6 +68,8 @@ class Files {
   // The file a name means for a channel about to be opened; fatal when the
   // channel or the name is unusable.
   std::string FreeChannelPath(long channel, const Text& name, const char* where) const;
+  void CheckFreeChannel(long channel, const Text& name, const char* where) const;
+  FileHandle AttachFresh(const std::string& path, long channel);
   void Attach(long channel, int fd, bool output);
   std::array<std::unique_ptr<Channel>, 256> channels_;
 };

@@ -1,7 +1,10 @@
 // A lock file is taken, then checked to be still the file under its name: a
 // holder removes the name before it lets go, so a run that waited on the
 // old file finds it gone and starts over on a fresh one. A lock file left
-// by a killed run holds no lock and is simply taken.
+// by a killed run holds no lock and is simply taken. On a run as root, a
+// lock file of a user who could make no run that takes it is no run's lock
+// whether its owner holds it or not: it is removed, by its name once the
+// name is checked to be still that file, and the run starts over.
 #include "platform/lock.h"
 
 #include <fcntl.h>
@@ -16,9 +19,10 @@
 
 #include "platform/clock.h"
 #include "platform/fatal.h"
-#include "platform/permissions.h"
-#include "platform/posix_io.h"
 #include "platform/path_walk.h"
+#include "platform/permissions.h"
+#include "platform/places.h"
+#include "platform/posix_io.h"
 #include "platform/terminal.h"
 
 namespace yarchrn {
@@ -27,6 +31,8 @@ namespace {
 
 constexpr int kTryEveryMs = 50;
 constexpr int kHeld = -2;
+constexpr int kRemoved = -3;
+constexpr unsigned kWriteAndSearch = 3;
 
 std::string LockPath(const LockPlace& place) { return place.shown == "/" ? std::string("/") + kLockFileName : place.shown + "/" + kLockFileName; }
 
@@ -40,8 +46,57 @@ std::string OwnerOf(const LockPlace& place) {
   return UserName(info.st_uid);
 }
 
+// Why a user could make no run that takes the place's lock and stores into
+// this run's news, or nothing when one could: such a run makes files in
+// the directory and replaces the news file. Only such a run's lock is one
+// to wait for: runs of others touch nothing of this run's (their
+// temporaries and this run's are used through their own descriptors).
+std::string WhyNoRunOf(const LockPlace& place, const LockRules& rules, uid_t user) {
+  struct stat directory{};
+  if (fstat(place.directory, &directory) != 0) return {};
+  if ((AccessOf(user, directory, ReadAccessAcl(place.directory)) & kWriteAndSearch) != kWriteAndSearch) {
+    return UserName(user) + " may not write " + place.shown;
+  }
+  if (rules.news != nullptr && !MayWrite(*rules.news, user)) return UserName(user) + " may not write the news file";
+  return {};
+}
+
+// On a run as root: whether what stands under the lock's name, seen as
+// info through a descriptor of it, is no run's lock. Such a file or link
+// is removed by its name, and only while that name is still it (a link is
+// removed itself, never followed); kRemoved then, or when the name changed
+// meanwhile, so the run starts over. 0: it may be a run's lock.
+int RemoveIfNoRuns(const LockPlace& place, const LockRules& rules, const struct stat& info) {
+  if (geteuid() != 0 || info.st_uid == 0 || S_ISDIR(info.st_mode)) return 0;
+  const std::string why = WhyNoRunOf(place, rules, info.st_uid);
+  if (why.empty()) return 0;
+  struct stat now{};
+  if (fstatat(place.directory, kLockFileName, &now, AT_SYMLINK_NOFOLLOW) != 0 || !SameInode(now, info)) return kRemoved;
+  if (unlinkat(place.directory, kLockFileName, 0) != 0) {
+    if (errno == ENOENT) return kRemoved;
+    Unusable(place, ErrorMessage(errno, true), "is no run's (" + why + ") and cannot be removed: remove it");
+  }
+  if (rules.onRemoved) {
+    rules.onRemoved("removed " + LockPath(place) + (S_ISLNK(info.st_mode) ? ", a symbolic link" : ", a lock file") + " of " +
+                    UserName(info.st_uid) + ": " + why + ", so it is no run's lock");
+  }
+  return kRemoved;
+}
+
+// What stands under the lock's name when it cannot be opened for writing,
+// looked at without being followed: kRemoved when it was no run's, else 0.
+int RemoveUnopenedIfNoRuns(const LockPlace& place, const LockRules& rules) {
+  if (geteuid() != 0) return 0;
+  const int fd = openat(place.directory, kLockFileName, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return 0;
+  struct stat info{};
+  const int removed = fstat(fd, &info) == 0 ? RemoveIfNoRuns(place, rules, info) : 0;
+  close(fd);
+  return removed;
+}
+
 // One try at one directory's lock: the lock file's descriptor, kHeld when
-// another run holds it.
+// another run holds it, kRemoved when a lock file was removed as no run's.
 int TryPlace(const LockPlace& place, const LockRules& rules) {
   for (;;) {
     // Made here, it is removed again when it cannot be used: a lock file is
@@ -59,6 +114,7 @@ int TryPlace(const LockPlace& place, const LockRules& rules) {
     };
     if (fd < 0) {
       const int error = errno;
+      if (RemoveUnopenedIfNoRuns(place, rules) == kRemoved) return kRemoved;
       // A link is never followed: it is refused as what it is, with its owner.
       if (error == ELOOP) Unusable(place, "Path/File access error", "is a symbolic link of " + OwnerOf(place) + ": remove it when no run is going on");
       Unusable(place, ErrorMessage(error, true),
@@ -71,13 +127,14 @@ int TryPlace(const LockPlace& place, const LockRules& rules) {
       close(fd);  // its holder removed it between our open and now: start over
       continue;
     }
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1) {
-      giveUp("Path/File access error", "is not a plain file of one name: remove it when no run is going on");
+    if (fstat(fd, &info) != 0) giveUp(ErrorMessage(errno, true), "cannot be looked at");
+    // Before its lock is tried: a planted file may be locked by its owner.
+    if (!made && RemoveIfNoRuns(place, rules, info) == kRemoved) {
+      close(fd);
+      return kRemoved;
     }
-    if (geteuid() == 0 && info.st_uid != 0 && rules.mayHold && !rules.mayHold(info.st_uid)) {
-      giveUp("Path/File access error",
-             "belongs to " + UserName(info.st_uid) + ", who may not write the news file: remove it, and ask why " +
-                 UserName(info.st_uid) + " made it");
+    if (!S_ISREG(info.st_mode) || info.st_nlink != 1) {
+      giveUp("Path/File access error", "is not a plain file of one name: remove it when no run is going on");
     }
     if (info.st_uid == geteuid()) {
       // Nobody else may open it, whatever the directory's default ACL says.
@@ -128,7 +185,7 @@ DirectoryLock::~DirectoryLock() {
   for (const LockPlace& place : places_) close(place.directory);
 }
 
-bool DirectoryLock::Take(const LockRules& rules, int seconds) {
+LockTaken DirectoryLock::Take(const LockRules& rules, int seconds) {
   const long long deadline = MonotonicMs() + 1000LL * seconds;
   bool told = false;
   while (held_.size() < places_.size()) {
@@ -138,10 +195,14 @@ bool DirectoryLock::Take(const LockRules& rules, int seconds) {
       held_.push_back(fd);
       continue;
     }
+    if (fd == kRemoved) {
+      Release();
+      return LockTaken::StartOver;
+    }
     if (MonotonicMs() >= deadline) {
       heldElsewhere_ = place.shown;
       Release();
-      return false;
+      return LockTaken::Busy;
     }
     if (!told && rules.onWait) {
       rules.onWait("waiting up to " + std::to_string(seconds) + " s for another run that is storing news in " + place.shown +
@@ -150,14 +211,20 @@ bool DirectoryLock::Take(const LockRules& rules, int seconds) {
     told = true;
     PauseUnlessSignalled(kTryEveryMs);
   }
-  return true;
+  return LockTaken::All;
 }
 
 void DirectoryLock::Release() {
-  // The name goes first, so that a run waiting on this file finds it gone.
+  // The name goes first, so that a run waiting on this file finds it gone;
+  // but only while it is this file (a root run may have removed it as no
+  // run's, and made its own lock file under the name since).
   while (!held_.empty()) {
     const size_t at = held_.size() - 1;
-    unlinkat(places_[at].directory, kLockFileName, 0);
+    struct stat named{}, own{};
+    if (fstatat(places_[at].directory, kLockFileName, &named, AT_SYMLINK_NOFOLLOW) == 0 && fstat(held_[at], &own) == 0 &&
+        SameInode(named, own)) {
+      unlinkat(places_[at].directory, kLockFileName, 0);
+    }
     close(held_[at]);
     held_.pop_back();
   }

@@ -3,7 +3,8 @@
 // holds it. Its lock is an open-file-description write lock, which only a
 // process that can open the file for writing can take, and the file is the
 // runner's alone (0600): a user who cannot write the news cannot hold up a
-// run by locking a directory that anyone may open.
+// run by locking a directory that anyone may open. A root run takes no
+// lock file for a run's that no run could have made (see LockRules).
 #pragma once
 #include <sys/types.h>
 
@@ -20,17 +21,35 @@ inline constexpr char kLockFileName[] = ".yarchrn.lock";
 inline constexpr int kLockWaitSeconds = 120;
 int LockWaitSeconds();
 
+// How often a run starts over on the lock: when the news file's name led
+// elsewhere once the lock was had, or a lock file was removed as no run's.
+inline constexpr int kMostLockStarts = 5;
+
+class WalkedPath;
+
 struct LockPlace {
   int directory;      // a descriptor of the directory (O_PATH will do); the lock keeps its own
   std::string shown;  // the directory as a report names it
 };
 
 struct LockRules {
-  // Whether a user who owns a lock file found there may hold the lock: one
-  // who may write what the run writes. Asked on a run as root only.
-  std::function<bool(uid_t)> mayHold;
+  // The news file the run stores into. On a run as root, a lock file (or a
+  // link under its name) of another user who could make no run that takes
+  // it and stores into this news is no run's lock, held or not: one who may
+  // not write the directory it stands in, or may not write the news file.
+  // Take removes it and starts over.
+  const WalkedPath* news = nullptr;
   // Told once, when another run holds a lock and this one has to wait.
   std::function<void(const std::string& note)> onWait;
+  // Told of each lock file removed as no run's, in one line naming it and
+  // its owner.
+  std::function<void(const std::string& note)> onRemoved;
+};
+
+enum class LockTaken {
+  All,        // every lock is held
+  Busy,       // another run still held one when the time was up
+  StartOver,  // a lock file was no run's and is gone: take them again
 };
 
 class DirectoryLock {
@@ -44,10 +63,11 @@ class DirectoryLock {
   DirectoryLock& operator=(const DirectoryLock&) = delete;
 
   // Takes every lock, trying at short intervals for at most seconds (0:
-  // once). False, holding nothing, when another run still holds one then.
-  // A lock file that cannot be used is fatal, saying whose it is.
-  bool Take(const LockRules& rules, int seconds);
-  // Removes each lock file, then lets go of its lock. Safe to repeat.
+  // once). Holds nothing unless all were taken. A lock file that cannot be
+  // used is fatal, saying whose it is.
+  LockTaken Take(const LockRules& rules, int seconds);
+  // Removes each lock file while its name is still the one held, then lets
+  // go of its lock. Safe to repeat.
   void Release();
   // After a Take that failed: the directory another run held, as shown.
   const std::string& HeldElsewhere() const { return heldElsewhere_; }

@@ -82,6 +82,14 @@ Problem CopyInto(const std::vector<int>& sources, const WalkedPath& destination,
   return ReplaceFile(target, [&sources](int fd) { return Fill(sources, fd, true); });
 }
 
+Problem CarryOutScratchDelete(const Text& name, const std::vector<int>& own) {
+  struct stat named{}, held{};
+  if (fstatat(AT_FDCWD, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(named.st_mode)) return Failed("File not found");
+  if (!own.empty() && (fstat(own[0], &held) != 0 || !SameInode(named, held))) return Failed("File not found");
+  if (unlinkat(AT_FDCWD, name.c_str(), 0) != 0) return Failed(errno == ENOENT ? "File not found" : ErrorMessage(errno, true));
+  return {};
+}
+
 Problem CarryOutCopy(const Command& command, const CommandFiles& files) {
   if (command.sources.empty()) return Failed("Bad file name");
   const auto about = [](Problem problem, const std::string& file) {
@@ -100,14 +108,14 @@ Problem CarryOutCopy(const Command& command, const CommandFiles& files) {
   for (const int fd : files.sources) lseek(fd, 0, SEEK_SET);
   if (command.scratch) {
     int kept = -1;
-    const Problem problem = ReplaceScratch(AT_FDCWD, command.destination, ShownPath(command.destination),
+    const Problem problem = ReplaceScratch(AT_FDCWD, command.destination, AbsolutePath(command.destination),
                                            [&sources](int fd) { return Fill(sources, fd, false); }, &kept);
     if (files.made != nullptr) {
       *files.made = kept;
     } else if (kept >= 0) {
       close(kept);
     }
-    return problem.Ok() ? problem : about(problem, ResolveName(command.destination).value_or(command.destination));
+    return problem.Ok() ? problem : about(problem, AbsolutePath(command.destination));
   }
   if (files.destination != nullptr) {
     const Problem problem = CopyInto(sources, *files.destination, files.destinationFile);
@@ -140,6 +148,12 @@ Command Command::Delete(Text name, Text text) {
   return Command{Kind::Delete, {std::move(name)}, Text(), toNul, std::move(text), false};
 }
 
+Command Command::ScratchDelete(Text name, Text text) {
+  Command command = Delete(std::move(name), std::move(text));
+  command.scratch = true;
+  return command;
+}
+
 void CheckCommandText(const Command& command) {
   if (TextLength(command.text) > kLongestCommand) Fatal("Illegal function call", "RunCommand");
 }
@@ -158,7 +172,7 @@ Problem RunCommand(const Command& command, Console& console, const CommandFiles&
     if (command.sources.empty()) {
       problem = Failed("File not found");
     } else {
-      problem = DeleteOneFile(command.sources[0]);
+      problem = command.scratch ? CarryOutScratchDelete(command.sources[0], files.sources) : DeleteOneFile(command.sources[0]);
       if (!problem.Ok()) problem.file = command.sources[0];
     }
     if (!command.toNul && !problem.Ok()) console.PrintLine(problem.message);

@@ -12,6 +12,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -61,8 +62,10 @@ class SharedDirectoryTest : public ::testing::Test {
   }
 
   Outcome Run(std::vector<std::string> args, std::vector<std::string> asUser = {},
-              std::vector<std::pair<std::string, std::string>> env = {}, const fs::path& dir = {}) {
+              std::vector<std::pair<std::string, std::string>> env = {}, const fs::path& dir = {},
+              const std::string& program = YARCHRN_BINARY) {
     Launch launch;
+    launch.program = program;
     launch.dir = dir.empty() ? work_ : dir;
     launch.args = std::move(args);
     launch.asUser = std::move(asUser);
@@ -581,17 +584,111 @@ TEST_F(SharedDirectoryTest, OnlyTheRunnersOwnStaleTemporariesAreRemoved) {
   EXPECT_EQ(Entries(work_), (std::vector<std::string>{".yarchrn-abcdef", "bbs.cfg", "news.txt"}));
 }
 
-// A lock file planted by a user who may not write the news: the run stops
-// before the text is read and says whose it is.
-TEST_F(SharedDirectoryTest, ALockFileOfAUserWhoMayNotWriteTheNewsStopsTheRun) {
-  chmod(work_.c_str(), 01777);
-  WriteBytes(work_ / ".yarchrn.lock", "");
-  Own(work_ / ".yarchrn.lock", users_->stranger);
-  const Outcome outcome = Run({"-Cbbs.cfg", "-Fnews.txt"});
-  EXPECT_EQ(outcome.status, 255) << outcome.err;
-  EXPECT_NE(outcome.err.find("belongs to " + users_->stranger.name + ", who may not write the news file"), std::string::npos)
-      << outcome.err;
-  EXPECT_TRUE(FileHolds(news_, kOldNews));
+enum class Hold { None, Ofd, Flock };
+
+// A child that holds a lock on a file as the user, until it is killed;
+// started once the file is locked.
+std::unique_ptr<ChildProcess> HoldAs(const User& user, const fs::path& file, Hold hold) {
+  auto holder = std::make_unique<ChildProcess>(ChildSetup{.body = [user, file, hold] {
+    if (setgid(user.gid) != 0 || setuid(user.uid) != 0) return 1;
+    const int fd = open(file.c_str(), O_RDWR | O_NOFOLLOW);
+    if (fd < 0) return 1;
+    struct flock lock{};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    if (hold == Hold::Ofd ? fcntl(fd, F_OFD_SETLK, &lock) != 0 : flock(fd, LOCK_EX) != 0) return 1;
+    pause();
+    return 0;
+  }});
+  const int fd = open(file.c_str(), O_RDWR | O_NOFOLLOW);
+  bool held = false;
+  for (int i = 0; i < 1000 && !held && fd >= 0; ++i) {
+    if (hold == Hold::Ofd) {
+      struct flock lock{};
+      lock.l_type = F_WRLCK;
+      lock.l_whence = SEEK_SET;
+      held = fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    } else {
+      held = flock(fd, LOCK_EX | LOCK_NB) != 0;
+      if (!held) flock(fd, LOCK_UN);
+    }
+    if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (fd >= 0) close(fd);
+  EXPECT_TRUE(held) << "the holder did not lock " << file;
+  return holder;
+}
+
+// A lock file that no run storing into this news could hold, planted by a
+// user who may not write the news (the stranger in the sticky current
+// directory; a member of the board's group, who may write the news
+// directory, in that), held by its planter or not, or a link of the
+// planter's under its name: a root run removes it, says so, and installs;
+// yarchrn-news keep too. A lock file of the board's user, who may write the
+// news, makes the run wait as ever (here: for a second, then give up).
+TEST_F(SharedDirectoryTest, ALockFileNoRunCouldHoldIsRemovedAndTheRunGoesOn) {
+  struct Case {
+    const char* name;
+    bool inWork;   // the sticky current directory; else the news directory
+    bool member;   // planted by the member of the board's group; else by the stranger
+    bool link;     // a link to the root-only file, not a file
+    Hold hold;
+    bool news;     // yarchrn-news keep, not yarchrn
+    bool removed;  // else the planter may write the news: the run waits
+  };
+  const Case cases[] = {
+      {"a stranger's in the sticky current directory", true, false, false, Hold::None, false, true},
+      {"a member's in the news directory", false, true, false, Hold::None, false, true},
+      {"a member's, OFD-locked by the member", false, true, false, Hold::Ofd, false, true},
+      {"a member's, flocked by the member", false, true, false, Hold::Flock, false, true},
+      {"a member's link in the news directory", false, true, true, Hold::None, false, true},
+      {"a member's in the news directory, keep", false, true, false, Hold::None, true, true},
+      {"a member's, OFD-locked by the member, keep", false, true, false, Hold::Ofd, true, true},
+      {"the board's, OFD-locked by the board's user", false, false, false, Hold::Ofd, false, false},
+      {"the board's, OFD-locked by the board's user, keep", false, false, false, Hold::Ofd, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    chmod(work_.c_str(), 01777);
+    chmod(board_.c_str(), 0775);  // the board's group writes the news directory; the news is the board's alone
+    chmod(news_.c_str(), 0644);
+    const User planter = c.removed ? (c.member ? users_->member : users_->stranger) : users_->board;
+    const fs::path lockFile = (c.inWork ? work_ : board_) / ".yarchrn.lock";
+    if (c.link) {
+      fs::create_symlink(victim_, lockFile);
+    } else {
+      WriteBytes(lockFile, "");
+    }
+    Own(lockFile, planter);
+    std::unique_ptr<ChildProcess> holder;
+    if (c.hold != Hold::None) holder = HoldAs(planter, lockFile, c.hold);
+    const Outcome outcome = c.news ? Run({"-C", "bbs.cfg", "keep", "30"}, {}, {{"YARCHRN_LOCK_WAIT", "1"}}, {},
+                                         YARCHRN_NEWS_BINARY)
+                                   : Run({"-Cbbs.cfg", "-Fnews.txt"}, {}, {{"YARCHRN_LOCK_WAIT", "1"}});
+    if (holder) {
+      holder->Signal(SIGKILL);
+      holder->Wait();
+    }
+    ExpectVictimSafe();
+    if (!c.removed) {
+      EXPECT_EQ(outcome.status, c.news ? 1 : 255) << outcome.err;
+      EXPECT_NE(outcome.err.find("another run still stores news in"), std::string::npos) << outcome.err;
+      EXPECT_TRUE(FileHolds(news_, kOldNews));
+      EXPECT_TRUE(fs::exists(lockFile)) << "the board's lock file was removed";
+      continue;
+    }
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    const std::string note = "removed " + lockFile.string() + (c.link ? ", a symbolic link of " : ", a lock file of ") +
+                             planter.name + ": " + planter.name + " may not write the news file";
+    EXPECT_NE(outcome.err.find(note), std::string::npos) << outcome.err;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(lockFile))) << "the planted lock file is still there";
+    if (!c.news) {
+      EXPECT_NE(ReadBytes(news_).find("Tonight's news"), std::string::npos);
+    }
+    EXPECT_EQ(Entries(board_), (std::vector<std::string>{"NEWS"}));
+  }
 }
 
 // Another user holding flock on both directories, which anyone may open,
@@ -630,12 +727,16 @@ TEST_F(SharedDirectoryTest, RefusalsComeBeforeTheEditorOpens) {
       {"a wildcard news name", [] {}, (board_ / "N*").string(), "a wildcard"},
       {"a FIFO as the news file", [&] { mkfifo((board_ / "PIPE").c_str(), 0666); }, (board_ / "PIPE").string(), "FIFO"},
       {"a directory under Nws.Tmp", [&] { fs::create_directory(work_ / "Nws.Tmp"); }, news_.string(), "a directory under"},
-      {"a stranger's lock file", [&] {
+      {"the board's link as the lock file", [&] {
+         fs::create_symlink(victim_, board_ / ".yarchrn.lock");
+         Own(board_ / ".yarchrn.lock", users_->board);
+       }, news_.string(), "the lock file is a symbolic link of " + users_->board.name},
+      // The stranger's is removed, whichever directory comes first; the
+      // board's link is still refused before the editor opens.
+      {"a stranger's lock file beside the board's link as the lock file", [&] {
          chmod(work_.c_str(), 01777);
          WriteBytes(work_ / ".yarchrn.lock", "");
          Own(work_ / ".yarchrn.lock", users_->stranger);
-       }, news_.string(), "the lock file belongs to"},
-      {"the board's link as the lock file", [&] {
          fs::create_symlink(victim_, board_ / ".yarchrn.lock");
          Own(board_ / ".yarchrn.lock", users_->board);
        }, news_.string(), "the lock file is a symbolic link of " + users_->board.name},
@@ -668,6 +769,69 @@ TEST_F(SharedDirectoryTest, RefusalsComeBeforeTheEditorOpens) {
     fs::remove(board_ / ".yarchrn.lock");
     chmod(work_.c_str(), 0755);
   }
+}
+
+// Another user's file whose name is a temporary's in other letters, in the
+// sticky current directory: the run makes, reads and removes its own
+// temporaries by their exact names, and leaves the other's file as it was;
+// as root (which could remove it) and as the board's user (who could not).
+TEST_F(SharedDirectoryTest, AnotherUsersFileNamedLikeATemporaryInOtherLettersIsLeftAlone) {
+  struct Case {
+    const char* name;
+    const char* planted;
+    bool asBoard;
+  };
+  const Case cases[] = {
+      {"a stranger's NWS2.TMP, root", "NWS2.TMP", false},
+      {"a stranger's nws2.tmp, the board's user", "nws2.tmp", true},
+      {"a stranger's NWS.TMP, root", "NWS.TMP", false},
+      {"a stranger's nws.tmp, the board's user", "nws.tmp", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    chmod(work_.c_str(), 01777);
+    const fs::path planted = work_ / c.planted;
+    WriteBytes(planted, "the stranger's own");
+    Own(planted, users_->stranger);
+    chmod(planted.c_str(), 0644);
+    const Outcome outcome = Run({"-Cbbs.cfg", "-Fnews.txt"}, c.asBoard ? As(users_->board) : std::vector<std::string>{});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(ReadBytes(news_).find("Tonight's news"), std::string::npos);
+    EXPECT_NE(ReadBytes(news_).find("Old news of the board"), std::string::npos);
+    EXPECT_TRUE(FileHolds(planted, "the stranger's own"));
+    struct stat info{};
+    ASSERT_EQ(lstat(planted.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, users_->stranger.uid);
+    EXPECT_EQ(info.st_mode & 07777, 0644u);
+    std::vector<std::string> left = {c.planted, "bbs.cfg", "news.txt"};
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(Entries(work_), left);
+  }
+}
+
+// A stranger's lock file in the sticky current directory keeps the editor
+// shut no more: removed before it opens, and what is typed is installed.
+TEST_F(SharedDirectoryTest, AStrangersLockFileIsRemovedBeforeTheEditorOpens) {
+  chmod(work_.c_str(), 01777);
+  WriteBytes(work_ / ".yarchrn.lock", "");
+  Own(work_ / ".yarchrn.lock", users_->stranger);
+  pty::PtySession session(YARCHRN_BINARY, pty::SessionOptions{.args = {"-Cbbs.cfg"}, .cwd = work_.string()});
+  ASSERT_TRUE(session.WaitForText("Title"));
+  EXPECT_FALSE(fs::exists(work_ / ".yarchrn.lock"));
+  session.WaitForQuiet(100);
+  for (const char key : std::string("Spring news\rThe board moves on Friday\x1b")) {
+    session.Send(std::string(1, key));
+    if (key == '\x1b') session.WaitForQuiet(100);
+  }
+  ASSERT_TRUE(session.WaitForText("(A)bort, (S)ave, (C)ontinue"));
+  session.Send("s\r");
+  const std::optional<int> status = session.WaitForExit(10000);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+  EXPECT_NE(ReadBytes(news_).find("The board moves on Friday"), std::string::npos);
+  EXPECT_EQ(Entries(work_), (std::vector<std::string>{"bbs.cfg", "news.txt"}));
 }
 
 }  // namespace

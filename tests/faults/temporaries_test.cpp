@@ -5,6 +5,7 @@
 // either name steers no byte anywhere.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -252,6 +253,46 @@ TEST_F(TemporariesTest, OtherNamesOfTheNewsFileAreNoted) {
   EXPECT_TRUE(FileHolds(news_, Joined(block_, oldNews_)));
   EXPECT_TRUE(FileHolds(newsDir_ / "NEWS.BAK", oldNews_));
   EXPECT_NE(outcome.err.find("has 1 other name(s) (hard links), which keep the old news"), std::string::npos) << outcome.err;
+}
+
+// Files and links whose names are the temporaries' in other letters are not
+// the temporaries: the run makes, reads and removes its own by their exact
+// names and leaves these as they were.
+TEST_F(TemporariesTest, NamesOfTheTemporariesInOtherLettersAreLeftAlone) {
+  struct Case {
+    const char* name;
+    const char* planted;
+    bool link;  // to a file in victim
+  };
+  const Case cases[] = {
+      {"a file NWS2.TMP", "NWS2.TMP", false},
+      {"a file nws2.tmp", "nws2.tmp", false},
+      {"a link NWS2.TMP", "NWS2.TMP", true},
+      {"a file NWS.TMP", "NWS.TMP", false},
+      {"a link nws.tmp", "nws.tmp", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& entry : Entries(work_)) {
+      if (entry != "bbs.cfg" && entry != "news.txt") fs::remove(work_ / entry);
+    }
+    WriteBytes(news_, oldNews_);
+    WriteBytes(victim_ / "dotfile", "export SECRET=1\n");
+    const fs::path planted = work_ / c.planted;
+    if (c.link) {
+      fs::create_symlink(victim_ / "dotfile", planted);
+    } else {
+      WriteBytes(planted, "not a temporary\n");
+    }
+    const Outcome outcome = Start({});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_TRUE(FileHolds(news_, Joined(block_, oldNews_)));
+    EXPECT_TRUE(c.link ? fs::is_symlink(planted) : FileHolds(planted, "not a temporary\n")) << "the planted name changed";
+    EXPECT_TRUE(FileHolds(victim_ / "dotfile", "export SECRET=1\n"));
+    std::vector<std::string> left = {c.planted, "bbs.cfg", "news.txt"};
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(Entries(work_), left);
+  }
 }
 
 // A directory under a temporary's name cannot be removed unasked: the run
