@@ -40,12 +40,20 @@ std::string Shown(const std::string& name) { return Escaped(ShownPath(name)); }
 // file, the system's message, and why and the way out where it says.
 [[noreturn]] void Refused(const std::string& shown, const Problem& problem) {
   const std::string file = problem.file.empty() ? shown : Escaped(problem.file);
-  NotChanged(file + ": " + problem.message + (problem.reason.empty() ? "" : ": " + problem.reason));
+  NotChanged(file + ": " + problem.message + (problem.reason.empty() ? "" : ": " + Escaped(problem.reason)));
 }
 
 WalkedPath Walked(const std::string& name) {
   WalkedPath walked;
   if (const Problem problem = FindTarget(name, &walked); !problem.Ok()) Refused(Shown(name), problem);
+  return walked;
+}
+
+// The news file walked, and refused when a user who chose its name may not
+// do with it what the command will.
+WalkedPath WalkedNews(const ChosenNews& news, unsigned use) {
+  WalkedPath walked = Walked(news.name);
+  if (const Problem problem = ChoiceProblem(news.choosers, walked, use); !problem.Ok()) Refused(Shown(news.name), problem);
   return walked;
 }
 
@@ -109,10 +117,12 @@ OpenFile::~OpenFile() {
   if (fd >= 0) close(fd);
 }
 
-std::unique_ptr<OpenFile> OpenNews(const std::string& name) { return OpenWalked(Walked(name), "news file", false); }
+std::unique_ptr<OpenFile> OpenNews(const ChosenNews& news) {
+  return OpenWalked(WalkedNews(news, kReadsIt), "news file", false);
+}
 
-NewsLock::NewsLock(const std::string& newsName, const std::optional<std::string>& archiveName) : newsName_(newsName) {
-  WalkedPath news = Walked(newsName);
+NewsLock::NewsLock(const ChosenNews& chosen, const std::optional<std::string>& archiveName) : news_(chosen) {
+  WalkedPath news = WalkedNews(chosen, kReadsIt | kWritesIt);
   for (int start = 1;; ++start) {
     std::optional<WalkedPath> archive;
     if (archiveName) archive = Walked(*archiveName);
@@ -130,7 +140,7 @@ NewsLock::NewsLock(const std::string& newsName, const std::optional<std::string>
     }
     // Walked again under the lock: a name that leads elsewhere by now is
     // locked there instead.
-    WalkedPath again = Walked(newsName);
+    WalkedPath again = WalkedNews(chosen, kReadsIt | kWritesIt);
     const bool same = SameInode(again.DirectoryInfo(), news.DirectoryInfo());
     news = std::move(again);
     if (same || start == kMostStarts) {
@@ -144,7 +154,7 @@ NewsLock::NewsLock(const std::string& newsName, const std::optional<std::string>
 NewsLock::~NewsLock() = default;
 
 std::unique_ptr<OpenFile> NewsLock::OpenNews() const {
-  std::unique_ptr<OpenFile> news = OpenWalked(Walked(newsName_), "news file", false);
+  std::unique_ptr<OpenFile> news = OpenWalked(WalkedNews(news_, kReadsIt | kWritesIt), "news file", false);
   CheckReplaceable(news->walked);
   return news;
 }
