@@ -132,4 +132,16 @@ std::vector<uid_t> FileAccess::Users() const {
   return users;
 }
 
+std::vector<uid_t> ReadersBeyond(const FileAccess& file, const FileAccess& other) {
+  std::vector<uid_t> users = file.Users(), beyond;
+  for (const uid_t user : other.Users()) users.push_back(user);
+  std::sort(users.begin(), users.end());
+  users.erase(std::unique(users.begin(), users.end()), users.end());
+  for (const uid_t user : users) {
+    const Account account = AccountOf(user);
+    if (user != 0 && file.MayRead(account) && !other.MayRead(account)) beyond.push_back(user);
+  }
+  return beyond;
+}
+
 }  // namespace yarchrn

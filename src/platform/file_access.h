@@ -59,4 +59,7 @@ class FileAccess {
   int error_ = 0;
 };
 
+// The users other than root who may read the one file but not the other.
+std::vector<uid_t> ReadersBeyond(const FileAccess& file, const FileAccess& other);
+
 }  // namespace yarchrn
