@@ -1,6 +1,7 @@
 // Reading the configuration file, and who chose what it names.
 #include "platform/config_file.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/fatal.h"
@@ -68,6 +69,7 @@ Problem ChoiceProblem(const NameChoosers& choosers, const WalkedPath& walked, un
     return Problem{message.empty() ? "Path/File access error" : message, walked.Path(),
                    "named by the configuration file " + choosers.file + ", " + why + "; " + wayOut};
   };
+  if (walked.Exists() && S_ISDIR(walked.Info().st_mode)) return refused("and a directory, where a file must be named");
   if (choosers.unknown) return refused("of which it could not be told who may change it", choosers.message);
   const FileAccess access(walked);
   if (!access.Known()) {
