@@ -85,27 +85,27 @@ bool FileAccess::Look(const WalkedPath& walked) {
 
 bool FileAccess::MayReach(const Account& user) const {
   return known_ && std::all_of(steps_.begin(), steps_.end(), [&user](const Step& step) {
-           return (AccessOf(user, step.directory, step.acl) & kMaySearch) != 0;
+           return MayAccess(user, step.directory, step.acl, kMaySearch);
          });
 }
 
 bool FileAccess::MayRead(const Account& user) const {
   if (!MayReach(user) || !steps_.back().hasEntry) return false;
-  return (AccessOf(user, steps_.back().entry, acl_) & kMayRead) != 0;
+  return MayAccess(user, steps_.back().entry, acl_, kMayRead);
 }
 
 bool FileAccess::MayWrite(const Account& user) const {
   if (!MayReach(user)) return false;
   const Step& own = steps_.back();
-  if (!own.hasEntry) return (AccessOf(user, own.directory, own.acl) & kMayWrite) != 0;
-  return (AccessOf(user, own.entry, acl_) & kMayWrite) != 0 || MayReplaceIn(user, own.directory, own.acl, own.entry);
+  if (!own.hasEntry) return MayAccess(user, own.directory, own.acl, kMayWrite | kMaySearch);
+  return MayAccess(user, own.entry, acl_, kMayWrite) || MayReplaceIn(user, own.directory, own.acl, own.entry);
 }
 
 std::string FileAccess::HowMayChange(const Account& user) const {
   if (!known_ || steps_.empty()) return {};
   const Step& own = steps_.back();
   if (own.hasEntry && own.entry.st_uid == user.uid) return "owns it";
-  if (own.hasEntry && (AccessOf(user, own.entry, acl_) & kMayWrite) != 0) return "may write it";
+  if (own.hasEntry && MayAccess(user, own.entry, acl_, kMayWrite)) return "may write it";
   for (size_t i = 0; i < steps_.size(); ++i) {
     const Step& step = steps_[i];
     if (step.directory.st_uid == user.uid) return "owns " + step.path;

@@ -91,31 +91,43 @@ unsigned AccessOf(uid_t user, const struct stat& info, const std::optional<Acces
 
 bool MayReplaceIn(const Account& user, const struct stat& directory, const std::optional<AccessAcl>& directoryAcl,
                   const struct stat& entry) {
-  if ((AccessOf(user, directory, directoryAcl) & (kMayWrite | kMaySearch)) != (kMayWrite | kMaySearch)) return false;
+  if (!MayAccess(user, directory, directoryAcl, kMayWrite | kMaySearch)) return false;
   return (directory.st_mode & S_ISVTX) == 0 || user.uid == directory.st_uid || user.uid == entry.st_uid;
 }
 
-unsigned AccessOf(const Account& account, const struct stat& info, const std::optional<AccessAcl>& acl) {
+bool MayAccess(const Account& account, const struct stat& info, const std::optional<AccessAcl>& acl, unsigned want) {
+  const auto grants = [want](unsigned permissions) { return (permissions & want) == want; };
   const uid_t user = account.uid;
-  if (user == info.st_uid) return (info.st_mode >> 6) & 7;
+  if (user == info.st_uid) return grants((info.st_mode >> 6) & 7);
   const std::vector<gid_t>& groups = account.groups;
-  if (!acl) return Holds(groups, info.st_gid) ? (info.st_mode >> 3) & 7 : info.st_mode & 7;
-  unsigned mask = 7, groupClass = 0, other = 0;
-  bool inGroup = false;
+  if (!acl) return grants(Holds(groups, info.st_gid) ? (info.st_mode >> 3) & 7 : info.st_mode & 7);
+  unsigned mask = 7, other = 0;
   for (const AccessAcl::Entry& entry : acl->entries) {
     if (entry.tag == AccessAcl::Mask) mask = entry.permissions;
     if (entry.tag == AccessAcl::Other) other = entry.permissions;
   }
+  // A named user's entry decides alone; of the group entries that match,
+  // one must grant all that is wanted (the mask limiting both).
+  bool inGroup = false;
   for (const AccessAcl::Entry& entry : acl->entries) {
-    if (entry.tag == AccessAcl::User && entry.id == user) return entry.permissions & mask;
+    if (entry.tag == AccessAcl::User && entry.id == user) return grants(entry.permissions & mask);
+  }
+  for (const AccessAcl::Entry& entry : acl->entries) {
     const bool groupEntry = (entry.tag == AccessAcl::GroupObj && Holds(groups, info.st_gid)) ||
                             (entry.tag == AccessAcl::Group && Holds(groups, entry.id));
-    if (groupEntry) {
-      inGroup = true;
-      groupClass |= entry.permissions;
-    }
+    if (!groupEntry) continue;
+    inGroup = true;
+    if (grants(entry.permissions & mask)) return true;
   }
-  return inGroup ? groupClass & mask : other;
+  return !inGroup && grants(other);
+}
+
+unsigned AccessOf(const Account& account, const struct stat& info, const std::optional<AccessAcl>& acl) {
+  unsigned access = 0;
+  for (const unsigned bit : {kMayRead, kMayWrite, kMaySearch}) {
+    if (MayAccess(account, info, acl, bit)) access |= bit;
+  }
+  return access;
 }
 
 bool OthersMayWrite(int directoryFd, const struct stat& directory) {

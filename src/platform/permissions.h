@@ -52,6 +52,10 @@ std::vector<uid_t> KnownUsers();
 // owner, group, mode and ACL.
 unsigned AccessOf(uid_t user, const struct stat& info, const std::optional<AccessAcl>& acl);
 unsigned AccessOf(const Account& user, const struct stat& info, const std::optional<AccessAcl>& acl);
+// Whether the user has every bit of want at once, as the kernel checks a
+// request for several (write and search on a directory, say): one ACL entry
+// must grant them all.
+bool MayAccess(const Account& user, const struct stat& info, const std::optional<AccessAcl>& acl, unsigned want);
 
 // Whether a user other than root may remove, rename or replace the entry in
 // the directory: write and search on the directory, and in a sticky
