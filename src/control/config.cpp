@@ -3,8 +3,8 @@
 
 #include "compose/import.h"
 #include "output/block.h"
+#include "platform/config_file.h"
 #include "platform/display_codes.h"
-#include "platform/fatal.h"
 #include "platform/names.h"
 
 namespace yarchrn {
@@ -12,23 +12,18 @@ namespace yarchrn {
 constexpr long kChannel = 1;
 
 void ReadConfigFile(Platform& platform, RunState& run) {
-  Files& files = platform.files;
   Settings& settings = run.settings;
-  const FatalStep step("while reading the configuration file " + ShownPath(settings.ConfigFile));
-  files.OpenInput(settings.ConfigFile, kChannel);
-  // The board name is text for callers' screens; the news file's name is a
-  // Linux file name, whose bytes are used as they stand.
-  const TextEncoding encoding = files.ReadEncoding(kChannel);
-  const Text boardName = files.ReadLine(kChannel);
-  files.ReadLine(kChannel);
-  files.ReadNumber(kChannel);
-  files.ReadNumber(kChannel);
-  if (settings.NewsFile.empty()) settings.NewsFile = files.ReadLine(kChannel);
-  files.CloseFile(kChannel);
+  BoardConfig config = ReadBoardConfig(platform.files, kChannel, settings.ConfigFile, settings.NewsFile.empty());
+  if (config.newsFile) {
+    settings.NewsFile = *config.newsFile;
+    settings.NewsChoosers = std::move(config.newsChoosers);
+    settings.NewsChoosers.ownWay = "-N";
+  }
   // The name's place in the header depends on its own width: "@POS" in it
   // counts as written. What does not fit is cut when the block is written.
   TextLoss& loss = run.ConfigLoss;
-  settings.BoardName = TrimBlanks(NewsTextOf(TrimBlanks(boardName), encoding, {kBoardNameColour, std::nullopt}, 1, loss));
+  settings.BoardName =
+      TrimBlanks(NewsTextOf(TrimBlanks(config.boardName), config.encoding, {kBoardNameColour, std::nullopt}, 1, loss));
   if (VisibleWidth(settings.BoardName, std::nullopt) > kBoardNameWidth) loss.cutLines.push_back(1);
 }
 

@@ -5,8 +5,9 @@
 
 namespace yarchrn {
 
-// Fields 1 to 5 from the start of ConfigFile: BoardName (blanks trimmed) and,
-// when -N gave none, NewsFile exactly as read.
+// Fields 1 to 5 from the start of ConfigFile (ReadBoardConfig): BoardName
+// (blanks trimmed) and, when -N gave none, NewsFile exactly as read, with
+// NewsChoosers.
 void ReadConfigFile(Platform& platform, RunState& run);
 
 }  // namespace yarchrn

@@ -59,7 +59,7 @@ void RunSequence(Platform& platform, RunState& run, const Text& commandTail) {
   ReadConfigFile(platform, run);
   // Before anything is typed or read: a run that could not install its news
   // would lose what the sysop composed.
-  CheckStorePlaces(platform, settings.NewsFile);
+  CheckStorePlaces(platform, settings);
 
   if (settings.ImportFromFile) {
     ImportAsciiFile(platform, run);

@@ -12,13 +12,14 @@
 #include <sstream>
 
 #include "news/fd_output.h"
-#include "news/news_config.h"
 #include "news/news_feed.h"
 #include "news/news_error.h"
 #include "news/news_reader.h"
 #include "news/news_store.h"
 #include "news/shown_text.h"
+#include "platform/config_file.h"
 #include "platform/escape.h"
+#include "platform/fatal.h"
 #include "platform/file_copy.h"
 #include "platform/names.h"
 #include "platform/terminal_encoding.h"
@@ -28,16 +29,34 @@ namespace yarchrn {
 namespace {
 
 // The news file the command works on: named on the command line, or by the
-// configuration.
-std::string NewsName(const NewsOptions& options) {
-  const bool fromConfig = options.newsFile.empty();
-  const std::string name = fromConfig ? NewsFileOfConfig(options.configFile) : options.newsFile;
-  if (name.find_first_of("*?") != std::string::npos) {
-    throw NewsError{fromConfig ? kNotChanged : kUsage,
-                    "the news file " + Escaped(name) + (fromConfig ? " (from " + Escaped(options.configFile) + ")" : "") +
-                        " holds a wildcard; name one file"};
+// configuration, read as yarchrn reads it.
+ChosenNews NewsName(const NewsOptions& options) {
+  if (!options.newsFile.empty()) {
+    if (options.newsFile.find_first_of("*?") != std::string::npos) {
+      throw NewsError{kUsage, "the news file " + Escaped(options.newsFile) + " holds a wildcard; name one file"};
+    }
+    return {options.newsFile, {}};
   }
-  return name;
+  constexpr long kChannel = 1;
+  Files files;
+  BoardConfig config;
+  try {
+    config = ReadBoardConfig(files, kChannel, options.configFile, true);
+  } catch (const FatalError& error) {
+    throw NewsError{kNotChanged, "cannot read the news file's name from the configuration file " +
+                                     Escaped(ShownPath(options.configFile)) + ": " + error.Message()};
+  }
+  const std::string name = *config.newsFile;
+  if (name.empty()) {
+    throw NewsError{kNotChanged, "the configuration file " + Escaped(ShownPath(options.configFile)) +
+                                     " names no news file (its fifth line is empty)"};
+  }
+  if (name.find_first_of("*?") != std::string::npos) {
+    throw NewsError{kNotChanged, "the news file " + Escaped(name) + " (from " + Escaped(options.configFile) +
+                                     ") holds a wildcard; name one file"};
+  }
+  config.newsChoosers.ownWay = "the NEWS operand";
+  return {name, std::move(config.newsChoosers)};
 }
 
 // Days since 1970-01-01 of a civil date.
@@ -105,7 +124,7 @@ std::string JsonObject(const NewsEntry& entry) {
   return json.str();
 }
 
-void List(const NewsOptions& options, const std::string& name, std::ostream& out) {
+void List(const NewsOptions& options, const ChosenNews& name, std::ostream& out) {
   const std::unique_ptr<OpenFile> news = OpenNews(name);
   NewsReader reader(news->fd, static_cast<uint64_t>(news->info.st_size), news->shown);
   const bool utf8 = TerminalIsUtf8();
@@ -152,7 +171,7 @@ std::optional<uint64_t> KeepCut(const NewsOptions& options, NewsReader& reader, 
   return std::nullopt;
 }
 
-void Keep(const NewsOptions& options, const std::string& name) {
+void Keep(const NewsOptions& options, const ChosenNews& name) {
   const NewsLock lock(name, options.archive);
   const std::unique_ptr<OpenFile> news = lock.OpenNews();
   NewsReader reader(news->fd, static_cast<uint64_t>(news->info.st_size), news->shown);
@@ -181,7 +200,7 @@ NewsEntry FindEntry(const NewsOptions& options, const OpenFile& news, NewsReader
                                    std::to_string(options.number) + " (yarchrn-news list shows them)"};
 }
 
-void Drop(const NewsOptions& options, const std::string& name) {
+void Drop(const NewsOptions& options, const ChosenNews& name) {
   const NewsLock lock(name, options.archive);
   const std::unique_ptr<OpenFile> news = lock.OpenNews();
   NewsReader reader(news->fd, static_cast<uint64_t>(news->info.st_size), news->shown);
@@ -189,7 +208,7 @@ void Drop(const NewsOptions& options, const std::string& name) {
   RemoveFromNews(*news, Removal{entry.offset, entry.length}, reader.EndsWithCtrlZ(), options.archive);
 }
 
-void Show(const NewsOptions& options, const std::string& name, std::ostream& out) {
+void Show(const NewsOptions& options, const ChosenNews& name, std::ostream& out) {
   const std::unique_ptr<OpenFile> news = OpenNews(name);
   NewsReader reader(news->fd, static_cast<uint64_t>(news->info.st_size), news->shown);
   const NewsEntry entry = FindEntry(options, *news, reader);
@@ -202,7 +221,7 @@ void Show(const NewsOptions& options, const std::string& name, std::ostream& out
   }
 }
 
-void Feed(const NewsOptions& options, const std::string& name, std::ostream& out) {
+void Feed(const NewsOptions& options, const ChosenNews& name, std::ostream& out) {
   const std::unique_ptr<OpenFile> news = OpenNews(name);
   NewsReader reader(news->fd, static_cast<uint64_t>(news->info.st_size), news->shown);
   if (!options.output) return WriteNewsFeed(reader, news->fd, options.url, out);
@@ -218,7 +237,7 @@ void Feed(const NewsOptions& options, const std::string& name, std::ostream& out
 }  // namespace
 
 void RunNewsCommand(const NewsOptions& options, std::ostream& out) {
-  const std::string name = NewsName(options);
+  const ChosenNews name = NewsName(options);
   switch (options.command) {
     case NewsCommand::List:
       return List(options, name, out);

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <iostream>
 #include <vector>
 
@@ -17,9 +18,11 @@
 #include "news/shown_text.h"
 #include "platform/escape.h"
 #include "platform/fatal.h"
+#include "platform/file_access.h"
 #include "platform/file_copy.h"
 #include "platform/lock.h"
 #include "platform/names.h"
+#include "platform/permissions.h"
 #include "platform/places.h"
 #include "platform/posix_io.h"
 #include "platform/replace.h"
@@ -36,12 +39,20 @@ std::string Shown(const std::string& name) { return Escaped(ShownPath(name)); }
 // file, the system's message, and why and the way out where it says.
 [[noreturn]] void Refused(const std::string& shown, const Problem& problem) {
   const std::string file = problem.file.empty() ? shown : Escaped(problem.file);
-  NotChanged(file + ": " + problem.message + (problem.reason.empty() ? "" : ": " + problem.reason));
+  NotChanged(file + ": " + problem.message + (problem.reason.empty() ? "" : ": " + Escaped(problem.reason)));
 }
 
 WalkedPath Walked(const std::string& name) {
   WalkedPath walked;
   if (const Problem problem = FindTarget(name, &walked); !problem.Ok()) Refused(Shown(name), problem);
+  return walked;
+}
+
+// The news file walked, and refused when a user who chose its name may not
+// do with it what the command will.
+WalkedPath WalkedNews(const ChosenNews& news, unsigned use) {
+  WalkedPath walked = Walked(news.name);
+  if (const Problem problem = ChoiceProblem(news.choosers, walked, use); !problem.Ok()) Refused(Shown(news.name), problem);
   return walked;
 }
 
@@ -91,6 +102,27 @@ void Replace(const OpenFile& target, int metadataFrom, const FillFile& fill, con
   if (!problem.Ok()) NotChanged(failure + ": " + problem.message);
 }
 
+// For the sysop at a terminal: the archive shows its entries to whoever may
+// read it, which may be more users than may read the news they came from.
+// The mode is the sysop's to choose; nothing is refused.
+std::string ArchiveReadersNote(const OpenFile& archive, const OpenFile& news) {
+  const std::vector<uid_t> beyond = ReadersBeyond(FileAccess(archive.walked), FileAccess(news.walked));
+  if (beyond.empty()) return {};
+  constexpr size_t kNamed = 5;
+  std::string who;
+  for (size_t i = 0; i < beyond.size() && i < kNamed; ++i) {
+    who += (i == 0 ? "" : i + 1 == beyond.size() ? " and " : ", ") + Escaped(UserName(beyond[i]));
+  }
+  if (beyond.size() > kNamed) who += " and " + std::to_string(beyond.size() - kNamed) + " more";
+  char mode[8];
+  std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(news.info.st_mode & 07777));
+  const bool modeAlone = archive.info.st_uid == news.info.st_uid && archive.info.st_gid == news.info.st_gid &&
+                         !ReadAccessAcl(archive.fd) && !ReadAccessAcl(news.fd);
+  return "the archive " + archive.shown + " may be read by " + who + ", who may not read the news file " + news.shown +
+         ": chmod " + mode + " " + archive.shown + " gives it the news file's mode" +
+         (modeAlone ? "" : " (its owner, group or ACL differ from the news file's as well)");
+}
+
 Problem WriteCtrlZ(int fd) { return WriteAll(fd, &kCtrlZ, 1) ? Problem{} : Problem{ErrorMessage(errno, true)}; }
 
 std::vector<LockPlace> PlacesOf(const WalkedPath& news, const std::optional<WalkedPath>& archive) {
@@ -105,10 +137,12 @@ OpenFile::~OpenFile() {
   if (fd >= 0) close(fd);
 }
 
-std::unique_ptr<OpenFile> OpenNews(const std::string& name) { return OpenWalked(Walked(name), "news file", false); }
+std::unique_ptr<OpenFile> OpenNews(const ChosenNews& news) {
+  return OpenWalked(WalkedNews(news, kReadsIt), "news file", false);
+}
 
-NewsLock::NewsLock(const std::string& newsName, const std::optional<std::string>& archiveName) : newsName_(newsName) {
-  WalkedPath news = Walked(newsName);
+NewsLock::NewsLock(const ChosenNews& chosen, const std::optional<std::string>& archiveName) : news_(chosen) {
+  WalkedPath news = WalkedNews(chosen, kReadsIt | kWritesIt);
   for (int start = 1;; ++start) {
     std::optional<WalkedPath> archive;
     if (archiveName) archive = Walked(*archiveName);
@@ -137,7 +171,7 @@ NewsLock::NewsLock(const std::string& newsName, const std::optional<std::string>
     }
     // Walked again under the lock: a name that leads elsewhere by now is
     // locked there instead.
-    WalkedPath again = Walked(newsName);
+    WalkedPath again = WalkedNews(chosen, kReadsIt | kWritesIt);
     const bool same = SameInode(again.DirectoryInfo(), news.DirectoryInfo());
     news = std::move(again);
     if (same || start == kMostLockStarts) {
@@ -151,7 +185,7 @@ NewsLock::NewsLock(const std::string& newsName, const std::optional<std::string>
 NewsLock::~NewsLock() = default;
 
 std::unique_ptr<OpenFile> NewsLock::OpenNews() const {
-  std::unique_ptr<OpenFile> news = OpenWalked(Walked(newsName_), "news file", false);
+  std::unique_ptr<OpenFile> news = OpenWalked(WalkedNews(news_, kReadsIt | kWritesIt), "news file", false);
   CheckReplaceable(news->walked);
   return news;
 }
@@ -175,6 +209,7 @@ void RemoveFromNews(const OpenFile& news, const Removal& removal, bool newsEndsW
       NotChanged("the archive " + archive->shown + " is the news file itself; name another file");
     }
     CheckReplaceable(archive->walked);
+    const std::string note = archive->fd >= 0 && isatty(STDERR_FILENO) ? ArchiveReadersNote(*archive, news) : "";
     // A new archive is as private as the news it takes from.
     Replace(*archive, archive->fd >= 0 ? archive->fd : news.fd,
             [&](int fd) {
@@ -183,6 +218,7 @@ void RemoveFromNews(const OpenFile& news, const Removal& removal, bool newsEndsW
               return newsEndsWithCtrlZ ? WriteCtrlZ(fd) : Problem{};
             },
             "cannot write the archive " + archive->shown + " (the news is unchanged)");
+    if (!note.empty()) std::cerr << "yarchrn-news: " << note << '\n';
   }
   if (news.info.st_nlink > 1) {
     std::cerr << "yarchrn-news: the news file " << news.shown << " has " << news.info.st_nlink - 1

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/config_file.h"
 #include "platform/path_walk.h"
 
 namespace yarchrn {
@@ -30,20 +31,29 @@ struct OpenFile {
   std::string shown;  // the name as reports show it
 };
 
+// The news file's name, and who chose it besides root when a configuration
+// named it (config_file.h).
+struct ChosenNews {
+  std::string name;
+  NameChoosers choosers;
+};
+
 // Opens the news file the name means (a Linux path, or a DOS name as yarchrn
 // takes it), for reading only. Throws NewsError when it is missing,
-// unreadable, no regular file, or reached through a link the install would
-// refuse.
-std::unique_ptr<OpenFile> OpenNews(const std::string& name);
+// unreadable, no regular file, reached through a link the install would
+// refuse, or one that its choosers may not read.
+std::unique_ptr<OpenFile> OpenNews(const ChosenNews& news);
 
 // Held from before the news is opened until it has been replaced: the news
 // file's directory and the archive's, locked as yarchrn locks them, so a
 // keep and a nightly install take turns and each works on the other's
 // result. Waits as long as yarchrn waits, then gives up (NewsError); a
 // name that leads elsewhere once the lock is had is locked there instead.
+// A news file that its choosers may not read and write is refused before
+// anything is locked.
 class NewsLock {
  public:
-  NewsLock(const std::string& newsName, const std::optional<std::string>& archiveName);
+  NewsLock(const ChosenNews& news, const std::optional<std::string>& archiveName);
   ~NewsLock();
   NewsLock(const NewsLock&) = delete;
   NewsLock& operator=(const NewsLock&) = delete;
@@ -52,7 +62,7 @@ class NewsLock {
   std::unique_ptr<OpenFile> OpenNews() const;
 
  private:
-  std::string newsName_;
+  ChosenNews news_;
   std::unique_ptr<DirectoryLock> lock_;
 };
 

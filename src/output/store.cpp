@@ -17,6 +17,7 @@
 
 #include "output/block.h"
 #include "platform/cp437.h"
+#include "platform/config_file.h"
 #include "platform/escape.h"
 #include "platform/fatal.h"
 #include "platform/file_handle.h"
@@ -105,7 +106,8 @@ int CurrentDirectory() {
 
 // The news file walked and checked; fatal, with the reason, when it may not
 // be replaced.
-WalkedPath CheckedNews(const Text& newsFile) {
+WalkedPath CheckedNews(const Settings& settings) {
+  const Text& newsFile = settings.NewsFile;
   const std::string step = "while checking that the news file " + ShownPath(newsFile) + " can be written";
   if (TrimBlanks(newsFile).empty()) {
     Fatal("Bad file name", "CheckStorePlaces",
@@ -126,6 +128,11 @@ WalkedPath CheckedNews(const Text& newsFile) {
     }
   }
   if (const Problem problem = ReplaceProblem(news); !problem.Ok()) Stop(problem, "CheckStorePlaces", step);
+  // -D writes the block alone; otherwise the old news is read into the new.
+  const unsigned use = settings.ReplaceOldNews ? kWritesIt : kWritesIt | kReadsIt;
+  if (const Problem problem = ChoiceProblem(settings.NewsChoosers, news, use); !problem.Ok()) {
+    Stop(problem, "CheckStorePlaces", step);
+  }
   return news;
 }
 
@@ -180,14 +187,14 @@ std::string KeepTypedNews(const RunState& run) {
 
 }  // namespace
 
-void CheckStorePlaces(Platform& platform, const Text& newsFile) {
+void CheckStorePlaces(Platform& platform, const Settings& settings) {
   const FileHandle here(CurrentDirectory());
   if (const Problem problem = DirectoryWriteProblem(here.Get()); !problem.Ok()) {
     Fatal(problem.message, "CheckStorePlaces",
           {AbsolutePath("."), "while checking that the current directory can take " + kOldNewsCopy + " and " + kNewBlock});
   }
   CheckTemporaryNames(here.Get());
-  const WalkedPath news = CheckedNews(newsFile);
+  const WalkedPath news = CheckedNews(settings);
   // Tried once, so that the sysop hears of another run before composing;
   // again after a lock file was removed as no run's, so that whatever
   // stands in the next directory is seen now too.
@@ -216,7 +223,7 @@ void StoreNewsBlock(Platform& platform, RunState& run, BlockVariant variant) {
   // news file by different names take turns; walked again under the lock,
   // and started over when that is another directory by now, or when a lock
   // file was removed as no run's.
-  WalkedPath news = CheckedNews(newsFile);
+  WalkedPath news = CheckedNews(run.settings);
   std::optional<DirectoryLock> lock;
   for (int start = 1;; ++start) {
     lock.emplace(PlacesFor(here.Get(), news));
@@ -224,7 +231,7 @@ void StoreNewsBlock(Platform& platform, RunState& run, BlockVariant variant) {
     const LockTaken taken = lock->Take(RulesFor(news, console), seconds);
     if (taken == LockTaken::Busy) GiveUp(run, variant, news, seconds);
     if (taken == LockTaken::All) {
-      WalkedPath again = CheckedNews(newsFile);
+      WalkedPath again = CheckedNews(run.settings);
       const bool same = SameInode(again.DirectoryInfo(), news.DirectoryInfo());
       news = std::move(again);
       if (same) break;

@@ -16,10 +16,10 @@ inline const Text kNewBlock = "Nws2.Tmp";
 // Fatal when the news could not be installed: the current directory must
 // take new files ("Nws.Tmp", "Nws2.Tmp"), the news file must be named, be
 // none of them, be reached through no link another user may change, and be
-// replaceable (see ReplaceProblem), and the lock files must be usable. Run
-// before anything is typed or read; says at once when another run holds
-// the lock.
-void CheckStorePlaces(Platform& platform, const Text& newsFile);
+// replaceable (see ReplaceProblem), be one that whoever chose its name may
+// use so (ChoiceProblem), and the lock files must be usable. Run before
+// anything is typed or read; says at once when another run holds the lock.
+void CheckStorePlaces(Platform& platform, const Settings& settings);
 
 // Under the lock of the current directory and the news file's (lock.h),
 // saves the old news to "Nws.Tmp", writes the block to "Nws2.Tmp", joins the

@@ -17,7 +17,6 @@ namespace {
 
 constexpr unsigned kAclVersion = 2;
 constexpr size_t kHeaderSize = 4, kEntrySize = 8;
-constexpr unsigned kWrite = 2;
 
 unsigned Little(const std::string& bytes, size_t at, size_t size) {
   unsigned value = 0;
@@ -73,26 +72,62 @@ std::optional<AccessAcl> ReadAccessAcl(int fd) {
   return acl;
 }
 
+Account AccountOf(uid_t user) { return Account{user, GroupsOf(user)}; }
+
+std::vector<uid_t> KnownUsers() {
+  std::vector<uid_t> users;
+  setpwent();
+  while (const passwd* entry = getpwent()) users.push_back(entry->pw_uid);
+  endpwent();
+  std::sort(users.begin(), users.end());
+  users.erase(std::unique(users.begin(), users.end()), users.end());
+  return users;
+}
+
 unsigned AccessOf(uid_t user, const struct stat& info, const std::optional<AccessAcl>& acl) {
   if (user == info.st_uid) return (info.st_mode >> 6) & 7;
-  const std::vector<gid_t> groups = GroupsOf(user);
-  if (!acl) return Holds(groups, info.st_gid) ? (info.st_mode >> 3) & 7 : info.st_mode & 7;
-  unsigned mask = 7, groupClass = 0, other = 0;
-  bool inGroup = false;
+  return AccessOf(AccountOf(user), info, acl);
+}
+
+bool MayReplaceIn(const Account& user, const struct stat& directory, const std::optional<AccessAcl>& directoryAcl,
+                  const struct stat& entry) {
+  if (!MayAccess(user, directory, directoryAcl, kMayWrite | kMaySearch)) return false;
+  return (directory.st_mode & S_ISVTX) == 0 || user.uid == directory.st_uid || user.uid == entry.st_uid;
+}
+
+bool MayAccess(const Account& account, const struct stat& info, const std::optional<AccessAcl>& acl, unsigned want) {
+  const auto grants = [want](unsigned permissions) { return (permissions & want) == want; };
+  const uid_t user = account.uid;
+  if (user == info.st_uid) return grants((info.st_mode >> 6) & 7);
+  const std::vector<gid_t>& groups = account.groups;
+  if (!acl) return grants(Holds(groups, info.st_gid) ? (info.st_mode >> 3) & 7 : info.st_mode & 7);
+  unsigned mask = 7, other = 0;
   for (const AccessAcl::Entry& entry : acl->entries) {
     if (entry.tag == AccessAcl::Mask) mask = entry.permissions;
     if (entry.tag == AccessAcl::Other) other = entry.permissions;
   }
+  // A named user's entry decides alone; of the group entries that match,
+  // one must grant all that is wanted (the mask limiting both).
+  bool inGroup = false;
   for (const AccessAcl::Entry& entry : acl->entries) {
-    if (entry.tag == AccessAcl::User && entry.id == user) return entry.permissions & mask;
+    if (entry.tag == AccessAcl::User && entry.id == user) return grants(entry.permissions & mask);
+  }
+  for (const AccessAcl::Entry& entry : acl->entries) {
     const bool groupEntry = (entry.tag == AccessAcl::GroupObj && Holds(groups, info.st_gid)) ||
                             (entry.tag == AccessAcl::Group && Holds(groups, entry.id));
-    if (groupEntry) {
-      inGroup = true;
-      groupClass |= entry.permissions;
-    }
+    if (!groupEntry) continue;
+    inGroup = true;
+    if (grants(entry.permissions & mask)) return true;
   }
-  return inGroup ? groupClass & mask : other;
+  return !inGroup && grants(other);
+}
+
+unsigned AccessOf(const Account& account, const struct stat& info, const std::optional<AccessAcl>& acl) {
+  unsigned access = 0;
+  for (const unsigned bit : {kMayRead, kMayWrite, kMaySearch}) {
+    if (MayAccess(account, info, acl, bit)) access |= bit;
+  }
+  return access;
 }
 
 bool OthersMayWrite(int directoryFd, const struct stat& directory) {
@@ -101,7 +136,7 @@ bool OthersMayWrite(int directoryFd, const struct stat& directory) {
   const std::optional<AccessAcl> acl = ReadAccessAcl(directoryFd);
   if (!acl) return false;
   return std::any_of(acl->entries.begin(), acl->entries.end(), [](const AccessAcl::Entry& entry) {
-    return (entry.tag == AccessAcl::User || entry.tag == AccessAcl::Group) && (entry.permissions & kWrite) != 0;
+    return (entry.tag == AccessAcl::User || entry.tag == AccessAcl::Group) && (entry.permissions & kMayWrite) != 0;
   });
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/attribute.h"
+#include "platform/config_file.h"
 #include "platform/text.h"
 
 namespace yarchrn {
@@ -16,6 +17,8 @@ struct Settings {
   Text AsciiFile;
   bool ImportFromFile = false;
   Text NewsFile;
+  // Who chose NewsFile besides root, when the configuration named it.
+  NameChoosers NewsChoosers;
   // -D: the install replaces the news file by the new block alone; nothing
   // is deleted before the new news is in place.
   bool ReplaceOldNews = false;

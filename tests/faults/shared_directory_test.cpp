@@ -468,7 +468,9 @@ TEST_F(SharedDirectoryTest, TheReplacedNewsKeepsWhatItHad) {
     }
     struct stat before{};
     stat(news_.c_str(), &before);
-    fs::permissions(work_, fs::perms::all);  // the member writes its temporaries here
+    // The member writes its temporaries here; sticky, so that root's
+    // configuration stays root's alone.
+    chmod(work_.c_str(), 01777);
     const Outcome outcome = Run({"-Cbbs.cfg", "-Fnews.txt"}, c.asMember  ? As(users_->member)
                                                            : c.asOwner ? As(users_->board)
                                                                        : std::vector<std::string>{});

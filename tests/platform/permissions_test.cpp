@@ -61,5 +61,44 @@ TEST(PermissionsTest, AccessFollowsTheClassesAndTheAcl) {
   }
 }
 
+// Write and search on a directory are asked for together, as the kernel asks
+// before a rename: one entry must grant both, and the sticky rule keeps out
+// who owns neither the directory nor the entry.
+TEST(PermissionsTest, ReplacingInADirectoryNeedsOneEntryThatGrantsAll) {
+  const uid_t user = 5000, owner = 5001;
+  const gid_t first = 6000, second = 6001, other = 6002;
+  const Account account{user, {first, second}};
+  using Tag = AccessAcl;
+  struct Case {
+    const char* name;
+    mode_t mode;
+    std::optional<AccessAcl> acl;
+    uid_t entryOwner;
+    bool replaces;
+  };
+  const Case cases[] = {
+      {"the others may write", 0777, std::nullopt, owner, true},
+      {"write without search", 0772, std::nullopt, owner, false},
+      {"sticky, the entry another's", 01777, std::nullopt, owner, false},
+      {"sticky, the entry the user's", 01777, std::nullopt, user, true},
+      {"one group entry grants both", 0770,
+       AccessAcl{{{Tag::UserObj, 7, 0}, {Tag::GroupObj, 0, 0}, {Tag::Group, 3, first}, {Tag::Mask, 7, 0}, {Tag::Other, 0, 0}}, ""},
+       owner, true},
+      {"two group entries grant one each", 0770,
+       AccessAcl{{{Tag::UserObj, 7, 0}, {Tag::GroupObj, 0, 0}, {Tag::Group, 2, first}, {Tag::Group, 1, second},
+                  {Tag::Mask, 7, 0}, {Tag::Other, 7, 0}}, ""},
+       owner, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    struct stat directory{}, entry{};
+    directory.st_uid = owner;
+    directory.st_gid = other;
+    directory.st_mode = S_IFDIR | c.mode;
+    entry.st_uid = c.entryOwner;
+    EXPECT_EQ(MayReplaceIn(account, directory, c.acl, entry), c.replaces);
+  }
+}
+
 }  // namespace
 }  // namespace yarchrn
