@@ -126,7 +126,8 @@ class Rows {
   Step Scan(std::string_view end, const std::function<Step(Rows&)>& rest, std::string_view* field, Width rule) {
     // The field's columns were its display codes to take none: never more
     // than it takes, so a field past the widest is given up at once. Whole
-    // codes before `counted` are counted.
+    // codes before `counted` are counted; the bytes from there to `from`
+    // belong to a code that goes on past it and take no column.
     long fewest = 0;
     size_t counted = at_;
     for (size_t from = at_; from < bytes_.size(); ++from) {
@@ -141,7 +142,7 @@ class Rows {
         fewest += whole ? 0 : 1;
         counted += whole ? code.length : 1;
       }
-      if (rule.widest >= 0 && fewest + static_cast<long>(from - counted) > rule.widest) return Step::No;
+      if (rule.widest >= 0 && fewest > rule.widest) return Step::No;
       if (bytes_[from] != end.front()) continue;
       Rows after = *this;
       after.at_ = from;

@@ -72,6 +72,8 @@ const std::vector<BlockInput> kBlocks = {
     {"TextFile500", BlockLayout::TextFile, "\xC4\xC4\xC4\xCD", 12, "23:59:00", "", Numbered(500), "11:59", 500},
     {"TextFileBlankAndCodedLines", BlockLayout::TextFile, "B", 24, "03:00:00", "",
      {"", "@X1E@X19\xB3@X10\xB3    @X1F", "  "}, "03:00", 3},
+    {"TextFileFullLinesEndingInCodes", BlockLayout::TextFile, "B", 24, "03:00:00", "",
+     {std::string(70, 'x') + "@MORE@", std::string(70, 'y') + "@CLS@", std::string(69, 'z') + "@X4E"}, "03:00", 3},
 };
 
 TEST(BlockReader, EveryBlockTheWriterMakesIsFoundWholeWithWhatItsRowsSay) {
