@@ -18,8 +18,8 @@ constexpr size_t kPiece = 64 * 1024;
 
 BlockHeading HeadingOf(const NewsBlock& block) {
   const Text first = block.lines.empty() ? Text() : block.lines.front();
-  return {block.layout,  block.date, block.time, block.boardName, block.layout == BlockLayout::Editor ? block.title : first,
-          static_cast<int>(block.lines.size())};
+  const Text title = block.layout == BlockLayout::Editor ? block.title : first;
+  return {block.layout, block.date, block.time, block.boardName, title, static_cast<int>(block.lines.size())};
 }
 
 NewsReader::NewsReader(int fd, uint64_t size, std::string shown) : fd_(fd), size_(size), shown_(std::move(shown)) {
