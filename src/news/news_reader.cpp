@@ -16,6 +16,12 @@ constexpr size_t kPiece = 64 * 1024;
 
 }  // namespace
 
+BlockHeading HeadingOf(const NewsBlock& block) {
+  const Text first = block.lines.empty() ? Text() : block.lines.front();
+  const Text title = block.layout == BlockLayout::Editor ? block.title : first;
+  return {block.layout, block.date, block.time, block.boardName, title, static_cast<int>(block.lines.size())};
+}
+
 NewsReader::NewsReader(int fd, uint64_t size, std::string shown) : fd_(fd), size_(size), shown_(std::move(shown)) {
   contentEnd_ = size_;
   if (size_ == 0) return;
@@ -50,7 +56,7 @@ std::optional<NewsEntry> NewsReader::NextBlock() {
   for (;;) {
     const BlockMatch match = MatchBlock(window_);
     if (match.state == BlockMatch::State::Whole) {
-      NewsEntry entry{++count_, offset_, match.length, match.heading};
+      NewsEntry entry{++count_, offset_, match.length, HeadingOf(match.block)};
       window_.erase(0, match.length);
       offset_ += match.length;
       return entry;

@@ -6,9 +6,25 @@
 #include <optional>
 #include <string>
 
-#include "output/block_reader.h"
+#include "block/block_reader.h"
+#include "platform/text.h"
 
 namespace yarchrn {
+
+// What the tool tells of a block: its header's fields as the rows hold them
+// (code page 437, display codes included), its layout, its title (the
+// editor's, or a text-file block's first line) and how many text rows its
+// frame has.
+struct BlockHeading {
+  BlockLayout layout = BlockLayout::Editor;
+  Text date;       // mm-dd-yyyy
+  Text time;       // five characters, as the header shows it: " 9:30"
+  Text boardName;
+  Text title;
+  int lines = 0;
+};
+
+BlockHeading HeadingOf(const NewsBlock& block);
 
 struct NewsEntry {
   int number = 0;    // 1 is the newest

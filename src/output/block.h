@@ -1,17 +1,17 @@
-// The news block, byte for byte: the gazette header and the two layouts.
-// The writers only append to an open channel.
+// The news block of the run written to an open channel: the block's value
+// taken from the run's state and the clock, its bytes from the block's own
+// writer (block/news_block.h). The writers only append to the channel.
 #pragma once
+#include "block/geometry.h"
+#include "block/news_block.h"
 #include "platform/platform.h"
 #include "screen/run_state.h"
 
 namespace yarchrn {
 
-// The columns the header has for the board's name and the title row for
-// the title; a longer one is cut.
-constexpr long kBoardNameWidth = 39, kTitleWidth = 67;
-
-// Five characters: hh:mm, or with TimeFormat 12 the twelve-hour hour.
-Text TimeText(int16_t timeFormat, const Text& currentTime);
+// The run's block, dated now: the editor's title and ten lines, or the
+// import's lines.
+NewsBlock RunBlock(const Platform& platform, const RunState& run, BlockLayout layout);
 
 void WriteGazetteHeader(Platform& platform, const RunState& run, long channel);
 void WriteEditorBlock(Platform& platform, const RunState& run, long channel);

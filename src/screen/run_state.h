@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "block/geometry.h"
 #include "platform/attribute.h"
 #include "platform/config_file.h"
 #include "platform/text.h"
@@ -25,8 +26,6 @@ struct Settings {
   int16_t TimeFormat = 24;
   Text BoardName;
 };
-
-constexpr int kMaxNewsLines = 500;
 
 // Characters of one kind that a text lost, and the lines (from 1) they
 // stood on, in order, each once.
@@ -63,18 +62,11 @@ struct IgnoredWord {
   std::string why;
 };
 
-constexpr int kGridFirstRow = 10, kGridLastRow = 19, kGridFirstColumn = 3, kGridLastColumn = 78;
-constexpr int kEditorLines = kGridLastRow - kGridFirstRow + 1;
-
-// Where the text of a news row starts on a caller's screen, and the columns
-// it may take there: an imported line in columns 6 to 75, a typed one in 3
-// to 78.
-constexpr long kImportTextColumn = 6, kImportTextWidth = 70;
-constexpr long kEditorTextColumn = kGridFirstColumn, kEditorTextWidth = kGridLastColumn - kGridFirstColumn + 1;
-
-// The colours the block writes the news text and the board's name in: a
-// colour pasted into them is set on top of these.
-constexpr Attribute kNewsTextColour{0x1F}, kBoardNameColour{0x7E};
+// The editor's grid on the screen: a row for each of the editor layout's
+// lines, in the columns the block shows a typed line in.
+constexpr int kGridFirstRow = 10, kGridLastRow = kGridFirstRow + kEditorLines - 1;
+constexpr int kGridFirstColumn = static_cast<int>(kEditorTextColumn);
+constexpr int kGridLastColumn = static_cast<int>(kEditorTextColumn + kEditorTextWidth - 1);
 
 struct RunState {
   Settings settings;

@@ -1,9 +1,8 @@
-// A block begins with "@CLS@" and a framed header row that carries the
-// board's name in yellow on grey ("@X7E") followed by " Gazette" and the
-// frame's colour again ("@X7F"). The viewer does not use the block writers,
-// so it knows the header by these few bytes alone.
+// The header is found by the block's own reader (block/block_reader.h):
+// a file that does not begin with a whole header is named by its name.
 #include "view/page_title.h"
 
+#include "block/block_reader.h"
 #include "platform/cp437.h"
 #include "platform/display_codes.h"
 #include "platform/text.h"
@@ -11,29 +10,17 @@
 
 namespace yarchrn {
 
-namespace {
-constexpr std::string_view kBlockStart = "@CLS@\r\n";
-constexpr std::string_view kNameStart = " @X7E";
-constexpr std::string_view kNameEnd = " Gazette @X7F";
-// The header row ends well within this many bytes of the file's start.
-constexpr size_t kHeaderReach = 1024;
-}  // namespace
-
 std::string PageTitle(std::string_view fileStart, const std::string& fileName) {
   // The name as the viewer shows any name: UTF-8 as it is, other bytes as
   // code page 437.
   const std::string byName = TextToUtf8(TypedText(fileName));
-  if (fileStart.substr(0, kBlockStart.size()) != kBlockStart) return byName;
-  const std::string_view header = fileStart.substr(0, kHeaderReach);
-  const size_t start = header.find(kNameStart);
-  if (start == std::string_view::npos) return byName;
-  const size_t end = header.find(kNameEnd, start);
-  if (end == std::string_view::npos) return byName;
-  const std::string_view written = header.substr(start + kNameStart.size(), end - start - kNameStart.size());
+  const BlockMatch header = MatchHeader(fileStart);
+  if (header.state != BlockMatch::State::Whole) return byName;
+  const Text& written = header.block.boardName;
   // Colour codes in the name take no place in a title.
   Text shown;
   for (size_t at = 0; at < written.size();) {
-    const DisplayCodeMatch code = MatchDisplayCode(written.substr(at));
+    const DisplayCodeMatch code = MatchDisplayCode(std::string_view(written).substr(at));
     const bool colour = code.state == DisplayCodeMatch::State::Whole;
     if (!colour) shown += written[at];
     at += colour ? code.length : 1;

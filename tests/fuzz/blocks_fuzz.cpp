@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "fuzz_target.h"
-#include "output/block_reader.h"
+#include "block/block_reader.h"
 
 namespace {
 
@@ -17,11 +17,12 @@ using State = BlockMatch::State;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-void CheckHeading(const BlockHeading& heading) {
-  YARCHRN_FUZZ_CHECK(heading.date.size() == 10 && heading.date[2] == '-' && heading.date[5] == '-');
-  YARCHRN_FUZZ_CHECK(heading.time.size() == 5 && heading.time[2] == ':' && IsDigit(heading.time[4]));
-  const int most = heading.layout == BlockLayout::Editor ? 10 : 500;
-  YARCHRN_FUZZ_CHECK(heading.lines >= 1 && heading.lines <= most);
+void CheckBlock(const NewsBlock& block) {
+  YARCHRN_FUZZ_CHECK(block.date.size() == 10 && block.date[2] == '-' && block.date[5] == '-');
+  YARCHRN_FUZZ_CHECK(block.time.size() == 5 && block.time[2] == ':' && IsDigit(block.time[4]));
+  const size_t most = block.layout == BlockLayout::Editor ? 10 : 500;
+  YARCHRN_FUZZ_CHECK(block.lines.size() >= 1 && block.lines.size() <= most);
+  YARCHRN_FUZZ_CHECK(block.layout == BlockLayout::Editor || block.title.empty());
 }
 
 }  // namespace
@@ -35,7 +36,7 @@ YARCHRN_FUZZ_TARGET(blocks) {
   if (match.state != State::Whole) return 0;
 
   YARCHRN_FUZZ_CHECK(match.length > 0 && match.length <= size);
-  CheckHeading(match.heading);
+  CheckBlock(match.block);
   YARCHRN_FUZZ_CHECK(longer.state == State::Whole && longer.length == match.length);
   const BlockMatch alone = MatchBlock(bytes.substr(0, match.length));
   YARCHRN_FUZZ_CHECK(alone.state == State::Whole && alone.length == match.length);

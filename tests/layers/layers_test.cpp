@@ -1,8 +1,10 @@
 // The layers of src/ as its #include lines show them. Each layer may include
 // its own headers and those of the layers below it: control, then compose
-// and output side by side, then screen, then platform; the viewer stands on
-// platform alone, the news tool on output, the viewer and platform. A folder that is not in the table fails too, so that a new
-// one gets its place before anything includes it.
+// and output side by side, then screen, then the block's format, then
+// platform; the viewer stands on the block's format and platform, the news
+// tool on the block's format, the viewer and platform. A folder that is not
+// in the table fails too, so that a new one gets its place before anything
+// includes it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,12 +24,13 @@ namespace fs = std::filesystem;
 
 const std::map<std::string, std::set<std::string>> kMayInclude = {
     {"platform", {"platform"}},
-    {"screen", {"screen", "platform"}},
-    {"compose", {"compose", "screen", "platform"}},
-    {"output", {"output", "screen", "platform"}},
-    {"control", {"control", "compose", "output", "screen", "platform"}},
-    {"view", {"view", "platform"}},
-    {"news", {"news", "output", "view", "platform"}},
+    {"block", {"block", "platform"}},
+    {"screen", {"screen", "block", "platform"}},
+    {"compose", {"compose", "screen", "block", "platform"}},
+    {"output", {"output", "screen", "block", "platform"}},
+    {"control", {"control", "compose", "output", "screen", "block", "platform"}},
+    {"view", {"view", "block", "platform"}},
+    {"news", {"news", "block", "view", "platform"}},
 };
 
 // The includes in one file of `layer` that its layer may not make, each as
@@ -69,6 +72,10 @@ TEST(Layers, IncludesThatPointUpAcrossOrNowhereAreFound) {
       {"output", "#include \"compose/import.h\"\n", 1},
       {"output", "#include \"control/run.h\"\n", 1},
       {"view", "#include \"platform/cp437.h\"\n#include \"screen/paint.h\"\n#include \"output/block.h\"\n", 2},
+      {"view", "#include \"block/block_reader.h\"\n", 0},
+      {"news", "#include \"block/news_block.h\"\n#include \"output/block.h\"\n#include \"screen/run_state.h\"\n", 2},
+      {"block", "#include \"platform/text.h\"\n#include \"screen/run_state.h\"\n#include \"view/page_title.h\"\n", 2},
+      {"screen", "#include \"block/geometry.h\"\n", 0},
       {"control", "#include \"view/news_viewer.h\"\n", 1},
       {"platform", "  #  include   \"control/run.h\"\n", 1},
       {"platform", "#include <screen/paint.h>\n#include <sys/wait.h>\n", 1},

@@ -9,23 +9,23 @@
 #include <string>
 #include <vector>
 
-#include "output/block.h"
+#include "block/news_block.h"
 #include "support/temp_dir.h"
-#include "support/written_file.h"
 
 namespace yarchrn {
 namespace {
 
 class NewsReaderTest : public TempDirTest {
  protected:
-  // A text-file block of lines rows, written by the real writer.
-  std::string Block(int lines, int night) {
-    RunState run;
-    run.settings.BoardName = "Reader";
-    for (int j = 1; j <= lines; ++j) run.NewsLines[j] = "Night " + std::to_string(night) + ", line " + std::to_string(j);
-    run.ImportCount = lines;
-    return WrittenFile(Path("block"), "12-24-2026", "03:00:00",
-                       [&](Platform& platform, long channel) { WriteImportBlock(platform, run, channel); });
+  // A text-file block of lines rows, made by the real writer.
+  static std::string Block(int lines, int night) {
+    NewsBlock block;
+    block.layout = BlockLayout::TextFile;
+    block.boardName = "Reader";
+    block.date = "12-24-2026";
+    block.time = "03:00";
+    for (int j = 1; j <= lines; ++j) block.lines.push_back("Night " + std::to_string(night) + ", line " + std::to_string(j));
+    return BlockBytes(block);
   }
 
   std::vector<NewsEntry> Entries(const std::string& bytes) {

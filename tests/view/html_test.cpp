@@ -7,6 +7,7 @@
 #include <regex>
 #include <sstream>
 
+#include "block/news_block.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 #include "view/html_surface.h"
@@ -127,15 +128,19 @@ TEST_F(HtmlPage, ANewsFilesTitleIsItsBoardsName) {
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_NE(result.out.find("<title>The &lt;New&gt; Board</title>"), std::string::npos);
 
+  const auto header = [](const Text& board) { return GazetteHeaderBytes(board, "03-14-2026", "09:30"); };
   const struct {
     const char* name;
     std::string start;
     std::string title;
   } cases[] = {
-      {"CodesInTheNameLeftOut", "@CLS@\r\n@X70 @X7EY@X1Fa\x89rrow @X7E Gazette @X7F", "Yaërrow"},
-      {"NotABlockAtTheStart", "hello @X7EBoard Gazette @X7F", "FILE.TXT"},
+      {"CodesInTheNameLeftOut", header("Y@X1Fa\x89rrow @X7E"), "Yaërrow"},
+      {"TheHeaderAloneIsEnough", header("Harbour Lights") + "@X10", "Harbour Lights"},
+      {"NotABlockAtTheStart", "hello " + header("Board"), "FILE.TXT"},
       {"NoHeader", "@CLS@\r\nhello", "FILE.TXT"},
-      {"NoName", "@CLS@\r\n @X7E  Gazette @X7F", "FILE.TXT"},
+      {"TheHeaderCutShort", header("Board").substr(0, 150), "FILE.TXT"},
+      {"NotAHeaderThoughItHoldsTheName", "@CLS@\r\n@X70 @X7EBoard Gazette @X7F", "FILE.TXT"},
+      {"NoName", header(""), "FILE.TXT"},
   };
   for (const auto& c : cases) EXPECT_EQ(PageTitle(c.start, "FILE.TXT"), c.title) << c.name;
 }

@@ -1,6 +1,6 @@
-// The block reader on blocks the writers made: found whole, and never when
+// The block reader on blocks the writer made: found whole, and never when
 // cut or damaged.
-#include "output/block_reader.h"
+#include "block/block_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "output/block.h"
-#include "support/temp_dir.h"
-#include "support/written_file.h"
 
 namespace yarchrn {
 namespace {
@@ -37,21 +34,17 @@ std::vector<std::string> Numbered(int count) {
 
 const std::string kEditorLine(74, 'e');
 
-// Blocks as the real writers make them, through the file channels.
-class BlockReaderTest : public TempDirTest {
- protected:
-  std::string Written(const BlockInput& input) {
-    RunState run;
-    run.settings.BoardName = input.board;
-    run.settings.TimeFormat = input.timeFormat;
-    run.NewsTitle = input.title;
-    for (size_t i = 0; i < input.lines.size(); ++i) run.NewsLines[i + 1] = input.lines[i];
-    run.ImportCount = static_cast<int>(input.lines.size());
-    const auto writer = input.layout == BlockLayout::Editor ? WriteEditorBlock : WriteImportBlock;
-    return WrittenFile(Path("Nws2.Tmp"), "12-24-2026", input.time,
-                       [&](Platform& platform, long channel) { writer(platform, run, channel); });
-  }
-};
+// Blocks as the writer makes them.
+std::string Written(const BlockInput& input) {
+  NewsBlock block;
+  block.layout = input.layout;
+  block.boardName = input.board;
+  block.date = "12-24-2026";
+  block.time = TimeText(input.timeFormat, input.time);
+  if (input.layout == BlockLayout::Editor) block.title = input.title;
+  block.lines.assign(input.lines.begin(), input.lines.end());
+  return BlockBytes(block);
+}
 
 std::vector<std::string> EditorLines(std::vector<std::string> lines) {
   lines.resize(10);
@@ -79,28 +72,31 @@ const std::vector<BlockInput> kBlocks = {
     {"TextFile500", BlockLayout::TextFile, "\xC4\xC4\xC4\xCD", 12, "23:59:00", "", Numbered(500), "11:59", 500},
     {"TextFileBlankAndCodedLines", BlockLayout::TextFile, "B", 24, "03:00:00", "",
      {"", "@X1E@X19\xB3@X10\xB3    @X1F", "  "}, "03:00", 3},
+    {"TextFileFullLinesEndingInCodes", BlockLayout::TextFile, "B", 24, "03:00:00", "",
+     {std::string(70, 'x') + "@MORE@", std::string(70, 'y') + "@CLS@", std::string(69, 'z') + "@X4E"}, "03:00", 3},
 };
 
-TEST_F(BlockReaderTest, EveryBlockTheWritersMakeIsFoundWholeWithWhatItsRowsSay) {
+TEST(BlockReader, EveryBlockTheWriterMakesIsFoundWholeWithWhatItsRowsSay) {
   for (const BlockInput& input : kBlocks) {
     SCOPED_TRACE(input.name);
     const std::string block = Written(input);
     const BlockMatch match = MatchBlock(block + "@CLS@\r\nOlder news\r\n\x1a");
     ASSERT_EQ(match.state, State::Whole);
     EXPECT_EQ(match.length, block.size());
-    EXPECT_EQ(match.heading.layout, input.layout);
-    EXPECT_EQ(match.heading.date, "12-24-2026");
-    EXPECT_EQ(match.heading.time, input.shownTime);
-    EXPECT_EQ(match.heading.boardName, input.board.substr(0, input.board.find("@X7F") == 0 ? 0 : std::string::npos));
-    EXPECT_EQ(match.heading.lines, input.rows);
+    EXPECT_EQ(match.block.layout, input.layout);
+    EXPECT_EQ(match.block.date, "12-24-2026");
+    EXPECT_EQ(match.block.time, input.shownTime);
+    EXPECT_EQ(match.block.boardName, input.board.substr(0, input.board.find("@X7F") == 0 ? 0 : std::string::npos));
+    EXPECT_EQ(static_cast<int>(match.block.lines.size()), input.rows);
     const std::string first = input.lines.empty() ? "" : input.lines[0];
-    const std::string title = input.layout == BlockLayout::Editor ? input.title : first;
-    EXPECT_EQ(match.heading.title, title.substr(0, title.find_last_not_of(' ') + 1));
+    EXPECT_EQ(match.block.lines.front(), first.substr(0, first.find_last_not_of(' ') + 1));
+    const std::string title = input.layout == BlockLayout::Editor ? input.title : "";
+    EXPECT_EQ(match.block.title, title.substr(0, title.find_last_not_of(' ') + 1));
     EXPECT_EQ(MatchBlock(block).state, State::Whole);
   }
 }
 
-TEST_F(BlockReaderTest, ABlockCutAnywhereIsNeverWholeAndNeverRuledOut) {
+TEST(BlockReader, ABlockCutAnywhereIsNeverWholeAndNeverRuledOut) {
   for (const BlockInput& input : kBlocks) {
     SCOPED_TRACE(input.name);
     const std::string block = Written(input);
@@ -113,7 +109,7 @@ TEST_F(BlockReaderTest, ABlockCutAnywhereIsNeverWholeAndNeverRuledOut) {
 }
 
 // A news file edited by hand, or a block that an earlier version wrote.
-TEST_F(BlockReaderTest, DamagedBlocksAreNotFoundAndEarlierVersionsAre) {
+TEST(BlockReader, DamagedBlocksAreNotFoundAndEarlierVersionsAre) {
   const std::string editor = Written(kBlocks[0]);
   const std::string textFile = Written(kBlocks[9]);  // 39 lines: pauses before row 18 and the bottom
   const std::string row = "@X10\xB3 @X1F" + std::string(77, 'x') + "@X19\xB3";

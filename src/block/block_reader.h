@@ -6,22 +6,9 @@
 #include <cstddef>
 #include <string_view>
 
-#include "platform/text.h"
+#include "block/news_block.h"
 
 namespace yarchrn {
-
-enum class BlockLayout { Editor, TextFile };
-
-// What a block's rows say about it, as the rows hold it (code page 437,
-// display codes included).
-struct BlockHeading {
-  BlockLayout layout = BlockLayout::Editor;
-  Text date;       // mm-dd-yyyy
-  Text time;       // five characters, as the header shows it: " 9:30"
-  Text boardName;
-  Text title;      // the editor's title, or a text-file block's first line; the fill left off
-  int lines = 0;   // text rows in the frame
-};
 
 struct BlockMatch {
   enum class State {
@@ -31,11 +18,18 @@ struct BlockMatch {
   };
   State state = State::None;
   size_t length = 0;  // Whole: the block's bytes
-  BlockHeading heading;
+  // Whole: the block as its rows hold it (code page 437, display codes
+  // included), fills left off: BlockBytes of it gives the same bytes again
+  // when the block is one this version wrote.
+  NewsBlock block;
 };
 
 // The block at the start of bytes.
 BlockMatch MatchBlock(std::string_view bytes);
+
+// The header rows alone at the start of bytes: when Whole, length is the
+// header's and the block holds its board name, date and time.
+BlockMatch MatchHeader(std::string_view bytes);
 
 // A text-file block of 500 rows is some 50 KB; bytes that would make a
 // block forty times that size are taken for something else.

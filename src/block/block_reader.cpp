@@ -6,14 +6,15 @@
 // pauses exactly where its pause rule says. Fills are taken as any run of
 // blanks, so rows that earlier versions filled to other widths (74-column
 // editor lines, fills counted in bytes) are found too.
-#include "output/block_reader.h"
+#include "block/block_reader.h"
 
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <utility>
 
-#include "output/block_rows.h"
+#include "block/block_rows.h"
 #include "platform/display_codes.h"
 
 namespace yarchrn {
@@ -27,12 +28,6 @@ enum class Step { Ok, Short, No };
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool EndsField(char c) { return c == kCarriageReturn || c == kLineFeed || c == kEndOfFile; }
-
-// Whether the text-file layout's counted row (from 1) begins with a pause.
-bool PausesBefore(int row) {
-  const int first = kPauseEvery - kRowsBeforeText;
-  return row >= first && (row - first) % kPauseEvery == 0;
-}
 
 int Number(std::string_view digits) {
   int value = 0;
@@ -131,7 +126,8 @@ class Rows {
   Step Scan(std::string_view end, const std::function<Step(Rows&)>& rest, std::string_view* field, Width rule) {
     // The field's columns were its display codes to take none: never more
     // than it takes, so a field past the widest is given up at once. Whole
-    // codes before `counted` are counted.
+    // codes before `counted` are counted; the bytes from there to `from`
+    // belong to a code that goes on past it and take no column.
     long fewest = 0;
     size_t counted = at_;
     for (size_t from = at_; from < bytes_.size(); ++from) {
@@ -146,7 +142,7 @@ class Rows {
         fewest += whole ? 0 : 1;
         counted += whole ? code.length : 1;
       }
-      if (rule.widest >= 0 && fewest + static_cast<long>(from - counted) > rule.widest) return Step::No;
+      if (rule.widest >= 0 && fewest > rule.widest) return Step::No;
       if (bytes_[from] != end.front()) continue;
       Rows after = *this;
       after.at_ = from;
@@ -194,7 +190,7 @@ Step TakeBanner(Rows& rows) {
 
 // H1 to H4: "@CLS@", the frame, the row with the date, the name and the
 // time, the frame's bottom.
-Step TakeHeader(Rows& rows, BlockHeading* heading) {
+Step TakeHeader(Rows& rows, NewsBlock* block) {
   for (const Text& piece : {kClearRow + "\r\n", kHeaderTop, kHeaderOpening}) {
     if (const Step step = rows.Take(piece); step != Step::Ok) return step;
   }
@@ -213,15 +209,15 @@ Step TakeHeader(Rows& rows, BlockHeading* heading) {
   };
   std::string_view name;
   if (const Step step = rows.TakeFieldUntil(kNameTail, rest, &name); step != Step::Ok) return step;
-  heading->date = Text(date);
-  heading->time = Text(time);
-  heading->boardName = Text(name);
+  block->date = Text(date);
+  block->time = Text(time);
+  block->boardName = Text(name);
   return Step::Ok;
 }
 
 // E2 to E9: the title, the empty row, one to ten text rows, the bottom, the
 // banner, the line end and the pause.
-Step TakeEditorRows(Rows& rows, BlockHeading* heading) {
+Step TakeEditorRows(Rows& rows, NewsBlock* block) {
   if (const Step step = rows.Take(kTitleLead); step != Step::Ok) return step;
   std::string_view title;
   const auto emptyRowNext = [](Rows& after) { return after.Sees(kEmptyFrameRow); };
@@ -236,16 +232,17 @@ Step TakeEditorRows(Rows& rows, BlockHeading* heading) {
   // next row or the bottom begins.
   for (Step lead = rows.Take(kEditorRowLead); lead != Step::No; lead = rows.Take(kEditorRowLead)) {
     if (lead == Step::Short) return lead;
-    if (++heading->lines > kEditorLines) return Step::No;
+    if (block->lines.size() >= kEditorLines) return Step::No;
     std::string_view line;
     if (const Step step = rows.TakeFieldUntil(kRowEnd, rowOrBottomNext, &line, RowWidth{kEditorRowWidth, kEditorTextColumn}); step != Step::Ok) {
       return step;
     }
+    block->lines.emplace_back(WithoutFill(line));
   }
-  if (heading->lines == 0) return Step::No;
+  if (block->lines.empty()) return Step::No;
   if (const Step step = rows.Take(closing); step != Step::Ok) return step;
   if (const Step step = TakeBanner(rows); step != Step::Ok) return step;
-  heading->title = Text(WithoutFill(title));
+  block->title = Text(WithoutFill(title));
   return rows.Take("\r\n" + kPause);
 }
 
@@ -253,7 +250,7 @@ Step TakePauseBefore(Rows& rows, int row) { return PausesBefore(row) ? rows.Take
 
 // I2 to I6: one to 500 text rows, the bottom and the banner (each of them
 // counted for the pauses), the trailer.
-Step TakeTextFileRows(Rows& rows, BlockHeading* heading) {
+Step TakeTextFileRows(Rows& rows, NewsBlock* block) {
   const Text closing = kFrameBottom + kImportFrameEnd;
   for (int row = 1;; ++row) {
     if (const Step step = TakePauseBefore(rows, row); step != Step::Ok) return step;
@@ -262,7 +259,7 @@ Step TakeTextFileRows(Rows& rows, BlockHeading* heading) {
       if (bottom == Step::Ok) break;
       if (bottom == Step::Short) return bottom;
     }
-    if (row > kImportLines) return Step::No;
+    if (row > kMaxNewsLines) return Step::No;
     if (const Step step = rows.Take(kImportRowLead); step != Step::Ok) return step;
     const Text nextPause = PausesBefore(row + 1) ? kPause : Text();
     const Text nextRow = nextPause + kImportRowLead, nextBottom = nextPause + closing;
@@ -271,35 +268,49 @@ Step TakeTextFileRows(Rows& rows, BlockHeading* heading) {
     if (const Step step = rows.TakeFieldUntil(kRowEnd, rowOrBottomNext, &line, RowWidth{kImportRowWidth, kImportTextColumn}); step != Step::Ok) {
       return step;
     }
-    if (row == 1) heading->title = Text(WithoutFill(line));
-    heading->lines = row;
+    block->lines.emplace_back(WithoutFill(line));
   }
-  if (const Step step = TakePauseBefore(rows, heading->lines + 2); step != Step::Ok) return step;
+  if (const Step step = TakePauseBefore(rows, static_cast<int>(block->lines.size()) + 2); step != Step::Ok) return step;
   if (const Step step = TakeBanner(rows); step != Step::Ok) return step;
   return rows.Take(kImportTrailerRow + "\r\n" + kImportTrailer);
 }
 
+// The match from how far the rows went.
+BlockMatch Decided(Step step, const Rows& rows, NewsBlock block) {
+  BlockMatch match;
+  match.state = step == Step::Ok ? BlockMatch::State::Whole : step == Step::Short ? BlockMatch::State::Partial
+                                                                                  : BlockMatch::State::None;
+  if (step == Step::Ok) {
+    match.length = rows.At();
+    match.block = std::move(block);
+  }
+  return match;
+}
+
 }  // namespace
+
+BlockMatch MatchHeader(std::string_view bytes) {
+  Rows rows(bytes);
+  NewsBlock block;
+  const Step step = TakeHeader(rows, &block);
+  return Decided(step, rows, std::move(block));
+}
 
 BlockMatch MatchBlock(std::string_view bytes) {
   Rows rows(bytes);
-  BlockMatch match;
-  const auto decide = [&match, &rows](Step step) {
-    match.state = step == Step::Ok ? BlockMatch::State::Whole : step == Step::Short ? BlockMatch::State::Partial
-                                                                                     : BlockMatch::State::None;
-    if (step == Step::Ok) match.length = rows.At();
-    return match;
-  };
-  if (const Step step = TakeHeader(rows, &match.heading); step != Step::Ok) return decide(step);
-  if (const Step step = rows.Take(kFrameTop); step != Step::Ok) return decide(step);
+  NewsBlock block;
+  if (const Step step = TakeHeader(rows, &block); step != Step::Ok) return Decided(step, rows, std::move(block));
+  if (const Step step = rows.Take(kFrameTop); step != Step::Ok) return Decided(step, rows, std::move(block));
   const Step editor = rows.Sees(kTitleLead);
   const Step textFile = rows.Sees(kImportRowLead);
-  if (editor == Step::Ok) return decide(TakeEditorRows(rows, &match.heading));
-  if (textFile == Step::Ok) {
-    match.heading.layout = BlockLayout::TextFile;
-    return decide(TakeTextFileRows(rows, &match.heading));
+  Step step = editor == Step::Short || textFile == Step::Short ? Step::Short : Step::No;
+  if (editor == Step::Ok) {
+    step = TakeEditorRows(rows, &block);
+  } else if (textFile == Step::Ok) {
+    block.layout = BlockLayout::TextFile;
+    step = TakeTextFileRows(rows, &block);
   }
-  return decide(editor == Step::Short || textFile == Step::Short ? Step::Short : Step::No);
+  return Decided(step, rows, std::move(block));
 }
 
 }  // namespace yarchrn

@@ -1,10 +1,9 @@
-// The fixed pieces of the block's rows, shared by the writers, which put
+// The fixed pieces of the block's rows, shared by the writer, which puts
 // them together, and the reader, which finds them again in a news file.
 #pragma once
-#include "output/block.h"
+#include "block/geometry.h"
 #include "platform/program_title.h"
 #include "platform/text.h"
-#include "screen/run_state.h"
 
 namespace yarchrn {
 
@@ -23,7 +22,6 @@ inline constexpr int kPauseEvery = 22;
 // The header and the frame top take four screen rows before the first
 // counted row of the text-file layout.
 inline constexpr int kRowsBeforeText = 4;
-inline constexpr int kImportLines = kMaxNewsLines;
 
 inline const Text kHorizontalRun = RepeatChar(78, kLine);
 inline const Text kHeaderTop = "@X70" + kTopLeft + kHorizontalRun + "@X7F" + kTopRight + "@X0F";
