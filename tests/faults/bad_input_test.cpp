@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "harness.h"
+#include "support/small_file_systems.h"
 #include "support/temp_dir.h"
 
 namespace yarchrn::faults {
@@ -237,10 +238,23 @@ bool HoldsBlockZerosAndMark(const fs::path& path, const std::string& block, size
 
 TEST_F(BadInputTest, AGigabyteNewsFileStreamsThroughInFlatMemory) {
   constexpr size_t kGigabyte = size_t{1} << 30;
-  struct statvfs space{};
-  if (statvfs(root_.c_str(), &space) != 0 ||
-      static_cast<double>(space.f_bavail) * static_cast<double>(space.f_frsize) < 4.0 * kGigabyte) {
-    GTEST_SKIP() << "less than 4 GB free: a gigabyte of news and its copies would not fit";
+  // A gigabyte of news and its copies: room of its own, 4 GB of tmpfs, so
+  // that the test runs however full the disk is. Without root, on the disk
+  // when that has the room.
+  SmallFileSystems room;
+  if (geteuid() == 0) {
+    ASSERT_TRUE(room.Mount(root_ / "room", 4 * 1024 * 1024)) << "cannot mount a tmpfs of 4 GB";
+    work_ = root_ / "room" / "work";
+    newsDir_ = root_ / "room" / "news";
+    news_ = newsDir_ / "NEWS";
+    fs::create_directories(work_);
+    fs::create_directories(newsDir_);
+  } else {
+    struct statvfs space{};
+    if (statvfs(root_.c_str(), &space) != 0 ||
+        static_cast<double>(space.f_bavail) * static_cast<double>(space.f_frsize) < 4.0 * kGigabyte) {
+      GTEST_SKIP() << "needs root (a tmpfs of 4 GB) or 4 GB free: a gigabyte of news and its copies";
+    }
   }
   WriteBytes(work_ / "bbs.cfg", ConfigText("Bad Input Board", news_.string()));
   WriteBytes(work_ / "news.txt", "A line\r\n");

@@ -2,6 +2,7 @@
 #include "harness.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,6 +45,33 @@ Environment ChildEnvironment(const Launch& launch) {
   return environment;
 }
 
+// The children this test started, for the check at its end.
+std::vector<pid_t>& Started() {
+  static std::vector<pid_t> pids;
+  return pids;
+}
+
+// Every fault test ends with a look in /dev/shm: collecting a child removed
+// libfaketime's files under its process id, however the child ended. The
+// ends of tests reach the listeners last one first, so this check comes
+// before the printer's line for the test.
+class FaketimeFilesCheck : public ::testing::EmptyTestEventListener {
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    for (const pid_t pid : Started()) {
+      for (const fs::path& file : FaketimeFiles(pid)) {
+        std::error_code error;
+        if (fs::exists(file, error)) ADD_FAILURE() << "a child of this test left " << file;
+      }
+    }
+    Started().clear();
+  }
+};
+
+const bool kFaketimeFilesChecked = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new FaketimeFilesCheck);
+  return true;
+}();
+
 }  // namespace
 
 Child::Child(const Launch& launch) : timeout_(launch.timeoutSeconds) {
@@ -57,6 +85,7 @@ Child::Child(const Launch& launch) : timeout_(launch.timeoutSeconds) {
                                                        .directory = launch.dir,
                                                        .environment = ChildEnvironment(launch),
                                                        .err = errFile_});
+  Started().push_back(process_->Pid());
 }
 
 Child::~Child() = default;
@@ -186,6 +215,24 @@ std::map<std::string, long> ReadFaultReport(const fs::path& path, std::string* f
     if (kind == "fired" && fired != nullptr) *fired = op + " " + std::to_string(n);
   }
   return counts;
+}
+
+long CountedCalls(const std::map<std::string, long>& counts) {
+  long calls = 0;
+  for (const auto& [op, n] : counts) calls += n;
+  return calls;
+}
+
+std::vector<long> KillPoints(long calls, int spread) {
+  std::vector<long> points;
+  if (spread == 0 || spread >= calls) {
+    for (long n = 1; n <= calls; ++n) points.push_back(n);
+  } else if (spread == 1) {
+    points.push_back(1);
+  } else {
+    for (int i = 0; i < spread; ++i) points.push_back(1 + (calls - 1) * i / (spread - 1));
+  }
+  return points;
 }
 
 const char* MessageFor(int error) {

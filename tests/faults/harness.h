@@ -83,6 +83,15 @@ std::string ConfigText(const std::string& board, const std::string& newsFile);
 // *fired (when given) "OP N" for the call that failed.
 std::map<std::string, long> ReadFaultReport(const fs::path& path, std::string* fired);
 
+// Every counted call in a report, all operations together: a run killed
+// with YARCHRN_KILL_AT can be stopped before each of calls 1 to this.
+long CountedCalls(const std::map<std::string, long>& counts);
+
+// The kill points of a run of so many counted calls: every one when spread
+// is 0, else spread points evenly over them, the first and the last among
+// them.
+std::vector<long> KillPoints(long calls, int spread);
+
 // The system's message for an injected error number.
 const char* MessageFor(int error);
 

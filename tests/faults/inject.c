@@ -20,6 +20,13 @@
  *                         each flush ("fsync PATH") and each rename
  *                         ("rename FROM TO") the program makes
  *
+ * A kill at a chosen point of the work, the same point on a fast machine and
+ * a slow one: just before its Nth counted call (all operations counted
+ * together, in the order the program makes them), the program kills itself
+ * with SIGKILL. The clean run's report gives how many there are.
+ *
+ *   YARCHRN_KILL_AT       before which counted call, counting from 1
+ *
  * Names swapped under the program, as another user would swap them: just
  * before the Nth counted call of one operation, a name is replaced in one
  * step by a symbolic link (the program's own calls then meet the link).
@@ -41,6 +48,7 @@
 #include <link.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdarg.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -98,6 +106,8 @@ static long terminalWrites = 0;
 static int swapped = -1;
 static long swapAt = 0;
 static long long terminalBytes = 0;
+static long killAt = 0;
+static long counted = 0; /* every operation's calls together */
 
 /* Through an integer: ISO C has no conversion from an object pointer to a
  * function pointer. */
@@ -124,6 +134,8 @@ __attribute__((constructor)) static void ReadChoice(void) {
     if (strcmp(swap, operations[i]) == 0) swapped = i;
   }
   if (swapWhen != NULL) swapAt = atol(swapWhen);
+  const char* killWhen = getenv("YARCHRN_KILL_AT");
+  if (killWhen != NULL) killAt = atol(killWhen);
 }
 
 /* Puts the link under the name: made beside it, renamed over it. */
@@ -226,6 +238,7 @@ static void TraceDescriptor(const char* what, int fd) {
 /* Counts one call; true (errno set) when this is the call that must fail. */
 static int Strike(enum Operation op, const void* caller) {
   if (!FromProgram(caller)) return 0;
+  if (++counted == killAt) raise(SIGKILL);
   const int saved = errno;
   Delay(op);
   errno = saved;

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -187,48 +186,44 @@ TEST_P(NewsKeepFaultTest, EveryFailedCallLeavesEachFileOldOrNewAndNoEntryInNeith
 INSTANTIATE_TEST_SUITE_P(Archives, NewsKeepFaultTest, ::testing::ValuesIn(kArchiveScenarios),
                          [](const ::testing::TestParamInfo<ArchiveScenario>& info) { return std::string(info.param.name); });
 
+// In memory a run is killed before every one of its counted calls; on the
+// disk before a spread of them.
 struct KillPlace {
   const char* name;
   const char* base;  // empty: the temp directory
-  int kills;
+  int spread;        // kill points; 0: every counted call
 };
 
 class NewsKeepKillTest : public NewsKeepTest, public ::testing::WithParamInterface<KillPlace> {};
 
-const KillPlace kKillPlaces[] = {{"Tmpfs", "/dev/shm", 40}, {"Disk", "", 8}};
+const KillPlace kKillPlaces[] = {{"Tmpfs", "/dev/shm", 0}, {"Disk", "", 12}};
 
-TEST_P(NewsKeepKillTest, AKillAtAnyMomentLeavesEachFileOldOrNewAndNoEntryInNeither) {
+TEST_P(NewsKeepKillTest, AKillAtAnyCountedCallLeavesEachFileOldOrNewAndNoEntryInNeither) {
   if (!ClockCanBePinned()) GTEST_SKIP() << "faketime is not installed: the block bytes cannot be pinned";
   const fs::path base = GetParam().base;
   if (!base.empty() && !fs::is_directory(base)) GTEST_SKIP() << base << " is not here";
-  // The archive takes the older text: 64 MB copied before the news is cut.
-  MakeNews(std::string("news-kill-") + GetParam().name, 64 * 1024 * 1024, base);
+  // The archive takes the older text: 16 MB, copied in dozens of calls
+  // before the news is cut.
+  MakeNews(std::string("news-kill-") + GetParam().name, 16 * 1024 * 1024, base);
   const std::optional<std::string> archive = std::string("@CLS@\r\nArchived long ago\r\n\x1a");
+  const fs::path report = root_ / "report";
 
-  double runSeconds = 1e9;
-  for (int i = 0; i < 3; ++i) {
-    Reset(archive);
-    const auto begin = std::chrono::steady_clock::now();
-    const Outcome clean = RunProgram(Keep());
-    runSeconds = std::min(runSeconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
-    ASSERT_EQ(clean.status, 0) << clean.err;
-    ASSERT_TRUE(CheckFiles(archive));
-  }
+  // The clean run's counted calls are the kill points.
+  Reset(archive);
+  const Outcome clean = RunProgram(Keep({{"YARCHRN_FAULT_REPORT", report.string()}}, true));
+  ASSERT_EQ(clean.status, 0) << clean.err;
+  ASSERT_TRUE(CheckFiles(archive));
+  const std::map<std::string, long> counts = ReadFaultReport(report, nullptr);
+  const long calls = CountedCalls(counts);
+  ASSERT_GT(counts.at("copy_file_range") + counts.at("write"), 16) << "the copy took few calls";
 
-  int landed = 0, finished = 0, stale = 0, newNews = 0, newArchive = 0;
-  for (int i = 0; i < GetParam().kills; ++i) {
-    const double delay = runSeconds * (i + 0.5) / GetParam().kills;
-    SCOPED_TRACE("kill after " + std::to_string(delay) + " s of a " + std::to_string(runSeconds) + " s run");
+  int stale = 0, newNews = 0, newArchive = 0;
+  const std::vector<long> points = KillPoints(calls, GetParam().spread);
+  for (const long at : points) {
+    SCOPED_TRACE("killed before counted call " + std::to_string(at) + " of " + std::to_string(calls));
     Reset(archive);
-    Child child(Keep());
-    if (child.WaitFor(delay)) {
-      ++finished;
-    } else {
-      child.Kill(SIGKILL);
-      ++landed;
-    }
-    const Outcome outcome = child.Wait();
-    EXPECT_TRUE(outcome.signal == SIGKILL || outcome.status == 0) << outcome.err;
+    const Outcome outcome = RunProgram(Keep({{"YARCHRN_KILL_AT", std::to_string(at)}}, true));
+    EXPECT_EQ(outcome.signal, SIGKILL) << "the run did not reach its kill point: " << outcome.err;
     const bool done = CheckFiles(archive);
     const bool archiveDone = FileHolds(archive_, NewArchive(archive));
     newNews += done;
@@ -243,13 +238,11 @@ TEST_P(NewsKeepKillTest, AKillAtAnyMomentLeavesEachFileOldOrNewAndNoEntryInNeith
     EXPECT_EQ(Leftovers(), 0);
   }
   std::ostringstream figures;
-  figures << "keep --archive, " << GetParam().name << " kills: " << landed << " landed during a " << runSeconds
-          << " s run, " << finished << " runs finished first; the archive was new " << newArchive
-          << " times and the news " << newNews << " times; killed runs left " << stale
-          << " temporaries, all removed by the next run";
+  figures << "keep --archive, " << GetParam().name << ": killed before " << points.size() << " of a run's " << calls
+          << " counted calls; the archive was new " << newArchive << " times and the news " << newNews
+          << " times; killed runs left " << stale << " temporaries, all removed by the next run";
   std::cout << figures.str() << "\n";
   RecordProperty("figures", figures.str());
-  EXPECT_GT(landed, 0) << "no kill struck a running program";
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, NewsKeepKillTest, ::testing::ValuesIn(kKillPlaces),

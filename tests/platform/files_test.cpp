@@ -15,6 +15,7 @@
 #include "platform/text.h"
 #include "support/small_file_systems.h"
 #include "support/temp_dir.h"
+#include "support/throwaway_users.h"
 
 namespace yarchrn {
 namespace {
@@ -342,12 +343,15 @@ TEST_F(FilesTest, DeleteOneFile) {
   EXPECT_TRUE(Exists("Dir"));
 }
 
+// Root may delete from any directory: as root, a throw-away user tries.
 TEST_F(FilesTest, DeleteRefusedByTheDirectory) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may delete from any directory";
   std::filesystem::create_directory(Path("Locked"));
   Write("Locked/f.txt", "x");
   chmod(Path("Locked").c_str(), 0555);
-  EXPECT_EQ(DeleteOneFile("LOCKED\\F.TXT").message, "Path/File access error");
+  const std::optional<std::string> message = WithoutRoot(dir_, [] { return DeleteOneFile("LOCKED\\F.TXT").message; });
+  if (!message) GTEST_SKIP() << "as root, needs useradd to make a throw-away user";
+  EXPECT_EQ(*message, "Path/File access error");
+  EXPECT_TRUE(Exists("Locked/f.txt"));
 }
 
 }  // namespace

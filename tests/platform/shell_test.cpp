@@ -13,6 +13,7 @@
 
 #include "platform/fatal.h"
 #include "support/temp_dir.h"
+#include "support/throwaway_users.h"
 
 namespace yarchrn {
 namespace {
@@ -260,15 +261,18 @@ TEST_F(ShellTest, FailuresLeaveTheDestinationAsItWas) {
   EXPECT_EQ(Listing(), "Dir NEWS a ");
 }
 
+// Root may write any directory: as root, a throw-away user tries.
 TEST_F(ShellTest, ADirectoryThatRefusesTheTemporaryFile) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write any directory";
   std::filesystem::create_directory(Path("Locked"));
   Write("Locked/NEWS", "old");
   Write("a", "new");
   chmod(Path("Locked").c_str(), 0555);
-  const Problem status = Copy({"a"}, "LOCKED\\NEWS");
-  EXPECT_FALSE(status.Ok());
-  EXPECT_EQ(status.message, "Path/File access error");
+  const std::optional<std::string> message = WithoutRoot(dir_, [this] {
+    const Problem status = Copy({"a"}, "LOCKED\\NEWS");
+    return status.Ok() ? std::string("copied") : status.message;
+  });
+  if (!message) GTEST_SKIP() << "as root, needs useradd to make a throw-away user";
+  EXPECT_EQ(*message, "Path/File access error");
   EXPECT_EQ(Read("Locked/NEWS"), "old");
 }
 

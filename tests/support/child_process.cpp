@@ -109,16 +109,33 @@ ChildProcess::~ChildProcess() {
   }
 }
 
+std::vector<std::filesystem::path> FaketimeFiles(pid_t pid) {
+  const std::string id = std::to_string(pid);
+  return {"/dev/shm/faketime_shm_" + id, "/dev/shm/sem.faketime_sem_" + id};
+}
+
 std::optional<ChildEnd> ChildProcess::Collect(int flags) {
   if (end_) return end_;
+  // Seen ended but not yet collected, the child keeps its process id, so
+  // the files under that id are its own and no newer process's.
+  siginfo_t ended{};
+  int seen;
+  do {
+    seen = waitid(P_PID, static_cast<id_t>(pid_), &ended, WEXITED | WNOWAIT | flags);
+  } while (seen < 0 && errno == EINTR && (flags & WNOHANG) == 0);
+  if (seen < 0 && errno != EINTR) throw std::runtime_error("waitid failed");
+  if (seen < 0 || ended.si_pid != pid_) return std::nullopt;
+  for (const std::filesystem::path& file : FaketimeFiles(pid_)) {
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+  }
   int raw = 0;
   rusage usage{};
   pid_t got;
   do {
-    got = wait4(pid_, &raw, flags, &usage);
-  } while (got < 0 && errno == EINTR && (flags & WNOHANG) == 0);
-  if (got < 0 && errno != EINTR) throw std::runtime_error("wait4 failed");
-  if (got != pid_) return std::nullopt;
+    got = wait4(pid_, &raw, 0, &usage);
+  } while (got < 0 && errno == EINTR);
+  if (got != pid_) throw std::runtime_error("wait4 failed");
   ChildEnd end;
   end.waitStatus = raw;
   if (WIFEXITED(raw)) end.status = WEXITSTATUS(raw);

@@ -11,6 +11,10 @@
 // pseudo-terminal, that terminal is its controlling terminal and all three
 // standard files. Either way it starts as a shell would start it: SIGPIPE
 // as the system sets it, and no core file left behind when it crashes.
+// A child that libfaketime ran and that ended without its exit handlers
+// (killed, say) leaves libfaketime's shared memory and semaphore in
+// /dev/shm under its process id; collecting the child removes them, so that
+// a later child given the same id can start.
 // The child exits 126 when its standard files or its directory could not be
 // set up and 127 when the program could not be executed, as a shell does.
 #pragma once
@@ -66,6 +70,9 @@ struct ChildEnd {
   long peakRssKb = 0;     // its own peak resident set
   double cpuSeconds = 0;  // its user and system time
 };
+
+// libfaketime's files of a process, in /dev/shm under its process id.
+std::vector<std::filesystem::path> FaketimeFiles(pid_t pid);
 
 class ChildProcess {
  public:

@@ -1,6 +1,7 @@
 // Throw-away users, made through useradd and removed at exit.
 #include "support/throwaway_users.h"
 
+#include <grp.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -8,6 +9,8 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <thread>
+
+#include "support/child_process.h"
 
 namespace yarchrn {
 namespace {
@@ -66,6 +69,35 @@ std::vector<std::string> As(const User& user) {
 
 void Own(const std::filesystem::path& path, const User& user) {
   if (lchown(path.c_str(), user.uid, user.gid) != 0) throw std::runtime_error("cannot give away " + path.string());
+}
+
+std::optional<std::string> WithoutRoot(const std::filesystem::path& dir, const std::function<std::string()>& body) {
+  if (geteuid() != 0) return body();
+  Users* users = Users::Get();
+  if (users == nullptr) return std::nullopt;
+  const User& user = users->stranger;
+  Own(dir, user);
+  int channel[2];
+  if (pipe(channel) != 0) throw std::runtime_error("cannot make a pipe");
+  ChildEnd end;
+  {
+    ChildProcess child({.body = [&] {
+      close(channel[0]);
+      if (setgroups(0, nullptr) != 0 || setgid(user.gid) != 0 || setuid(user.uid) != 0) return 125;
+      const std::string result = body();
+      return write(channel[1], result.data(), result.size()) == static_cast<ssize_t>(result.size()) ? 0 : 1;
+    }});
+    close(channel[1]);
+    std::string result;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(channel[0], buffer, sizeof buffer)) > 0) result.append(buffer, static_cast<size_t>(n));
+    close(channel[0]);
+    end = child.Wait();
+    if (end.status == 0) return result;
+  }
+  throw std::runtime_error("the child as " + user.name + " ended with status " + std::to_string(end.status) +
+                           " and signal " + std::to_string(end.signal));
 }
 
 }  // namespace yarchrn

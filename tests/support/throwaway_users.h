@@ -5,6 +5,8 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,5 +32,12 @@ std::vector<std::string> As(const User& user);
 // Gives a path (not what a link names) to the user and the user's group;
 // throws std::runtime_error when it cannot.
 void Own(const std::filesystem::path& path, const User& user);
+
+// What body returns when a user without root's rights works it out, for a
+// refusal that root would pass by: in this process when it is not root; as
+// root, in a child that has become the stranger (its user and group, no
+// other groups), in this process's current directory, which is dir, given
+// to the stranger first. Nothing when root has no throw-away users.
+std::optional<std::string> WithoutRoot(const std::filesystem::path& dir, const std::function<std::string()>& body);
 
 }  // namespace yarchrn
