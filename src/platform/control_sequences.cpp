@@ -29,6 +29,10 @@ std::string ControlToken::Bytes() const {
   return bytes;
 }
 
+std::string SevenBitForm(char32_t c1Control) {
+  return {static_cast<char>(kEscape), static_cast<char>(c1Control - 0x40)};
+}
+
 void ControlSequenceReader::Put(char32_t character) { pending_ = character; }
 
 void ControlSequenceReader::End() { pending_ = kEnd; }
@@ -76,7 +80,7 @@ bool ControlSequenceReader::Step() {
     }
     return Break();
   }
-  const bool isC1 = c1_ == C1::Controls && Within(c, 0x80, 0x9F);
+  const bool isC1 = c1_ == C1::Controls && IsC1Control(c);
   switch (state_) {
     case State::Ground:
       if (isC1) {

@@ -88,4 +88,10 @@ class ControlSequenceReader {
   ControlToken token_;
 };
 
+// Whether a code point is a C1 control, and its 7-bit form (ESC and the
+// character 0x40 below it), for decoded text that goes on as code page 437
+// bytes, which hold no C1 controls.
+constexpr bool IsC1Control(char32_t codePoint) { return codePoint >= 0x80 && codePoint <= 0x9F; }
+std::string SevenBitForm(char32_t c1Control);
+
 }  // namespace yarchrn
