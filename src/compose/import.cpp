@@ -72,11 +72,9 @@ std::string OpenText(Platform& platform, const Text& name, TextLoss& loss) {
 }  // namespace
 
 Text NewsTextOf(const Text& read, TextEncoding encoding, const TextPlace& place, long lineNumber, TextLoss& loss) {
-  long replaced = 0;
-  Text line = ToCp437(read, encoding, &replaced);
-  loss.replaced.Add(replaced, lineNumber);
   ControlLoss controls;
-  line = ExpandTabs(WithoutControlBytes(line, place.colour, controls), place.start);
+  const Text line = ExpandTabs(WithoutControlBytes(read, encoding, place.colour, controls), place.start);
+  loss.replaced.Add(controls.replaced, lineNumber);
   loss.controls.Add(controls.controls, lineNumber);
   loss.sequences.Add(controls.sequences, lineNumber);
   if (HoldsUnsizedMacro(line)) loss.unsizedLines.push_back(lineNumber);

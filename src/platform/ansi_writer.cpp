@@ -50,29 +50,12 @@ void AnsiWriter::MoveTo(int r, int c) {
 }
 
 void AnsiWriter::SetAttribute(Attribute attribute) {
-  const int wantFg = attribute.Foreground();
-  const int wantBg = attribute.Background();
-  const int wantBlink = attribute.Blinks();
-  const int wantBold = !sixteenColours_ && attribute.Bright();
-  std::string params;
-  auto add = [&params](int value) {
-    if (!params.empty()) params += ';';
-    params += std::to_string(value);
-  };
-  if (bold_ != wantBold) add(wantBold ? 1 : 22);
-  if (fg_ != wantFg) add(attribute.ForegroundSgr(sixteenColours_));
-  if (bg_ != wantBg) add(attribute.BackgroundSgr());
-  if (blink_ != wantBlink) add(wantBlink ? 5 : 25);
-  if (!params.empty()) out_ += "\x1b[" + params + "m";
-  fg_ = wantFg;
-  bg_ = wantBg;
-  blink_ = wantBlink;
-  bold_ = wantBold;
+  out_ += AttributeSgr(attribute, sixteenColours_ ? SgrTarget::Terminal16 : SgrTarget::Terminal8, colours_);
 }
 
 std::optional<Attribute> AnsiWriter::ColoursInForce() const {
-  if (fg_ < 0 || bg_ < 0 || blink_ < 0) return std::nullopt;
-  return Attribute(fg_, bg_, blink_ != 0);
+  if (colours_.foreground < 0 || colours_.background < 0 || colours_.blink < 0) return std::nullopt;
+  return Attribute(colours_.foreground, colours_.background, colours_.blink != 0);
 }
 
 void AnsiWriter::Put(uint8_t ch) {
@@ -91,9 +74,8 @@ void AnsiWriter::AutoWrap(bool on) { out_ += on ? "\x1b[?7h" : "\x1b[?7l"; }
 void AnsiWriter::Beep() { out_ += '\a'; }
 
 void AnsiWriter::ResetAttributes() {
-  out_ += "\x1b[0m";
-  fg_ = bg_ = -1;
-  blink_ = bold_ = 0;
+  out_ += kResetSgr;
+  colours_ = {.foreground = -1, .background = -1, .blink = 0, .bold = 0};
 }
 
 void AnsiWriter::EraseScreen() {
@@ -118,7 +100,7 @@ void AnsiWriter::Write(std::string_view bytes) {
 
 void AnsiWriter::Forget() {
   row_ = column_ = 0;
-  fg_ = bg_ = blink_ = bold_ = -1;
+  colours_ = {};
 }
 
 void AnsiWriter::Flush() {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/attribute.h"
+#include "platform/sgr.h"
 
 namespace yarchrn {
 
@@ -70,7 +71,7 @@ class AnsiWriter {
   std::array<std::string, 256> glyphs_;
   std::string out_;
   int row_ = 0, column_ = 0;                        // 0: unknown
-  int fg_ = -1, bg_ = -1, blink_ = -1, bold_ = -1;  // -1: unknown
+  SgrInForce colours_;
   int cursorVisible_ = -1;
 };
 

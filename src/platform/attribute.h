@@ -1,8 +1,9 @@
 // The PC attribute byte, as the console model, "@X" codes and stored news
 // hold it: foreground 0-15 in bits 0-3, background 0-7 in bits 4-6, blink in
-// bit 7. Its colours in ANSI's order and as SGR parameters are defined here
-// and nowhere else.
+// bit 7. Its colours in ANSI's order, as SGR parameters and as a VGA shows
+// them are defined here and nowhere else.
 #pragma once
+#include <array>
 #include <cstdint>
 
 namespace yarchrn {
@@ -42,5 +43,17 @@ class Attribute {
 
   uint8_t byte_;
 };
+
+struct Rgb {
+  int red, green, blue;
+};
+
+// The 16 PC colours as a VGA shows them, in PC order: the one palette of the
+// web page and of the nearest PC colour to an SGR's 256 or direct colours.
+inline constexpr std::array<Rgb, 16> kVgaPalette = {{
+    {0, 0, 0}, {0, 0, 170}, {0, 170, 0}, {0, 170, 170}, {170, 0, 0}, {170, 0, 170}, {170, 85, 0}, {170, 170, 170},
+    {85, 85, 85}, {85, 85, 255}, {85, 255, 85}, {85, 255, 255}, {255, 85, 85}, {255, 85, 255}, {255, 255, 85},
+    {255, 255, 255},
+}};
 
 }  // namespace yarchrn

@@ -8,34 +8,36 @@
 #include <string_view>
 
 #include "platform/attribute.h"
+#include "platform/cp437.h"
 #include "platform/text.h"
 
 namespace yarchrn {
 
-// What a line lost on the way: control bytes that became "?", and escape
-// sequences other than colours, removed.
+// What a line lost on the way: control bytes that became "?", escape
+// sequences other than colours, removed, and characters that code page 437
+// lacks, which became "?".
 struct ControlLoss {
   long controls = 0;
   long sequences = 0;
+  long replaced = 0;
 };
 
-// One line, in this order:
-// - a colour set by SGR (ESC [ ... m) becomes the "@X" code of the colour it
-//   sets on top of the line's colour, in which the line starts; SGR 0 and
-//   the default colours (39, 49) return to it. Bold (1) brightens the
-//   foreground, blink (5, 6) blinks, reverse (7) swaps the colours (a bright
-//   foreground loses its brightness as a background); 256 colours and
-//   direct colours (38 and 48) take the nearest PC colour; a bright
-//   background (100 to 107) takes the normal one; underline, italic, faint,
-//   strike-out, conceal and the rest have no PC colour and are left out.
-//   "@X00" and "@XFF", which boards read as save and restore, are written
-//   as "@X08" (dark grey on black) and "@X7F" (bright white on light grey,
-//   not blinking);
+// One line as read in its encoding, in code page 437, in this order:
+// - the escape sequences are read by the one reader of them
+//   (platform/control_sequences.h), the C1 controls U+0080 to U+009F among
+//   them in UTF-8 (in the other encodings bytes 0x80 to 0x9F are letters);
+// - a colour set by SGR (ESC [ ... m) becomes the "@X" code of the colour
+//   it sets, read by the one reading of SGR (platform/sgr.h) on top of the
+//   line's colour, in which the line starts; an "@X" code of the text sets
+//   the colours SGR goes on from. "@X00" and "@XFF", which boards read as
+//   save and restore, are written as "@X08" (dark grey on black) and "@X7F"
+//   (bright white on light grey, not blinking);
 // - every other escape sequence (CSI, OSC, DCS and the other strings, and
 //   the two- and three-byte escapes) is removed;
-// - every byte IsActingCode names becomes "?", except the tab, which is
-//   left for the tab stops.
-Text WithoutControlBytes(std::string_view line, Attribute lineColour, ControlLoss& loss);
+// - every byte IsActingCode names becomes "?", an ESC that starts no
+//   sequence among them, except the tab, which is left for the tab stops;
+// - the text's other characters in code page 437 (ToCp437).
+Text WithoutControlBytes(std::string_view line, TextEncoding encoding, Attribute lineColour, ControlLoss& loss);
 
 // The "@X" code of a colour, in upper-case digits.
 Text ColourCode(Attribute colour);

@@ -165,6 +165,12 @@ size_t WholeUtf8Length(std::string_view bytes) {
   return bytes.size();
 }
 
+char Cp437Of(char32_t codePoint, long* replaced) {
+  if (const std::optional<uint8_t> code = UnicodeToCp437(codePoint)) return static_cast<char>(*code);
+  ++*replaced;
+  return '?';
+}
+
 std::string Utf8ToCp437(std::string_view utf8, long* replaced) {
   std::string out;
   out.reserve(utf8.size());
@@ -173,20 +179,14 @@ std::string Utf8ToCp437(std::string_view utf8, long* replaced) {
     const int length = Utf8Sequence(utf8, at, &codePoint);
     if (length == 1) {
       out += utf8[at++];
-      continue;
-    }
-    if (length > 1) {
-      if (const std::optional<uint8_t> code = UnicodeToCp437(codePoint)) {
-        out += static_cast<char>(*code);
-        at += static_cast<size_t>(length);
-        continue;
-      }
+    } else if (length > 1) {
+      out += Cp437Of(codePoint, replaced);
       at += static_cast<size_t>(length);
     } else {
+      out += '?';
+      ++*replaced;
       ++at;
     }
-    out += '?';
-    ++*replaced;
   }
   return out;
 }

@@ -42,6 +42,10 @@ int Utf8Sequence(std::string_view bytes, size_t at, char32_t* codePoint);
 // (a line kept to its longest may end inside one).
 size_t WholeUtf8Length(std::string_view bytes);
 
+// A character beyond ASCII in code page 437: UnicodeToCp437's byte, or "?"
+// counted in *replaced.
+char Cp437Of(char32_t codePoint, long* replaced);
+
 // UTF-8 text in code page 437: ASCII as it stands; a character that
 // UnicodeToCp437 gives no byte for, and each byte that is not UTF-8, become
 // "?", counted in *replaced.

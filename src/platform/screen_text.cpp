@@ -1,7 +1,6 @@
-// The screen as plain text and as text with SGR colours.
+// The screen as plain text.
 #include "platform/screen_text.h"
 
-#include "platform/attribute.h"
 #include "platform/cp437.h"
 
 namespace yarchrn {
@@ -22,14 +21,6 @@ std::string ScreenText(const Console& console) {
     started = true;
   }
   return text;
-}
-
-std::string AttributeSgr(uint8_t attribute) {
-  const Attribute colours(attribute);
-  std::string sgr = "\x1B[0;";
-  if (colours.Blinks()) sgr += "5;";
-  sgr += std::to_string(colours.ForegroundSgr(true)) + ";" + std::to_string(colours.BackgroundSgr()) + "m";
-  return sgr;
 }
 
 }  // namespace yarchrn

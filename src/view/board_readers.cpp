@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "platform/attribute.h"
+#include "platform/control_sequences.h"
 #include "platform/cp437.h"
 #include "view/caller_terminal.h"
 #include "view/display_scanner.h"
@@ -275,7 +276,7 @@ uint8_t GlyphByte(char32_t code) {
 
 // UTF-8 ANSI: each glyph back to its code page 437 byte ("?" for one that
 // code page 437 lacks, and for bytes that are not UTF-8); the controls and
-// escape sequences as they stand.
+// escape sequences as they stand, a C1 control in its 7-bit form.
 class Utf8Reader : public DisplayReader {
  public:
   void Feed(std::string_view bytes, std::vector<DisplayToken>& tokens) override {
@@ -292,7 +293,11 @@ class Utf8Reader : public DisplayReader {
         continue;
       }
       at += static_cast<size_t>(length);
-      converted_ += code < 0x80 ? static_cast<char>(code) : static_cast<char>(GlyphByte(code));
+      if (IsC1Control(code)) {
+        converted_ += SevenBitForm(code);
+      } else {
+        converted_ += code < 0x80 ? static_cast<char>(code) : static_cast<char>(GlyphByte(code));
+      }
     }
     carry_.erase(0, at);
     if (converted_.empty()) return;

@@ -3,12 +3,15 @@
 // act as the terminal acts on them (colours and attributes, cursor moves and
 // positions, erase in display and line, save and restore cursor) and any
 // other sequence is swallowed whole; every other byte is a code page 437
-// glyph.
+// glyph. The sequences are read by the one reader of them
+// (platform/control_sequences.h) and the colours by the one reading of SGR
+// (platform/sgr.h), the one the import of a text uses.
 #pragma once
-#include <array>
 #include <cstdint>
 #include <functional>
 
+#include "platform/control_sequences.h"
+#include "platform/sgr.h"
 #include "view/caller_screen.h"
 
 namespace yarchrn {
@@ -16,32 +19,31 @@ namespace yarchrn {
 class CallerTerminal {
  public:
   // `beep` is called for the bell.
-  CallerTerminal(CallerScreen& screen, std::function<void()> beep) : screen_(screen), beep_(std::move(beep)) {}
+  CallerTerminal(CallerScreen& screen, std::function<void()> beep)
+      : screen_(screen), beep_(std::move(beep)), colours_(Attribute(kDefaultColours)) {}
 
   void Byte(uint8_t byte);
   // True for a byte that shows as its code page 437 glyph outside an escape
   // sequence; false for ESC and the controls that act or do nothing.
   static bool ShowsAsGlyph(uint8_t byte);
+  // True for the sequences the terminal acts on: SGR, the cursor moves and
+  // positions (CUU, CUD, CUF, CUB, CUP, HVP), ED, EL, and saving and
+  // restoring the cursor (ESC [s, ESC [u, ESC 7, ESC 8); no private or
+  // intermediate forms.
+  static bool ActsOn(const ControlToken& token);
   // "@X": the attribute byte itself, which also ends a reverse video.
   void SetAttribute(uint8_t attribute);
 
  private:
-  enum class State { Ground, Escape, EscapeIntermediate, Csi, String, StringEscape };
+  static constexpr uint8_t kDefaultColours = 7;  // light grey on black, where SGR 0 returns
+  void Act(const ControlToken& token);
   void Control(uint8_t byte);
-  void EscapeByte(uint8_t byte);
-  void CsiByte(uint8_t byte);
-  void Sequence(uint8_t final);
-  void SelectGraphics();
-  int Parameter(int at, int absent) const;
+  void Sequence(const ControlToken& token);
 
   CallerScreen& screen_;
   std::function<void()> beep_;
-  State state_ = State::Ground;
-  static constexpr int kMaxParameters = 16;
-  std::array<int, kMaxParameters> parameters_{};
-  int parameterCount_ = 0;
-  bool privateSequence_ = false;  // a "?", "<", "=" or ">" marker, or an intermediate byte
-  bool reversed_ = false;
+  ControlSequenceReader sequences_;
+  SgrColours colours_;
 };
 
 }  // namespace yarchrn

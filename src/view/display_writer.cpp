@@ -9,13 +9,13 @@
 
 #include "platform/attribute.h"
 #include "platform/cp437.h"
+#include "platform/sgr.h"
 #include "view/caller_terminal.h"
 #include "view/display_scanner.h"
 
 namespace yarchrn {
 
 namespace {
-constexpr uint8_t kEscape = 27;
 constexpr int kColumns = 80;
 constexpr int kTabWidth = 8;
 }  // namespace
@@ -23,17 +23,17 @@ constexpr int kTabWidth = 8;
 void DisplayWriter::Write(const DisplayToken& token, std::string& out) {
   switch (token.kind) {
     case DisplayToken::Kind::Byte:
-      Put(token.value, out);
+      Source(token.value, out);
       return;
     case DisplayToken::Kind::Colour:
       SetColours(token.value, out);
       return;
     case DisplayToken::Kind::Text:
-      for (char byte : token.run) Put(static_cast<uint8_t>(byte), out);
+      for (char byte : token.run) Source(static_cast<uint8_t>(byte), out);
       return;
     case DisplayToken::Kind::Value:
       inValue_ = true;
-      for (char byte : token.text) Put(static_cast<uint8_t>(byte), out);
+      for (char byte : token.text) Source(static_cast<uint8_t>(byte), out);
       inValue_ = false;
       return;
     case DisplayToken::Kind::Macro:
@@ -74,18 +74,25 @@ void DisplayWriter::SetColours(uint8_t to, std::string& out) {
   colours_ = to;
 }
 
-void DisplayWriter::Put(uint8_t byte, std::string& out) {
-  if (escape_ != EscapeState::None || byte == kEscape) {
-    Sequence(byte, out);
-    if (byte == kEscape) {
-      escape_ = EscapeState::Escape;
-    } else if (escape_ == EscapeState::Escape && byte == '[') {
-      escape_ = EscapeState::Csi;
-    } else if (escape_ == EscapeState::Csi ? byte >= 0x40 : byte >= 0x30) {
-      escape_ = EscapeState::None;
+void DisplayWriter::Source(uint8_t byte, std::string& out) {
+  sequences_.Put(byte);
+  while (const ControlToken* token = sequences_.Next()) {
+    switch (token->kind) {
+      case ControlToken::Kind::Text:
+      case ControlToken::Kind::Control:
+        Put(static_cast<uint8_t>(token->character), out);
+        break;
+      case ControlToken::Kind::Escape:
+      case ControlToken::Kind::Csi:
+        if (CallerTerminal::ActsOn(*token)) Sequence(token->Bytes(), out);
+        break;
+      default:  // a string, a lone or broken escape: nothing a caller's terminal is to get
+        break;
     }
-    return;
   }
+}
+
+void DisplayWriter::Put(uint8_t byte, std::string& out) {
   if (byte == '\n') {
     if (!afterCr_) Literal('\r', out);
     Literal('\n', out);
@@ -146,10 +153,8 @@ class PcBoardWriter : public DisplayWriter {
 
  protected:
   void Colour(uint8_t /*from*/, uint8_t to, std::string& out) override {
-    if (to == 0x00) {
-      out += "\x1B[0;30;40m";
-    } else if (to == 0xFF) {
-      out += "\x1B[0;1;5;37;47m";
+    if (to == 0x00 || to == 0xFF) {
+      out += AttributeSgr(Attribute(to), SgrTarget::AnsiBbs);
     } else {
       out += "@X" + Hex(to);
     }
@@ -178,11 +183,7 @@ class AnsiWriter : public DisplayWriter {
 
  protected:
   void Colour(uint8_t /*from*/, uint8_t to, std::string& out) override {
-    const Attribute colours(to);
-    out += "\x1B[0;";
-    if (colours.Bright()) out += "1;";
-    if (colours.Blinks()) out += "5;";
-    out += std::to_string(colours.ForegroundSgr(false)) + ";" + std::to_string(colours.BackgroundSgr()) + "m";
+    out += AttributeSgr(Attribute(to), SgrTarget::AnsiBbs);
   }
   void Literal(uint8_t byte, std::string& out) override {
     if (utf8_ && (byte >= 0x80 || (byte < 0x20 && CallerTerminal::ShowsAsGlyph(byte)) || byte == 0x7F)) {
@@ -337,7 +338,7 @@ class PlainWriter : public DisplayWriter {
 
  protected:
   void Colour(uint8_t /*from*/, uint8_t /*to*/, std::string& /*out*/) override {}
-  void Sequence(uint8_t /*byte*/, std::string& /*out*/) override {}
+  void Sequence(const std::string& /*bytes*/, std::string& /*out*/) override {}
   // No bell; "@POS:nn@" still moves on with blanks.
   void OtherAction(const DisplayToken& token, std::string& out) override {
     if (token.action == MacroAction::Position) DisplayWriter::OtherAction(token, out);

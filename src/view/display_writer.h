@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/control_sequences.h"
 #include "view/display_format.h"
 #include "view/display_reader.h"
 
@@ -51,8 +52,11 @@ class DisplayWriter {
   virtual void OtherAction(const DisplayToken& token, std::string& out);
   // An information macro kept as a macro; left out with a note by default.
   virtual void Macro(const DisplayToken& token, std::string& out);
-  // A byte of an ANSI escape sequence in the text: as it stands by default.
-  virtual void Sequence(uint8_t byte, std::string& out) { out += static_cast<char>(byte); }
+  // An escape sequence of the text that an ANSI-BBS terminal acts on (a
+  // colour, a cursor move, an erase), whole: as it stands by default. Every
+  // other sequence (OSC, DCS and the other strings, report requests, modes)
+  // is left out before it comes here.
+  virtual void Sequence(const std::string& bytes, std::string& out) { out += bytes; }
   // The board resets the colours at each line start, so each line's first
   // text sets them again.
   virtual bool RepeatsColours() const { return false; }
@@ -60,8 +64,9 @@ class DisplayWriter {
   virtual void FullColour(uint8_t to, std::string& out) { Colour(kDefaultColours, to, out); }
 
  private:
-  enum class EscapeState { None, Escape, Csi };
   void SetColours(uint8_t to, std::string& out);
+  // A byte of the source's text, read for escape sequences.
+  void Source(uint8_t byte, std::string& out);
 
   ExportNote note_;
   uint8_t colours_ = 7;  // the colours the text is to have
@@ -72,7 +77,7 @@ class DisplayWriter {
   bool lineStarted_ = false;  // text has been written since the last line end
   bool afterCr_ = false;
   bool inValue_ = false;
-  EscapeState escape_ = EscapeState::None;
+  ControlSequenceReader sequences_;
 };
 
 // `textHasCodes`: the text came from a format other than the target's, so

@@ -19,10 +19,14 @@ namespace yarchrn {
 
 namespace {
 
-constexpr const char* kPalette[16] = {
-    "#000000", "#0000aa", "#00aa00", "#00aaaa", "#aa0000", "#aa00aa", "#aa5500", "#aaaaaa",
-    "#555555", "#5555ff", "#55ff55", "#55ffff", "#ff5555", "#ff55ff", "#ffff55", "#ffffff",
-};
+// A PC colour as CSS writes it, "#aa5500".
+std::string CssColour(int colour) {
+  constexpr char kDigits[] = "0123456789abcdef";
+  const Rgb& rgb = kVgaPalette[static_cast<size_t>(colour)];
+  std::string css = "#";
+  for (const int part : {rgb.red, rgb.green, rgb.blue}) css += {kDigits[part >> 4], kDigits[part & 15]};
+  return css;
+}
 
 std::string Style() {
   std::string style =
@@ -36,8 +40,8 @@ std::string Style() {
       "@keyframes k{50%{color:transparent}}\n"
       "@media (prefers-reduced-motion:reduce){.k{animation:none}}\n";
   for (int colour = 0; colour < 16; ++colour) {
-    style += ".f" + std::to_string(colour) + "{color:" + kPalette[colour] + "}";
-    if (colour < 8) style += ".b" + std::to_string(colour) + "{background:" + kPalette[colour] + "}";
+    style += ".f" + std::to_string(colour) + "{color:" + CssColour(colour) + "}";
+    if (colour < 8) style += ".b" + std::to_string(colour) + "{background:" + CssColour(colour) + "}";
     style += '\n';
   }
   return style;

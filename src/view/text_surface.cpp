@@ -8,7 +8,7 @@
 
 #include "platform/attribute.h"
 #include "platform/cp437.h"
-#include "platform/screen_text.h"
+#include "platform/sgr.h"
 
 namespace yarchrn {
 
@@ -24,7 +24,7 @@ struct Tables {
   Tables() {
     for (int code = 0; code < 256; ++code) {
       glyphs[code] = Cp437ToUtf8(static_cast<uint8_t>(code));
-      colours[code] = AttributeSgr(static_cast<uint8_t>(code));
+      colours[code] = AttributeSgr(Attribute(static_cast<uint8_t>(code)), SgrTarget::ColouredText);
     }
   }
 };

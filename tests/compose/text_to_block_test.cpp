@@ -162,7 +162,8 @@ const std::vector<TextCase>& AllTextCases() {
       {"ExtendedColoursTakeTheNearest", "\x1b[38;5;196mx\x1b[38;2;255;255;0;48;5;2my\r\n", {"@X14x@X2Ey"}},
       {"AttributesWithoutAColourShowNothing", "\x1b[4;3;9mx\x1b[4m\r\n", {"x"}},
       {"OwnCodeThenReset", "@X4Ea\x1b[0mb\r\n", {"@X4Ea@X1Fb"}},
-      {"OtherSequencesRemoved", "\x1b[?25l\x1b(0\x1b" "7\x1b[2J\x1bP1$r\x1b\\x\x1b[1\x18y\r\n", {"x?y"}},
+      // CAN cancels the sequence it stands in, as a terminal takes it.
+      {"OtherSequencesRemoved", "\x1b[?25l\x1b(0\x1b" "7\x1b[2J\x1bP1$r\x1b\\x\x1b[1\x18y\r\n", {"xy"}},
       {"LoneEscape", "a\x1b\r\n", {"a?"}},
       {"ColourCodesTakeNoColumn", "\x1b[32m" + k70 + "\x1b[0m\r\n", {"@X12" + k70 + "@X1F"}},
       // UTF-16 with its mark: zero bytes are halves of characters, the

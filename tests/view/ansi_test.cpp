@@ -65,8 +65,11 @@ TEST(Ansi, GraphicsRenditionStartsFromTheCurrentAttributeSoItMixesWithAtX) {
       {"RedOnBlueInAnsiOrder", "\x1B[31;44mx", 0x14},
       {"ResetAfterAtX", "@X1F\x1B[0mx", 0x07},
       {"EmptyIsReset", "@X1F\x1B[mx", 0x07},
-      {"ForegroundOnlyKeepsAtXsBackgroundAndBrightness", "@X1F\x1B[32mx", 0x1A},
-      {"NormalIntensity", "@X1F\x1B[22mx", 0x17},
+      // An "@X" code's bright foreground is a colour of its own, as SGR
+      // 90-97 give one, not bold: 30-37 replace it, 22 leaves it.
+      {"ForegroundOnlyKeepsAtXsBackground", "@X1F\x1B[32mx", 0x12},
+      {"NormalIntensityEndsBold", "@X17\x1B[1m\x1B[22mx", 0x17},
+      {"NormalIntensityKeepsABrightColour", "@X1F\x1B[22mx", 0x1F},
       {"Blink", "\x1B[5;36mx", 0x83},
       {"BlinkOff", "@X9E\x1B[25mx", 0x1E},
       {"Reverse", "\x1B[0;31;42;7mx", 0x42},

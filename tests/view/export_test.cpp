@@ -7,6 +7,8 @@
 #include "support/fixed_clock.h"
 #include "support/screen_rows.h"
 #include "support/temp_dir.h"
+#include "platform/control_sequences.h"
+#include "view/caller_terminal.h"
 #include "view/display_export.h"
 #include "view/news_viewer.h"
 #include "written_block.h"
@@ -150,6 +152,47 @@ TEST_F(Exports, EachFormatWritesItsOwnCodes) {
   };
   for (const ExactCase& c : cases) {
     EXPECT_EQ(ExportInMemory(c.bytes, {.to = c.to, .caller = &caller_}).bytes, c.expected) << c.name;
+  }
+}
+
+// A title, a clipboard write, a device query and its kind reach no caller
+// through any format: only the colours, cursor moves and erases an ANSI-BBS
+// terminal acts on are written, and only where the format takes ANSI.
+TEST_F(Exports, NoFormatPassesStringsOrReportRequestsThrough) {
+  const std::string hostile =
+      "A\x1B]0;evil title\x07" "B\x1B[5nC\x1B[6nD\x1B[cE\x1BP1$r\x1B\\F\x1B]52;c;ZXZpbA==\x1B\\G"
+      "\x1B[?1049hH\x1B[>cI\x1B[31mJ\x1B[2;3HK\x1B[s\x1B[uL\x1B";
+  for (const DisplayFormat from : {DisplayFormat::PcBoard, DisplayFormat::Ansi, DisplayFormat::Utf8}) {
+    for (const DisplayFormat to : kFormats) {
+      const std::string what = std::string(FormatName(from)) + " to " + FormatName(to);
+      const std::string out = ExportInMemory(hostile + "\r\n", {.from = from, .to = to}).bytes;
+      EXPECT_EQ(out.find("evil"), std::string::npos) << what;
+      EXPECT_EQ(out.find('\a'), std::string::npos) << what;
+      ControlSequenceReader reader;
+      std::string text;
+      std::vector<std::string> sequences;
+      for (const char byte : out) {
+        reader.Put(static_cast<unsigned char>(byte));
+        while (const ControlToken* token = reader.Next()) {
+          if (token->kind == ControlToken::Kind::Text) {
+            if (token->character >= 'A' && token->character <= 'L') text += static_cast<char>(token->character);
+            continue;
+          }
+          if (token->kind == ControlToken::Kind::Control) continue;
+          EXPECT_TRUE(CallerTerminal::ActsOn(*token)) << what << ": " << static_cast<int>(token->kind);
+          sequences.push_back(token->Bytes());
+        }
+      }
+      reader.End();
+      EXPECT_EQ(reader.Next(), nullptr) << what << ": a sequence left open";
+      EXPECT_EQ(text, "ABCDEFGHIJKL") << what;
+      const bool ansi = to == DisplayFormat::Ansi || to == DisplayFormat::Utf8;
+      if (to == DisplayFormat::Plain) {
+        EXPECT_EQ(out, "ABCDEFGHIJKL\r\n") << what;
+      } else if (ansi) {
+        EXPECT_EQ(sequences, (std::vector<std::string>{"\x1B[31m", "\x1B[2;3H", "\x1B[s", "\x1B[u"})) << what;
+      }
+    }
   }
 }
 

@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-#include "platform/screen_text.h"
+#include "platform/sgr.h"
 #include "view/news_viewer.h"
 #include "view/text_surface.h"
 
@@ -27,7 +27,7 @@ TEST(TextSurface, AttributesBecomeSgrInAnsiColourOrder) {
       {0x7E, "\x1B[0;93;47m"},   {0x9E, "\x1B[0;5;93;44m"},  // background 9: blue, blinking
       {0x35, "\x1B[0;35;46m"},   {0xFA, "\x1B[0;5;92;47m"},
   };
-  for (const auto& [attribute, sgr] : cases) EXPECT_EQ(AttributeSgr(attribute), sgr) << int(attribute);
+  for (const auto& [attribute, sgr] : cases) EXPECT_EQ(AttributeSgr(Attribute(attribute), SgrTarget::ColouredText), sgr) << int(attribute);
 }
 
 TEST(TextSurface, OneLinePerScreenRow) {
