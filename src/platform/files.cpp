@@ -28,18 +28,6 @@ constexpr int kNone = -1;
 
 }  // namespace
 
-Problem DeleteOneFile(const Text& name) {
-  if (TrimBlanks(name).empty()) return {"File not found"};
-  const std::optional<std::string> path = ResolveName(name);
-  if (!path) return {"Path not found"};
-  struct stat info{};
-  if (stat(path->c_str(), &info) != 0) return {ReadingMessage(errno, *path)};
-  if (!S_ISREG(info.st_mode)) return {"File not found"};
-  if (IsReadOnly(info)) return {"Path/File access error"};
-  if (unlink(path->c_str()) != 0) return {errno == ENOENT ? ReadingMessage(errno, *path) : ErrorMessage(errno, true)};
-  return {};
-}
-
 struct Files::Channel {
   int fd = -1;              // none for a text read whole beforehand
   bool output = false;
