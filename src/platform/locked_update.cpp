@@ -67,6 +67,12 @@ HoldResult LockedUpdate::Walk(std::vector<ReadFile>* walks) const {
     const auto refused = [&](ReadRefusal refusal, std::string reason) {
       return Refusal(i, refusal, {"Path/File access error", walked.Path(), std::move(reason)});
     };
+    // Whoever chose the name first: what a chooser may not do is told as that.
+    if (target.choosers != nullptr) {
+      if (Problem problem = ChoiceProblem(*target.choosers, walked, target.use); !problem.Ok()) {
+        return Refusal(i, ReadRefusal::None, std::move(problem));
+      }
+    }
     if (!walked.Exists() && target.mustExist) {
       return Refusal(i, ReadRefusal::Missing, {"File not found", walked.Path(), "no such file (check its name)"});
     }
@@ -83,11 +89,6 @@ HoldResult LockedUpdate::Walk(std::vector<ReadFile>* walks) const {
     }
     if (Problem problem = ReplaceProblem(walked, KindName(target.kind)); !problem.Ok()) {
       return Refusal(i, ReadRefusal::None, std::move(problem));
-    }
-    if (target.choosers != nullptr) {
-      if (Problem problem = ChoiceProblem(*target.choosers, walked, target.use); !problem.Ok()) {
-        return Refusal(i, ReadRefusal::None, std::move(problem));
-      }
     }
     walks->push_back(std::move(file));
   }
