@@ -179,7 +179,7 @@ void Keep(const NewsOptions& options, const ChosenNews& name) {
   const std::optional<uint64_t> cut = KeepCut(options, reader, &noBlocks);
   if (noBlocks) std::cerr << "yarchrn-news: " << news->shown << " holds no block that yarchrn wrote; it was kept whole\n";
   if (!cut) return;
-  RemoveFromNews(*news, Removal{*cut, reader.ContentEnd() - *cut}, reader.EndsWithCtrlZ(), options.archive);
+  RemoveFromNews(lock, *news, Removal{*cut, reader.ContentEnd() - *cut}, reader.EndsWithCtrlZ());
 }
 
 // Entry K, read up to it.
@@ -205,7 +205,7 @@ void Drop(const NewsOptions& options, const ChosenNews& name) {
   const std::unique_ptr<OpenFile> news = lock.OpenNews();
   NewsReader reader(news->fd, static_cast<uint64_t>(news->info.st_size), news->shown);
   const NewsEntry entry = FindEntry(options, *news, reader);
-  RemoveFromNews(*news, Removal{entry.offset, entry.length}, reader.EndsWithCtrlZ(), options.archive);
+  RemoveFromNews(lock, *news, Removal{entry.offset, entry.length}, reader.EndsWithCtrlZ());
 }
 
 void Show(const NewsOptions& options, const ChosenNews& name, std::ostream& out) {

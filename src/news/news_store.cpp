@@ -1,9 +1,7 @@
-// Every call on the lock and on the replacement is in this file, so that
-// yarchrn-news keeps the install's guarantees as the install's own code
-// gives them: names walked as the kernel would follow them, a fresh file of
-// the program's own beside the target, filled, given the old file's owner,
-// group, mode, ACL and attributes, flushed and renamed over the name, then
-// the directory flushed; the same lock, waited for as long.
+// Every call on the lock and on the replacement goes through the install's
+// one replacement under the lock (locked_update.h), so that yarchrn-news
+// keeps the install's guarantees as the install's own code gives them; the
+// reports are worded here, for a sysop at a shell.
 #include "news/news_store.h"
 
 #include <fcntl.h>
@@ -20,12 +18,12 @@
 #include "platform/fatal.h"
 #include "platform/file_access.h"
 #include "platform/file_copy.h"
-#include "platform/lock.h"
+#include "platform/locked_update.h"
 #include "platform/names.h"
+#include "platform/open_to_read.h"
 #include "platform/permissions.h"
 #include "platform/places.h"
 #include "platform/posix_io.h"
-#include "platform/replace.h"
 
 namespace yarchrn {
 
@@ -42,71 +40,65 @@ std::string Shown(const std::string& name) { return Escaped(ShownPath(name)); }
   NotChanged(file + ": " + problem.message + (problem.reason.empty() ? "" : ": " + Escaped(problem.reason)));
 }
 
-WalkedPath Walked(const std::string& name) {
-  WalkedPath walked;
-  if (const Problem problem = FindTarget(name, &walked); !problem.Ok()) Refused(Shown(name), problem);
-  return walked;
-}
-
-// The news file walked, and refused when a user who chose its name may not
-// do with it what the command will.
-WalkedPath WalkedNews(const ChosenNews& news, unsigned use) {
-  WalkedPath walked = Walked(news.name);
-  if (const Problem problem = ChoiceProblem(news.choosers, walked, use); !problem.Ok()) Refused(Shown(news.name), problem);
-  return walked;
-}
-
-// The file the walk found, opened for reading; fd -1 when nothing stands
-// there and it may be missing.
-std::unique_ptr<OpenFile> OpenWalked(WalkedPath walked, const std::string& what, bool mayBeMissing) {
-  auto file = std::make_unique<OpenFile>();
-  file->shown = Escaped(walked.Path());
-  file->walked = std::move(walked);
-  const WalkedPath& found = file->walked;
-  if (!found.Exists()) {
-    if (mayBeMissing) return file;
-    NotChanged("cannot open the " + what + " " + file->shown + ": no such file (check its name)");
+// A file of the wrong kind, or missing, in the tool's words; other
+// refusals as the problem has them.
+[[noreturn]] void RefusedAs(const std::string& what, ReadRefusal refusal, const Problem& problem) {
+  const std::string shown = Escaped(problem.file);
+  switch (refusal) {
+    case ReadRefusal::Missing:
+      NotChanged("cannot open the " + what + " " + shown + ": no such file (check its name)");
+    case ReadRefusal::Directory:
+      NotChanged(shown + " is a directory; name the " + what + " in it");
+    case ReadRefusal::NotAFile:
+      NotChanged(shown + " is not a regular file; name the " + what + " itself");
+    case ReadRefusal::Unopened:
+      NotChanged("cannot open the " + what + " " + shown + ": " + problem.message + " (run as a user who may read it)");
+    default:
+      Refused(shown, problem);
   }
-  if (S_ISDIR(found.Info().st_mode)) NotChanged(file->shown + " is a directory; name the " + what + " in it");
-  if (!S_ISREG(found.Info().st_mode)) NotChanged(file->shown + " is not a regular file; name the " + what + " itself");
-  // Not blocking on a FIFO put there since the walk.
-  file->fd = found.Open(O_RDONLY | O_NONBLOCK);
-  if (file->fd < 0) {
-    NotChanged("cannot open the " + what + " " + file->shown + ": " + ErrorMessage(errno, false) +
-               " (run as a user who may read it)");
-  }
-  if (fstat(file->fd, &file->info) != 0) NotChanged("cannot look at " + file->shown + ": " + ErrorMessage(errno, false));
-  if (!S_ISREG(file->info.st_mode)) NotChanged(file->shown + " is not a regular file; name the " + what + " itself");
-  return file;
 }
 
-// A file that keep or drop will replace must be one the install would
-// replace.
-void CheckReplaceable(const WalkedPath& walked) {
-  if (const Problem problem = ReplaceProblem(walked); !problem.Ok()) Refused(Escaped(walked.Path()), problem);
+void Say(const std::string& note) { std::cerr << "yarchrn-news: " << Escaped(note) << '\n'; }
+
+// The replacement's policy for the tool: waits as yarchrn waits, says so,
+// and tells of other names.
+UpdatePolicy PolicyOf(std::vector<UpdateTarget> targets) {
+  return UpdatePolicy{.targets = std::move(targets), .waitSeconds = LockWaitSeconds(), .onWait = Say, .onRemoved = Say, .onNote = Say};
 }
 
-// Replaces the walked file with what fill writes; metadataFrom gives the
-// owner, mode, ACL and attributes it gets.
-void Replace(const OpenFile& target, int metadataFrom, const FillFile& fill, const std::string& failure) {
-  Problem problem;
+// Holds the lock, or ends the tool with nothing changed.
+void HoldOrStop(LockedUpdate& update, const std::vector<std::string>& whats) {
+  HoldResult held;
   try {
-    problem = ReplaceFile(ReplaceTarget{.directory = target.walked.Directory(),
-                                        .name = target.walked.Name(),
-                                        .shown = target.walked.Path(),
-                                        .old = metadataFrom},
-                          fill);
+    held = update.Hold();
   } catch (const FatalError& error) {
-    problem = Problem{error.Report()};
+    NotChanged("cannot lock the " + whats[0] + "'s directory " + Escaped(update.Walked(0).DirectoryPath()) + ": " + error.Report());
   }
-  if (!problem.Ok()) NotChanged(failure + ": " + problem.message);
+  const auto directory = [&update] { return Escaped(update.Walked(0).DirectoryPath()); };
+  switch (held.end) {
+    case HoldEnd::Held:
+      return;
+    case HoldEnd::Refused:
+      RefusedAs(whats[held.target], held.refusal, held.problem);
+    case HoldEnd::Busy:
+      NotChanged("another run still stores news in " + Escaped(held.busy) + " after " + std::to_string(LockWaitSeconds()) +
+                 " s; nothing was changed, try again later");
+    case HoldEnd::KeptMoving:
+      NotChanged("cannot lock the " + whats[0] + "'s directory " + directory() +
+                 ": its name kept leading to other directories; nothing was changed");
+    case HoldEnd::KeptPlanted:
+      NotChanged("cannot lock the " + whats[0] + "'s directory " + directory() +
+                 ": lock files that no run could hold kept appearing; nothing was changed");
+  }
 }
 
 // For the sysop at a terminal: the archive shows its entries to whoever may
 // read it, which may be more users than may read the news they came from.
 // The mode is the sysop's to choose; nothing is refused.
-std::string ArchiveReadersNote(const OpenFile& archive, const OpenFile& news) {
-  const std::vector<uid_t> beyond = ReadersBeyond(FileAccess(archive.walked), FileAccess(news.walked));
+std::string ArchiveReadersNote(const LockedUpdate& update, const OpenFile& news) {
+  const struct stat& archiveInfo = update.OldInfo(1);
+  const std::string archiveShown = Escaped(update.Walked(1).Path());
+  const std::vector<uid_t> beyond = ReadersBeyond(FileAccess(update.Walked(1)), FileAccess(update.Walked(0)));
   if (beyond.empty()) return {};
   constexpr size_t kNamed = 5;
   std::string who;
@@ -116,20 +108,14 @@ std::string ArchiveReadersNote(const OpenFile& archive, const OpenFile& news) {
   if (beyond.size() > kNamed) who += " and " + std::to_string(beyond.size() - kNamed) + " more";
   char mode[8];
   std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(news.info.st_mode & 07777));
-  const bool modeAlone = archive.info.st_uid == news.info.st_uid && archive.info.st_gid == news.info.st_gid &&
-                         !ReadAccessAcl(archive.fd) && !ReadAccessAcl(news.fd);
-  return "the archive " + archive.shown + " may be read by " + who + ", who may not read the news file " + news.shown +
-         ": chmod " + mode + " " + archive.shown + " gives it the news file's mode" +
+  const bool modeAlone = archiveInfo.st_uid == news.info.st_uid && archiveInfo.st_gid == news.info.st_gid &&
+                         !ReadAccessAcl(update.Old(1)) && !ReadAccessAcl(news.fd);
+  return "the archive " + archiveShown + " may be read by " + who + ", who may not read the news file " + news.shown +
+         ": chmod " + mode + " " + archiveShown + " gives it the news file's mode" +
          (modeAlone ? "" : " (its owner, group or ACL differ from the news file's as well)");
 }
 
 Problem WriteCtrlZ(int fd) { return WriteAll(fd, &kCtrlZ, 1) ? Problem{} : Problem{ErrorMessage(errno, true)}; }
-
-std::vector<LockPlace> PlacesOf(const WalkedPath& news, const std::optional<WalkedPath>& archive) {
-  std::vector<LockPlace> places = {{news.Directory(), news.DirectoryPath()}};
-  if (archive) places.push_back({archive->Directory(), archive->DirectoryPath()});
-  return places;
-}
 
 }  // namespace
 
@@ -138,100 +124,78 @@ OpenFile::~OpenFile() {
 }
 
 std::unique_ptr<OpenFile> OpenNews(const ChosenNews& news) {
-  return OpenWalked(WalkedNews(news, kReadsIt), "news file", false);
+  WalkedPath walked;
+  if (const Problem problem = FindTarget(news.name, &walked); !problem.Ok()) Refused(Shown(news.name), problem);
+  if (const Problem problem = ChoiceProblem(news.choosers, walked, kReadsIt); !problem.Ok()) Refused(Shown(news.name), problem);
+  ReadFile file = OpenToRead(std::move(walked));
+  if (!file.Ok()) RefusedAs("news file", file.refusal, file.problem);
+  auto open = std::make_unique<OpenFile>();
+  open->shown = Escaped(file.walked.Path());
+  open->info = file.info;
+  open->fd = file.fd.Release();
+  return open;
 }
 
-NewsLock::NewsLock(const ChosenNews& chosen, const std::optional<std::string>& archiveName) : news_(chosen) {
-  WalkedPath news = WalkedNews(chosen, kReadsIt | kWritesIt);
-  for (int start = 1;; ++start) {
-    std::optional<WalkedPath> archive;
-    if (archiveName) archive = Walked(*archiveName);
-    const auto say = [](const std::string& note) { std::cerr << "yarchrn-news: " << Escaped(note) << '\n'; };
-    const LockRules rules{.news = &news, .onWait = say, .onRemoved = say};
-    LockTaken taken = LockTaken::All;
-    try {
-      lock_ = std::make_unique<DirectoryLock>(PlacesOf(news, archive));
-      const int seconds = LockWaitSeconds();
-      taken = lock_->Take(rules, seconds);
-      if (taken == LockTaken::Busy) {
-        NotChanged("another run still stores news in " + Escaped(news.DirectoryPath()) + " after " +
-                   std::to_string(seconds) + " s; nothing was changed, try again later");
-      }
-    } catch (const FatalError& error) {
-      NotChanged("cannot lock the news file's directory " + Escaped(news.DirectoryPath()) + ": " + error.Report());
-    }
-    // A lock file removed as no run's: taken again.
-    if (taken == LockTaken::StartOver) {
-      lock_.reset();
-      if (start == kMostLockStarts) {
-        NotChanged("cannot lock the news file's directory " + Escaped(news.DirectoryPath()) +
-                   ": lock files that no run could hold kept appearing; nothing was changed");
-      }
-      continue;
-    }
-    // Walked again under the lock: a name that leads elsewhere by now is
-    // locked there instead.
-    WalkedPath again = WalkedNews(chosen, kReadsIt | kWritesIt);
-    const bool same = SameInode(again.DirectoryInfo(), news.DirectoryInfo());
-    news = std::move(again);
-    if (same || start == kMostLockStarts) {
-      for (const LockPlace& place : PlacesOf(news, archive)) RemoveStaleTemporaries(place.directory);
-      return;
-    }
-    lock_.reset();
+NewsLock::NewsLock(const ChosenNews& chosen, const std::optional<std::string>& archiveName) : archive_(archiveName.has_value()) {
+  std::vector<UpdateTarget> targets = {
+      {.name = chosen.name, .kind = TargetKind::News, .choosers = &chosen.choosers, .mustExist = true}};
+  // A new archive is as private as the news it takes from.
+  if (archiveName) targets.push_back({.name = *archiveName, .kind = TargetKind::Archive, .newTakesFrom = 0});
+  update_ = std::make_unique<LockedUpdate>(PolicyOf(std::move(targets)));
+  HoldOrStop(*update_, {"news file", "archive"});
+  if (archive_ && update_->Old(1) >= 0 && SameInode(update_->OldInfo(1), update_->OldInfo(0))) {
+    NotChanged("the archive " + Escaped(update_->Walked(1).Path()) + " is the news file itself; name another file");
   }
 }
 
 NewsLock::~NewsLock() = default;
 
 std::unique_ptr<OpenFile> NewsLock::OpenNews() const {
-  std::unique_ptr<OpenFile> news = OpenWalked(WalkedNews(news_, kReadsIt | kWritesIt), "news file", false);
-  CheckReplaceable(news->walked);
+  auto news = std::make_unique<OpenFile>();
+  news->shown = Escaped(update_->Walked(0).Path());
+  news->info = update_->OldInfo(0);
+  news->fd = fcntl(update_->Old(0), F_DUPFD_CLOEXEC, 0);
+  if (news->fd < 0) NotChanged("cannot open the news file " + news->shown + ": " + ErrorMessage(errno, false));
   return news;
 }
 
 void WriteWholeFile(const std::string& name, const OpenFile& news, const std::function<std::string(int fd)>& fill) {
-  const std::unique_ptr<OpenFile> output = OpenWalked(Walked(name), "output", true);
-  if (output->fd >= 0 && SameInode(output->info, news.info)) {
-    throw NewsError{kUsage, "the output " + output->shown + " is the news file itself; name another file"};
+  LockedUpdate update(PolicyOf({{.name = name, .kind = TargetKind::Feed}}));
+  HoldOrStop(update, {"feed"});
+  const std::string shown = Escaped(update.Walked(0).Path());
+  if (update.Old(0) >= 0 && SameInode(update.OldInfo(0), news.info)) {
+    throw NewsError{kUsage, "the feed " + shown + " is the news file itself; name another file"};
   }
-  CheckReplaceable(output->walked);
-  Replace(*output, output->fd, [&fill](int fd) { return Problem{fill(fd)}; }, "cannot write " + output->shown);
+  const Problem problem = update.Commit(0, [&fill](int fd) { return Problem{fill(fd)}; });
+  if (!problem.Ok()) NotChanged("cannot write " + shown + ": " + problem.message);
 }
 
-void RemoveFromNews(const OpenFile& news, const Removal& removal, bool newsEndsWithCtrlZ,
-                    const std::optional<std::string>& archiveName) {
+void RemoveFromNews(const NewsLock& lock, const OpenFile& news, const Removal& removal, bool newsEndsWithCtrlZ) {
+  LockedUpdate& update = lock.Update();
   const off_t from = static_cast<off_t>(removal.offset), length = static_cast<off_t>(removal.length);
   const off_t after = from + length;
-  if (archiveName) {
-    const std::unique_ptr<OpenFile> archive = OpenWalked(Walked(*archiveName), "archive", true);
-    if (archive->fd >= 0 && SameInode(archive->info, news.info)) {
-      NotChanged("the archive " + archive->shown + " is the news file itself; name another file");
-    }
-    CheckReplaceable(archive->walked);
-    const std::string note = archive->fd >= 0 && isatty(STDERR_FILENO) ? ArchiveReadersNote(*archive, news) : "";
-    // A new archive is as private as the news it takes from.
-    Replace(*archive, archive->fd >= 0 ? archive->fd : news.fd,
-            [&](int fd) {
-              if (Problem copied = CopyRange(news.fd, from, length, fd); !copied.Ok()) return copied;
-              if (archive->fd >= 0) return CopyRange(archive->fd, 0, archive->info.st_size, fd);
-              return newsEndsWithCtrlZ ? WriteCtrlZ(fd) : Problem{};
-            },
-            "cannot write the archive " + archive->shown + " (the news is unchanged)");
+  if (lock.HasArchive()) {
+    const int archive = update.Old(1);
+    const off_t archived = update.OldInfo(1).st_size;
+    const std::string shown = Escaped(update.Walked(1).Path());
+    const std::string note = archive >= 0 && isatty(STDERR_FILENO) ? ArchiveReadersNote(update, news) : "";
+    const Problem problem = update.Commit(1, [&](int fd) {
+      if (Problem copied = CopyRange(news.fd, from, length, fd); !copied.Ok()) return copied;
+      if (archive >= 0) return CopyRange(archive, 0, archived, fd);
+      return newsEndsWithCtrlZ ? WriteCtrlZ(fd) : Problem{};
+    });
+    if (!problem.Ok()) NotChanged("cannot write the archive " + shown + " (the news is unchanged): " + problem.message);
     if (!note.empty()) std::cerr << "yarchrn-news: " << note << '\n';
   }
-  if (news.info.st_nlink > 1) {
-    std::cerr << "yarchrn-news: the news file " << news.shown << " has " << news.info.st_nlink - 1
-              << " other name(s) (hard links), which keep the old news: only " << news.shown
-              << " is changed (a symbolic link would give every name the same news)\n";
+  const Problem problem = update.Commit(0, [&](int fd) {
+    if (Problem copied = CopyRange(news.fd, 0, from, fd); !copied.Ok()) return copied;
+    return CopyRange(news.fd, after, news.info.st_size - after, fd);
+  });
+  if (!problem.Ok()) {
+    NotChanged("cannot write " + news.shown +
+               (lock.HasArchive() ? " (it is unchanged; the archive holds the entries as well)" : " (it is unchanged)") + ": " +
+               problem.message);
   }
-  Replace(news, news.fd,
-          [&](int fd) {
-            if (Problem copied = CopyRange(news.fd, 0, from, fd); !copied.Ok()) return copied;
-            return CopyRange(news.fd, after, news.info.st_size - after, fd);
-          },
-          "cannot write " + news.shown +
-              (archiveName ? " (it is unchanged; the archive holds the entries as well)" : " (it is unchanged)"));
 }
 
 }  // namespace yarchrn

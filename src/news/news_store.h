@@ -1,7 +1,7 @@
 // Where yarchrn-news meets the files: the news file walked and opened as the
-// install walks and opens it, the lock that the install takes too, and the
-// one atomic, flushed, metadata-keeping replacement of the news, the
-// archive and the feed.
+// install walks and opens it (open_to_read.h), and the news, the archive
+// and the feed replaced through the install's one replacement under the
+// lock (locked_update.h).
 #pragma once
 #include <sys/stat.h>
 
@@ -16,18 +16,17 @@
 
 namespace yarchrn {
 
-class DirectoryLock;
+class LockedUpdate;
 
-// A file walked to (path_walk.h) and, when it exists, open for reading.
+// A file walked to (path_walk.h) and open for reading.
 struct OpenFile {
   OpenFile() = default;
   ~OpenFile();
   OpenFile(const OpenFile&) = delete;
   OpenFile& operator=(const OpenFile&) = delete;
 
-  int fd = -1;  // -1: nothing stands under the name yet
+  int fd = -1;
   struct stat info {};
-  WalkedPath walked;
   std::string shown;  // the name as reports show it
 };
 
@@ -48,9 +47,10 @@ std::unique_ptr<OpenFile> OpenNews(const ChosenNews& news);
 // file's directory and the archive's, locked as yarchrn locks them, so a
 // keep and a nightly install take turns and each works on the other's
 // result. Waits as long as yarchrn waits, then gives up (NewsError); a
-// name that leads elsewhere once the lock is had is locked there instead.
-// A news file that its choosers may not read and write is refused before
-// anything is locked.
+// name that leads elsewhere once the lock is had is locked there instead,
+// and a run whose names keep moving stops with nothing changed, as the
+// install does. A news file that its choosers may not read and write, or
+// either file one the install would not replace, is refused.
 class NewsLock {
  public:
   NewsLock(const ChosenNews& news, const std::optional<std::string>& archiveName);
@@ -60,16 +60,18 @@ class NewsLock {
 
   // The news file, opened under the lock.
   std::unique_ptr<OpenFile> OpenNews() const;
+  LockedUpdate& Update() const { return *update_; }
+  bool HasArchive() const { return archive_; }
 
  private:
-  ChosenNews news_;
-  std::unique_ptr<DirectoryLock> lock_;
+  std::unique_ptr<LockedUpdate> update_;
+  bool archive_ = false;
 };
 
-// Writes a file of the program's own (the feed) in one atomic, flushed
-// step: an existing file keeps its owner, mode, ACL and attributes. fill
-// writes the content to the descriptor and says what failed. The news file
-// itself is refused.
+// Writes the feed under the lock of its directory, in the one replacement:
+// an existing file keeps its owner, mode, ACL and attributes. fill writes
+// the content to the descriptor and says what failed. The news file itself
+// is refused.
 void WriteWholeFile(const std::string& name, const OpenFile& news, const std::function<std::string(int fd)>& fill);
 
 // The bytes that leave the news: one run of entries.
@@ -83,7 +85,6 @@ struct Removal {
 // news has one), replaced and flushed first; then replaces the news by what
 // stays: the bytes before and after the removal. Throws NewsError (nothing
 // changed, or only the archive gained the entries) when a step fails.
-void RemoveFromNews(const OpenFile& news, const Removal& removal, bool newsEndsWithCtrlZ,
-                    const std::optional<std::string>& archiveName);
+void RemoveFromNews(const NewsLock& lock, const OpenFile& news, const Removal& removal, bool newsEndsWithCtrlZ);
 
 }  // namespace yarchrn

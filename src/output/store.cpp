@@ -22,12 +22,14 @@
 #include "platform/fatal.h"
 #include "platform/file_handle.h"
 #include "platform/lock.h"
+#include "platform/command_step.h"
+#include "platform/file_copy.h"
+#include "platform/locked_update.h"
 #include "platform/names.h"
 #include "platform/permissions.h"
 #include "platform/places.h"
 #include "platform/posix_io.h"
 #include "platform/replace.h"
-#include "platform/shell.h"
 #include "platform/terminal.h"
 
 namespace yarchrn {
@@ -42,31 +44,22 @@ const char kWhere[] = "StoreNewsBlock";
   Fatal(problem.message, where, {problem.file, why});
 }
 
-// Runs a command on which the news depends: a failure ends the run, naming
-// the file the command could not read or write.
-void RunOrStop(const Command& command, Console& console, const CommandFiles& files) {
-  const Problem problem = RunCommand(command, console, files);
-  if (!problem.Ok()) {
-    const bool shown = !problem.file.empty() && problem.file.front() == '/';
-    Fatal(problem.message, kWhere, {shown || problem.file.empty() ? problem.file : ShownPath(problem.file), problem.reason});
-  }
+// A step on which the news depends: a failure ends the run, naming the
+// file the step could not read or write.
+void StopIfFailed(const Problem& problem) {
+  if (!problem.Ok()) Fatal(problem.message, kWhere, {problem.file, problem.reason});
 }
 
 // A left-over temporary file is in the way, nothing more: its deletion is
-// not looked at. The temporaries go by their exact names.
-void DeleteIfPresent(const Text& name, Console& console) {
+// not looked at. The temporaries go by their exact names; one of the run's
+// own (own >= 0) only while the name is still that file.
+void DeleteTemporary(const Text& name, Console& console, int own = -1) {
   struct stat info{};
-  if (fstatat(AT_FDCWD, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(info.st_mode)) {
-    RunCommand(Command::ScratchDelete(name, "Del " + name + " >nul"), console);
-  }
-}
-
-// A temporary of the run is deleted only while it is still the run's file.
-void DeleteOwn(const Text& name, int fd, Console& console) {
-  struct stat named{}, own{};
-  if (fstatat(AT_FDCWD, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && fstat(fd, &own) == 0 && SameInode(named, own)) {
-    RunCommand(Command::ScratchDelete(name, "Del " + name + " >nul"), console, CommandFiles{.sources = {fd}});
-  }
+  if (fstatat(AT_FDCWD, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(info.st_mode)) return;
+  CommandStep("Del " + name + " >nul", console, [&]() -> Problem {
+    RemoveScratch(AT_FDCWD, name, own);
+    return {};
+  });
 }
 
 // A note for the sysop while the run goes on: on the screen when one is
@@ -84,56 +77,69 @@ void Say(Console& console, const std::string& note) {
   WriteAll(STDERR_FILENO, line.data(), line.size());
 }
 
-// The directories a run writes in: the current one, and the news file's,
-// where the new news file is made (not for the null device, which is
-// written in place).
-std::vector<LockPlace> PlacesFor(int here, const WalkedPath& news) {
-  std::vector<LockPlace> places = {{here, AbsolutePath(".")}};
-  if (!news.Exists() || !IsNullDevice(news.Info())) places.push_back({news.Directory(), news.DirectoryPath()});
-  return places;
-}
-
-LockRules RulesFor(const WalkedPath& news, Console& console) {
-  const auto say = [&console](const std::string& note) { Say(console, note); };
-  return LockRules{.news = &news, .onWait = say, .onRemoved = say};
-}
-
 int CurrentDirectory() {
   const int fd = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) Fatal(ErrorMessage(errno, false), "StoreNewsBlock", {AbsolutePath("."), "while opening the current directory"});
   return fd;
 }
 
-// The news file walked and checked; fatal, with the reason, when it may not
-// be replaced.
-WalkedPath CheckedNews(const Settings& settings) {
-  const Text& newsFile = settings.NewsFile;
-  const std::string step = "while checking that the news file " + ShownPath(newsFile) + " can be written";
-  if (TrimBlanks(newsFile).empty()) {
+std::string CheckStep(const Settings& settings) {
+  return "while checking that the news file " + ShownPath(settings.NewsFile) + " can be written";
+}
+
+// The install's replacement: the news file, and the current directory,
+// where the temporaries are made. A news file may not be named like a
+// temporary where the run makes them: it would be deleted with them,
+// however it was reached.
+UpdatePolicy InstallPolicy(const Settings& settings, int here, Console& console, std::vector<std::string>* notes, int seconds) {
+  if (TrimBlanks(settings.NewsFile).empty()) {
     Fatal("Bad file name", "CheckStorePlaces",
           {"", "while checking the news file: the configuration names no news file: write its path on the line after the two "
                "numbers, or give -N"});
   }
-  WalkedPath news;
-  if (const Problem problem = FindTarget(newsFile, &news); !problem.Ok()) Stop(problem, "CheckStorePlaces", step);
-  // The run deletes its temporary files once the news is installed: a news
-  // file by one of their names would be deleted with them, however it was
-  // reached.
-  struct stat here{};
-  if (stat(".", &here) == 0 && SameInode(here, news.DirectoryInfo())) {
-    for (const Text& temporary : {kOldNewsCopy, kNewBlock}) {
-      if (SameText(UpperCase(news.Name()), UpperCase(temporary))) {
-        Fatal("News file may not be named " + temporary, "CheckStorePlaces", {news.Path(), "while checking the news file"});
-      }
-    }
+  const auto say = [&console](const std::string& note) { Say(console, note); };
+  return UpdatePolicy{
+      .targets = {{.name = settings.NewsFile,
+                   .kind = TargetKind::News,
+                   .choosers = &settings.NewsChoosers,
+                   // -D writes the block alone; otherwise the old news is read into the new.
+                   .use = settings.ReplaceOldNews ? unsigned{kWritesIt} : unsigned{kWritesIt | kReadsIt},
+                   .nullDeviceInPlace = true}},
+      .alsoLock = {{here, AbsolutePath(".")}},
+      .waitSeconds = seconds,
+      .check = [](size_t, const WalkedPath& news) -> Problem {
+        struct stat current{};
+        if (stat(".", &current) != 0 || !SameInode(current, news.DirectoryInfo())) return {};
+        for (const Text& temporary : {kOldNewsCopy, kNewBlock}) {
+          if (SameText(UpperCase(news.Name()), UpperCase(temporary))) {
+            Fatal("News file may not be named " + temporary, "CheckStorePlaces", {news.Path(), "while checking the news file"});
+          }
+        }
+        return {};
+      },
+      .onWait = say,
+      .onRemoved = say,
+      .onNote = [notes](const std::string& note) {
+        if (notes != nullptr) notes->push_back(note);
+      }};
+}
+
+// What Hold came to, unless the news is held: fatal, with the old news
+// intact.
+void StopUnlessHeld(const HoldResult& held, const LockedUpdate& update, const Settings& settings) {
+  switch (held.end) {
+    case HoldEnd::Held:
+    case HoldEnd::Busy:
+      return;
+    case HoldEnd::Refused:
+      Stop(held.problem, "CheckStorePlaces", CheckStep(settings));
+    case HoldEnd::KeptMoving:
+      Fatal("Path/File access error", kWhere,
+            {update.Walked(0).Path(), "while locking the news file's directory: the news file's name kept leading to other directories"});
+    case HoldEnd::KeptPlanted:
+      Fatal("Path/File access error", kWhere,
+            {update.Walked(0).Path(), "while locking the news file's directory: lock files that no run could hold kept appearing"});
   }
-  if (const Problem problem = ReplaceProblem(news); !problem.Ok()) Stop(problem, "CheckStorePlaces", step);
-  // -D writes the block alone; otherwise the old news is read into the new.
-  const unsigned use = settings.ReplaceOldNews ? kWritesIt : kWritesIt | kReadsIt;
-  if (const Problem problem = ChoiceProblem(settings.NewsChoosers, news, use); !problem.Ok()) {
-    Stop(problem, "CheckStorePlaces", step);
-  }
-  return news;
 }
 
 void CheckTemporaryNames(int here) {
@@ -194,17 +200,14 @@ void CheckStorePlaces(Platform& platform, const Settings& settings) {
           {AbsolutePath("."), "while checking that the current directory can take " + kOldNewsCopy + " and " + kNewBlock});
   }
   CheckTemporaryNames(here.Get());
-  const WalkedPath news = CheckedNews(settings);
-  // Tried once, so that the sysop hears of another run before composing;
-  // again after a lock file was removed as no run's, so that whatever
-  // stands in the next directory is seen now too.
-  DirectoryLock lock(PlacesFor(here.Get(), news));
-  LockTaken taken = LockTaken::StartOver;
-  for (int start = 1; start <= kMostLockStarts && taken == LockTaken::StartOver; ++start) {
-    taken = lock.Take(RulesFor(news, platform.console), 0);
-  }
-  if (taken == LockTaken::Busy) {
-    Say(platform.console, "another run is storing news in " + lock.HeldElsewhere() + " now: this run will wait for it");
+  // The lock tried once, so that the sysop hears of another run before
+  // composing; after a lock file was removed as no run's, again, so that
+  // whatever stands in the next directory is seen now too.
+  LockedUpdate update(InstallPolicy(settings, here.Get(), platform.console, nullptr, 0));
+  const HoldResult held = update.Hold();
+  StopUnlessHeld(held, update, settings);
+  if (held.end == HoldEnd::Busy) {
+    Say(platform.console, "another run is storing news in " + held.busy + " now: this run will wait for it");
   }
 }
 
@@ -219,68 +222,47 @@ void StoreNewsBlock(Platform& platform, RunState& run, BlockVariant variant) {
   struct stat hereInfo{};
   fstat(here.Get(), &hereInfo);
 
-  // Locked by the directory the walk ends in, so that runs that reach one
-  // news file by different names take turns; walked again under the lock,
-  // and started over when that is another directory by now, or when a lock
-  // file was removed as no run's.
-  WalkedPath news = CheckedNews(run.settings);
-  std::optional<DirectoryLock> lock;
-  for (int start = 1;; ++start) {
-    lock.emplace(PlacesFor(here.Get(), news));
-    const int seconds = LockWaitSeconds();
-    const LockTaken taken = lock->Take(RulesFor(news, console), seconds);
-    if (taken == LockTaken::Busy) GiveUp(run, variant, news, seconds);
-    if (taken == LockTaken::All) {
-      WalkedPath again = CheckedNews(run.settings);
-      const bool same = SameInode(again.DirectoryInfo(), news.DirectoryInfo());
-      news = std::move(again);
-      if (same) break;
-    }
-    lock.reset();
-    if (start == kMostLockStarts) {
-      Fatal("Path/File access error", kWhere,
-            {news.Path(), taken == LockTaken::All
-                              ? "while locking the news file's directory: the news file's name kept leading to other directories"
-                              : "while locking the news file's directory: lock files that no run could hold kept appearing"});
-    }
+  // Walked, locked, walked again and checked; the old news opened under
+  // the lock, once (locked_update.h).
+  const int seconds = LockWaitSeconds();
+  LockedUpdate update(InstallPolicy(run.settings, here.Get(), console, &run.InstallNotes, seconds));
+  const HoldResult held = update.Hold();
+  if (held.end == HoldEnd::Refused && held.refusal == ReadRefusal::Unopened) {
+    Fatal(held.problem.message, kWhere, {held.problem.file, "while opening the old news"});
   }
+  StopUnlessHeld(held, update, run.settings);
+  if (held.end == HoldEnd::Busy) GiveUp(run, variant, update.Walked(0), seconds);
+  const WalkedPath& news = update.Walked(0);
   CheckTemporaryNames(here.Get());
-  for (const LockPlace& place : PlacesFor(here.Get(), news)) RemoveStaleTemporaries(place.directory);
 
-  // The old news is opened here, under the lock, once.
-  FileHandle oldNews(news.Exists() && S_ISREG(news.Info().st_mode) ? news.Open(O_RDONLY | O_NONBLOCK) : -1);
-  if (news.Exists() && S_ISREG(news.Info().st_mode) && oldNews.Get() < 0) {
-    Fatal(ReadingMessage(errno, news.Path()), kWhere, {news.Path(), "while opening the old news"});
-  }
+  const int oldNews = update.Old(0);
   // With -D the old news is not saved: the install below replaces it by the
   // block alone, in its one atomic step.
-  const bool hasOldNews = !run.settings.ReplaceOldNews && oldNews.Get() >= 0;
+  const bool hasOldNews = !run.settings.ReplaceOldNews && oldNews >= 0;
   // Left by an interrupted run; never joined, as it would bring back news
   // that is no longer there (deleted with -D, say).
-  DeleteIfPresent(kOldNewsCopy, console);
-  struct stat oldInfo{};
-  if (oldNews.Get() >= 0 && fstat(oldNews.Get(), &oldInfo) == 0 && oldInfo.st_nlink > 1) {
-    run.InstallNotes.push_back("the news file " + news.Path() + " has " + std::to_string(oldInfo.st_nlink - 1) +
-                               " other name(s) (hard links), which keep the old news: only " + news.Path() +
-                               " gets the new block (a symbolic link would give every name the new news)");
-  }
+  DeleteTemporary(kOldNewsCopy, console);
   FileHandle saved;
   if (hasOldNews) {
-    const Command save = Command::ScratchCopy({newsFile}, kOldNewsCopy, "copy " + newsFile + " " + kOldNewsCopy + " >nul");
-    CheckCommandText(save);
-    if (SavedAsLink(news, oldNews.Get(), hereInfo) && LinkUnderName(oldNews.Get(), here.Get(), kOldNewsCopy)) {
-      saved.Reset(fcntl(oldNews.Get(), F_DUPFD_CLOEXEC, 0));
-      if (saved.Get() < 0) Fatal(ErrorMessage(errno, false), kWhere, {AbsolutePath(kOldNewsCopy), "while keeping the saved old news"});
-    } else {
-      const FatalStep saving("while saving the old news to " + kOldNewsCopy);
+    const FatalStep saving("while saving the old news to " + kOldNewsCopy);
+    StopIfFailed(CommandStep("copy " + newsFile + " " + kOldNewsCopy + " >nul", console, [&]() -> Problem {
+      if (SavedAsLink(news, oldNews, hereInfo) && LinkUnderName(oldNews, here.Get(), kOldNewsCopy)) {
+        saved.Reset(fcntl(oldNews, F_DUPFD_CLOEXEC, 0));
+        if (saved.Get() < 0) Fatal(ErrorMessage(errno, false), kWhere, {AbsolutePath(kOldNewsCopy), "while keeping the saved old news"});
+        return {};
+      }
       int made = -1;
-      RunOrStop(save, console, CommandFiles{.sources = {oldNews.Get()}, .made = &made});
+      lseek(oldNews, 0, SEEK_SET);
+      Problem problem = ReplaceScratch(here.Get(), kOldNewsCopy, AbsolutePath(kOldNewsCopy),
+                                       [oldNews](int fd) { return CopyBytes(oldNews, fd, false); }, &made);
       saved.Reset(made);
-    }
+      if (!problem.Ok() && problem.file.empty()) problem.file = AbsolutePath(kOldNewsCopy);
+      return problem;
+    }));
   }
 
   console.SetColours(15, 0);
-  DeleteIfPresent(kNewBlock, console);
+  DeleteTemporary(kNewBlock, console);
   FileHandle block;
   {
     const FatalStep writing("while writing the new block to " + kNewBlock, AbsolutePath(kNewBlock));
@@ -299,20 +281,24 @@ void StoreNewsBlock(Platform& platform, RunState& run, BlockVariant variant) {
   // Whether to join depends on the save alone, not on what "Nws.Tmp" looks
   // like now. On failure "Nws.Tmp" stays, a second copy of the old news.
   const FatalStep installing("while writing the news file " + news.Path());
-  CommandFiles files{.sources = {block.Get()}, .destination = &news, .destinationFile = oldNews.Get()};
-  if (hasOldNews) {
-    files.sources.push_back(saved.Get());
-    RunOrStop(Command::Copy({kNewBlock, kOldNewsCopy}, newsFile,
-                            "Copy " + kNewBlock + " + " + kOldNewsCopy + " " + newsFile + " >nul"),
-              console, files);
-  } else {
-    RunOrStop(Command::Copy({kNewBlock}, newsFile, "Copy " + kNewBlock + " " + newsFile + " >nul"), console, files);
-  }
+  const Text install = hasOldNews ? "Copy " + kNewBlock + " + " + kOldNewsCopy + " " + newsFile + " >nul"
+                                  : "Copy " + kNewBlock + " " + newsFile + " >nul";
+  // The null device is written in place and never flushed.
+  const bool writeback = !news.Exists() || S_ISREG(news.Info().st_mode);
+  StopIfFailed(CommandStep(install, console, [&] {
+    return update.Commit(0, [&](int fd) {
+      // The run's own descriptors have been written and read before.
+      lseek(block.Get(), 0, SEEK_SET);
+      if (!hasOldNews) return CopyBytes(block.Get(), fd, writeback);
+      lseek(saved.Get(), 0, SEEK_SET);
+      return JoinText({block.Get(), saved.Get()}, fd, writeback);
+    });
+  }));
 
   // The news is installed; a temporary file that cannot be deleted is left.
-  if (saved.Get() >= 0) DeleteOwn(kOldNewsCopy, saved.Get(), console);
-  DeleteOwn(kNewBlock, block.Get(), console);
-  lock.reset();
+  if (saved.Get() >= 0) DeleteTemporary(kOldNewsCopy, console, saved.Get());
+  DeleteTemporary(kNewBlock, console, block.Get());
+  update.Release();
   console.SetColours(7, 0);
   if (import) console.MoveCursor(6, 1);
   EndRun(0);

@@ -15,7 +15,7 @@
 #include "platform/cp437.h"
 #include "platform/fatal.h"
 #include "platform/names.h"
-#include "platform/path_walk.h"
+#include "platform/open_to_read.h"
 #include "platform/posix_io.h"
 #include "platform/replace.h"
 
@@ -27,18 +27,6 @@ constexpr size_t kBlock = 256 * 1024;
 constexpr int kNone = -1;
 
 }  // namespace
-
-Problem DeleteOneFile(const Text& name) {
-  if (TrimBlanks(name).empty()) return {"File not found"};
-  const std::optional<std::string> path = ResolveName(name);
-  if (!path) return {"Path not found"};
-  struct stat info{};
-  if (stat(path->c_str(), &info) != 0) return {ReadingMessage(errno, *path)};
-  if (!S_ISREG(info.st_mode)) return {"File not found"};
-  if (IsReadOnly(info)) return {"Path/File access error"};
-  if (unlink(path->c_str()) != 0) return {errno == ENOENT ? ReadingMessage(errno, *path) : ErrorMessage(errno, true)};
-  return {};
-}
 
 struct Files::Channel {
   int fd = -1;              // none for a text read whole beforehand
@@ -185,20 +173,13 @@ void Files::Attach(long channel, int fd, bool output) {
 
 void Files::OpenInput(const Text& name, long channel) {
   const std::string path = FreeChannelPath(channel, name, "OpenInput");
-  // Read through no link that another user could change under the run.
-  WalkedPath walked;
-  if (const Problem problem = WalkPath(path, &walked); !problem.Ok()) {
-    Fatal(problem.message, "OpenInput", {problem.file, problem.reason});
-  }
-  if (!walked.Exists()) Fatal(ReadingMessage(ENOENT, path), "OpenInput");
-  if (S_ISDIR(walked.Info().st_mode)) Fatal(ErrorMessage(EISDIR, false), "OpenInput");  // a directory is not a file
-  // Only a file is read as one: a FIFO or a device put in its place must
-  // neither hold the run at the open nor feed it without end. O_NONBLOCK
-  // means nothing to a file's reads.
-  if (!S_ISREG(walked.Info().st_mode)) Fatal(ReadingMessage(ENOENT, path), "OpenInput");
-  const int fd = walked.Open(O_RDONLY | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) Fatal(ReadingMessage(errno, path), "OpenInput");
-  Attach(channel, fd, false);
+  // Read through no link that another user could change under the run, and
+  // only a file as one: a FIFO or a device put in its place must neither
+  // hold the run at the open nor feed it without end.
+  ReadFile file = OpenToRead(path);
+  if (file.refusal == ReadRefusal::Walk) Fatal(file.problem.message, "OpenInput", {file.problem.file, file.problem.reason});
+  if (!file.Ok()) Fatal(file.problem.message, "OpenInput");
+  Attach(channel, file.fd.Release(), false);
 }
 
 FileHandle Files::OpenFreshOutput(const Text& name, long channel) {

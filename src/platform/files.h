@@ -17,11 +17,6 @@ namespace yarchrn {
 // never cut into another file's name.
 constexpr size_t kLongestLine = 8192;
 
-// Deletes the one ordinary file a name means (no wildcards): the system's
-// message when it cannot ("File not found", "Path/File access error", ...),
-// nothing when the file is gone: the interpreter's Del.
-Problem DeleteOneFile(const Text& name);
-
 class Files {
  public:
   Files();

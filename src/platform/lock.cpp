@@ -57,7 +57,7 @@ std::string WhyNoRunOf(const LockPlace& place, const LockRules& rules, uid_t use
   if ((AccessOf(user, directory, ReadAccessAcl(place.directory)) & kWriteAndSearch) != kWriteAndSearch) {
     return UserName(user) + " may not write " + place.shown;
   }
-  if (rules.news != nullptr && !MayWrite(*rules.news, user)) return UserName(user) + " may not write the news file";
+  if (rules.news != nullptr && !MayWrite(*rules.news, user)) return UserName(user) + " may not write " + rules.what;
   return {};
 }
 

@@ -33,12 +33,14 @@ struct LockPlace {
 };
 
 struct LockRules {
-  // The news file the run stores into. On a run as root, a lock file (or a
-  // link under its name) of another user who could make no run that takes
-  // it and stores into this news is no run's lock, held or not: one who may
-  // not write the directory it stands in, or may not write the news file.
+  // The file the run replaces (the news file, say). On a run as root, a
+  // lock file (or a link under its name) of another user who could make no
+  // run that takes it and replaces this file is no run's lock, held or not:
+  // one who may not write the directory it stands in, or may not write the
+  // file.
   // Take removes it and starts over.
   const WalkedPath* news = nullptr;
+  std::string what = "the news file";  // how reports name that file
   // Told once, when another run holds a lock and this one has to wait.
   std::function<void(const std::string& note)> onWait;
   // Told of each lock file removed as no run's, in one line naming it and

@@ -44,7 +44,7 @@ std::optional<AccessAcl> AclOf(const WalkedPath& walked) {
 // When the run may not give the replacement the old owner, the owner's
 // access is what the mode and ACL give it on a file of the runner's; a
 // problem when that is less than it has now.
-Problem OwnerLosesAccess(const WalkedPath& walked) {
+Problem OwnerLosesAccess(const WalkedPath& walked, const std::string& what) {
   const struct stat& info = walked.Info();
   const uid_t me = geteuid();
   if (me == 0 || me == info.st_uid) return {};
@@ -55,7 +55,7 @@ Problem OwnerLosesAccess(const WalkedPath& walked) {
   if ((now & ~then) == 0) return {};
   const std::string owner = UserName(info.st_uid);
   return {"Path/File access error", walked.Path(),
-          "the news file belongs to " + owner + "; replaced by a run as " + UserName(me) + " it would belong to " +
+          what + " belongs to " + owner + "; replaced by a run as " + UserName(me) + " it would belong to " +
               UserName(me) + " and " + owner + " would lose access it has now: run as " + owner +
               ", or give the access through the file's group (chmod g=u)"};
 }
@@ -64,7 +64,7 @@ Problem OwnerLosesAccess(const WalkedPath& walked) {
 // that can give neither takes another group, whose members would then have
 // what the file's own group had beyond everyone else, and that group's
 // members lose it. A problem when that is anything.
-Problem GroupLosesAccess(const WalkedPath& walked) {
+Problem GroupLosesAccess(const WalkedPath& walked, const std::string& what) {
   const struct stat& info = walked.Info();
   const struct stat& directory = walked.DirectoryInfo();
   if (geteuid() == 0 || getegid() == info.st_gid) return {};
@@ -77,8 +77,8 @@ Problem GroupLosesAccess(const WalkedPath& walked) {
   const group* entry = getgrgid(info.st_gid);
   const std::string name = entry != nullptr ? entry->gr_name : std::to_string(info.st_gid);
   return {"Path/File access error", walked.Path(),
-          "the news file's group " + name + " has access to it that others have not; " + UserName(geteuid()) +
-              " is no member of " + name + ", so the new news file could not keep that group: run as a member of " +
+          what + "'s group " + name + " has access to it that others have not; " + UserName(geteuid()) +
+              " is no member of " + name + ", so " + what + " as replaced could not keep that group: run as a member of " +
               name + " (sg " + name + "), or as root"};
 }
 
@@ -118,7 +118,7 @@ Problem FindTarget(const Text& dosName, WalkedPath* walked) {
   return problem;
 }
 
-Problem ReplaceProblem(const WalkedPath& walked) {
+Problem ReplaceProblem(const WalkedPath& walked, const std::string& what) {
   const std::string directory = walked.DirectoryPath();
   const auto refused = [&walked](std::string reason) { return Problem{"Path/File access error", walked.Path(), std::move(reason)}; };
   if (walked.Exists()) {
@@ -132,17 +132,17 @@ Problem ReplaceProblem(const WalkedPath& walked) {
     if (geteuid() != 0 && faccessat(walked.Directory(), walked.Name().c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0) {
       return refused(UserName(geteuid()) + " may not write it: run as a user who may (its owner " + UserName(info.st_uid) + ")");
     }
-    if (Problem lost = OwnerLosesAccess(walked); !lost.Ok()) return lost;
-    if (Problem lost = GroupLosesAccess(walked); !lost.Ok()) return lost;
+    if (Problem lost = OwnerLosesAccess(walked, what); !lost.Ok()) return lost;
+    if (Problem lost = GroupLosesAccess(walked, what); !lost.Ok()) return lost;
     if (StickyKeepsOut(walked.DirectoryInfo(), info)) {
       return refused("in a sticky directory, and it belongs to " + UserName(info.st_uid) +
-                     ": the rename that installs the news may not replace it; run as " + UserName(info.st_uid));
+                     ": the rename that replaces " + what + " may not replace it; run as " + UserName(info.st_uid));
     }
   }
   if (Problem problem = DirectoryWriteProblem(walked.Directory()); !problem.Ok()) {
     problem.file = directory;
     problem.reason = "the directory takes no new file from " + UserName(geteuid()) +
-                     " (the new news is made beside the old and renamed over it): let " + UserName(geteuid()) +
+                     " (" + what + " is made anew beside the old and renamed over it): let " + UserName(geteuid()) +
                      " write in it, or run as a user who may";
     return problem;
   }

@@ -171,6 +171,13 @@ Problem ReplaceScratch(int directory, const std::string& name, const std::string
   return {};
 }
 
+bool RemoveScratch(int directory, const std::string& name, int own) {
+  struct stat named{}, held{};
+  if (fstatat(directory, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(named.st_mode)) return false;
+  if (own >= 0 && (fstat(own, &held) != 0 || named.st_dev != held.st_dev || named.st_ino != held.st_ino)) return false;
+  return unlinkat(directory, name.c_str(), 0) == 0;
+}
+
 bool LinkUnderName(int fd, int directory, const std::string& name) {
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
   std::string own = OwnName();

@@ -35,6 +35,12 @@ int CreateFreshFile(int directory, const std::string& name, const std::string& s
 // when a directory stands under the name.
 Problem ReplaceScratch(int directory, const std::string& name, const std::string& shown, const FillFile& fill, int* kept);
 
+// Removes a temporary of the run by its exact name in the directory (never
+// a file whose name differs in letter case, which may be anyone's): a link
+// itself, never what it names, and never a directory; with own (>= 0) only
+// while the name is still that file. False when nothing was removed.
+bool RemoveScratch(int directory, const std::string& name, int own = -1);
+
 // A second name for an open file, in place of whatever stands under name
 // (never followed): the file's bytes are not copied. False with errno set
 // when the file system or the kernel's rules (fs.protected_hardlinks) allow

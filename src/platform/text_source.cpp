@@ -11,7 +11,7 @@
 #include "platform/escape.h"
 #include "platform/fatal.h"
 #include "platform/names.h"
-#include "platform/path_walk.h"
+#include "platform/open_to_read.h"
 #include "platform/posix_io.h"
 #include "platform/text_stream.h"
 
@@ -27,40 +27,27 @@ StreamAdvice ViewerAdvice() {
           .fifo = "run the viewer as the user who writes to it"};
 }
 
-// A run as root, from cron say, reads through no link that another user
-// could change under it (path_walk.h), and only a file as a file, as the
-// install reads its text file: the file it shows, or exports for the
-// board's web site, is not swapped for /etc/shadow. Other runs open the
-// name as the kernel does.
-int OpenChecked(const std::string& path) {
-  if (geteuid() != 0) return OpenForReading(path);
-  WalkedPath walked;
-  if (const Problem problem = WalkPath(path, &walked); !problem.Ok()) {
-    if (problem.reason.empty()) {
-      errno = ENOENT;
-      return -1;
-    }
-    throw TextSourceError{"open", Escaped(problem.file) + ": " + problem.reason};
-  }
-  if (!walked.Exists() || S_ISDIR(walked.Info().st_mode)) {
-    errno = walked.Exists() ? EISDIR : ENOENT;
-    return -1;
-  }
-  // A FIFO is a stream, and a device is one only by its own name.
-  if (!S_ISREG(walked.Info().st_mode)) {
-    throw TextSourceError{"open", "not a file (a run as root reads a device only by its own name, never through a link)"};
-  }
-  // Nothing else may make the open wait: the file may have been swapped.
-  return walked.Open(O_RDONLY | O_NOCTTY | O_NONBLOCK);
-}
-
+// The file as a file, by the install's rules for every run (open_to_read.h):
+// through no link that another user could change under a root run, and a
+// device only by its own name, so the file a root run shows, or exports for
+// the board's web site, is not swapped for /etc/shadow.
 int OpenNamed(const std::string& name) {
-  int fd = OpenChecked(name);
-  if (fd < 0 && errno == ENOENT) {
-    const std::optional<std::string> resolved = ResolveName(name);
-    if (resolved && *resolved != name) fd = OpenChecked(*resolved);
+  ReadFile file = OpenToRead(ResolveName(name).value_or(name));
+  switch (file.refusal) {
+    case ReadRefusal::None:
+      return file.fd.Release();
+    case ReadRefusal::Walk:
+      if (file.problem.reason.empty()) throw TextSourceError{"open", std::strerror(ENOENT)};
+      throw TextSourceError{"open", Escaped(file.problem.file) + ": " + file.problem.reason};
+    case ReadRefusal::Missing:
+      throw TextSourceError{"open", std::strerror(ENOENT)};
+    case ReadRefusal::Directory:
+      throw TextSourceError{"open", std::strerror(EISDIR)};
+    case ReadRefusal::Unopened:
+      throw TextSourceError{"open", std::strerror(file.error != 0 ? file.error : EIO)};
+    default:
+      throw TextSourceError{"open", "not a file (a device is read only by its own name, never through a link)"};
   }
-  return fd;
 }
 
 }  // namespace
@@ -81,7 +68,6 @@ TextSource::TextSource(const std::string& name) {
     owned_ = stream->owned;
   } else {
     fd_ = OpenNamed(name);
-    if (fd_ < 0) throw TextSourceError{"open", std::strerror(errno)};
   }
   struct stat info{};
   const bool standardInput = !owned_ && fd_ == STDIN_FILENO;

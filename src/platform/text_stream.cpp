@@ -9,8 +9,7 @@
 
 #include "platform/fatal.h"
 #include "platform/names.h"
-#include "platform/path_walk.h"
-#include "platform/permissions.h"
+#include "platform/open_to_read.h"
 #include "platform/posix_io.h"
 
 namespace yarchrn {
@@ -55,40 +54,23 @@ std::optional<TextStream> OpenTextStream(const std::string& name, const StreamAd
     return TextStream{.fd = *fd};
   }
   const std::optional<std::string> path = ResolveName(name);
-  struct stat entry{};
-  if (!path || lstat(path->c_str(), &entry) != 0) return std::nullopt;
-  // Through no link that another user could change under the run; and a
-  // device only as named, never through a link at all: a planted link must
-  // not make a root run publish /dev/mem. What the walk refuses is told
-  // where the name is read as a file.
-  const bool link = S_ISLNK(entry.st_mode);
-  WalkedPath walked;
-  if (!WalkPath(*path, &walked).Ok() || !walked.Exists()) return std::nullopt;
-  const mode_t type = walked.Info().st_mode;
-  if (!S_ISFIFO(type) && !(S_ISCHR(type) && !link)) return std::nullopt;
-  // Whoever may open a FIFO for writing may hold it open and write nothing,
-  // and a run waits on it for ever: a run as root reads only its own.
-  const bool othersMayFeed = walked.Info().st_uid != 0 || (type & (S_IWGRP | S_IWOTH)) != 0 ||
-                             OthersMayWrite(walked.Directory(), walked.DirectoryInfo());
-  if (S_ISFIFO(type) && geteuid() == 0 && othersMayFeed) {
-    return TextStream{.refusal = ShownPath(name) +
-                                 " is a FIFO that another user may hold open without writing: a run as root reads none; " +
-                                 advice.fifo};
+  if (!path) return std::nullopt;
+  // A file, or what the walk refuses, is told where the name is read as a
+  // file.
+  ReadFile file = OpenToRead(*path, ReadRules{.streams = true, .fifoAdvice = advice.fifo});
+  switch (file.refusal) {
+    case ReadRefusal::None:
+      if (!file.stream) return std::nullopt;
+      return TextStream{.fd = file.fd.Release(), .owned = true};
+    case ReadRefusal::SharedFifo:
+      return TextStream{.refusal = ShownPath(name) + " is " + file.problem.reason};
+    case ReadRefusal::Terminal:
+      return TextStream{.refusal = ShownPath(name) + " is a terminal: pipe the text in"};
+    case ReadRefusal::Unopened:
+      Fatal(file.problem.message, "OpenTextStream");
+    default:
+      return std::nullopt;
   }
-  // Without O_NONBLOCK, opening a FIFO waits until something writes to it.
-  const int fd = walked.Open(O_RDONLY | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) Fatal(ReadingMessage(errno, *path), "OpenTextStream");
-  if (isatty(fd)) {
-    close(fd);
-    return TextStream{.refusal = ShownPath(name) + " is a terminal: pipe the text in"};
-  }
-  const int flags = fcntl(fd, F_GETFL);
-  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    const int error = errno;
-    close(fd);
-    Fatal(ErrorMessage(error, false), "OpenTextStream");
-  }
-  return TextStream{.fd = fd, .owned = true};
 }
 
 StreamText ReadTextStream(const TextStream& stream, long maxLines) {

@@ -9,13 +9,11 @@
 #include <optional>
 #include <string>
 
+#include "platform/open_to_read.h"
 #include "platform/text.h"
 
 namespace yarchrn {
 
-// The most bytes a stream gives the text: more than 500 lines hold in the
-// news, and far below the run's memory.
-constexpr size_t kStreamBytes = size_t{4} << 20;
 
 // A stream opened for reading, or why it cannot be.
 struct TextStream {

@@ -1,28 +1,53 @@
-// The viewer's output file, walked to and replaced as the install replaces
-// the news.
+// The viewer's output file, walked to, locked, checked and replaced as the
+// install replaces the news.
 #include "view/output_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
+#include <cstdio>
 
-#include <cerrno>
-#include <cstring>
-
-#include "platform/file_handle.h"
-#include "platform/path_walk.h"
+#include "platform/escape.h"
+#include "platform/fatal.h"
+#include "platform/locked_update.h"
 
 namespace yarchrn {
 
-// The name is walked as the install walks the news file's, so a link is
-// followed only where that is safe, and the old file is read for its owner,
-// mode, ACL and attributes through the descriptor the walk found.
+namespace {
+
+void Say(const std::string& note) { std::fprintf(stderr, "yarchrn-view: %s\n", Escaped(note).c_str()); }
+
+// A problem as one part of the viewer's line: the system's text, then why.
+Problem Worded(const Problem& problem) {
+  return {problem.reason.empty() ? problem.message : problem.message + ": " + Escaped(problem.reason), problem.file};
+}
+
+}  // namespace
+
 Problem WriteOutputFile(const std::string& name, const FillFile& fill) {
-  WalkedPath walked;
-  if (Problem problem = WalkPath(name, &walked); !problem.Ok()) return problem;
-  if (walked.Exists() && !S_ISREG(walked.Info().st_mode)) return {"not a regular file"};
-  FileHandle old(walked.Exists() ? walked.Open(O_RDONLY | O_NONBLOCK) : -1);
-  if (walked.Exists() && old.Get() < 0) return {std::strerror(errno)};
-  return ReplaceFile(ReplaceTarget{walked.Directory(), walked.Name(), walked.Path(), old.Get()}, fill);
+  LockedUpdate update(UpdatePolicy{.targets = {{.name = name, .kind = TargetKind::Output}},
+                                   .waitSeconds = LockWaitSeconds(),
+                                   .onWait = Say,
+                                   .onRemoved = Say,
+                                   .onNote = Say});
+  HoldResult held;
+  try {
+    held = update.Hold();
+  } catch (const FatalError& error) {
+    return {"cannot lock its directory: " + error.Report()};
+  }
+  switch (held.end) {
+    case HoldEnd::Held:
+      break;
+    case HoldEnd::Refused:
+      if (held.refusal == ReadRefusal::Directory || held.refusal == ReadRefusal::NotAFile) return {"not a regular file"};
+      return Worded(held.problem);
+    case HoldEnd::Busy:
+      return {"another run still writes in " + Escaped(held.busy) + " after " + std::to_string(LockWaitSeconds()) +
+              " s; nothing was changed, try again later"};
+    case HoldEnd::KeptMoving:
+      return {"its name kept leading to other directories; nothing was changed"};
+    case HoldEnd::KeptPlanted:
+      return {"lock files that no run could hold kept appearing; nothing was changed"};
+  }
+  return Worded(update.Commit(0, fill));
 }
 
 }  // namespace yarchrn

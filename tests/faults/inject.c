@@ -34,7 +34,9 @@
  *   YARCHRN_SWAP_OP       operation name, as for YARCHRN_FAULT_OP
  *   YARCHRN_SWAP_AT       before which call, counting from 1
  *   YARCHRN_SWAP_NAME     the path replaced
- *   YARCHRN_SWAP_LINK     what the link that takes its place points to
+ *   YARCHRN_SWAP_LINK     what the link that takes its place points to;
+ *                         several, separated by ":", taken in turn
+ *   YARCHRN_SWAP_EVERY    swap again before every Nth call after that
  *   YARCHRN_SWAP_KIND     "fifo": a FIFO takes its place instead of a link
  *
  * Calls on descriptors 0 to 2 and on anything but regular files and
@@ -105,6 +107,8 @@ static long delayMs = 0;
 static long terminalWrites = 0;
 static int swapped = -1;
 static long swapAt = 0;
+static long swapEvery = 0;
+static long swaps = 0;
 static long long terminalBytes = 0;
 static long killAt = 0;
 static long counted = 0; /* every operation's calls together */
@@ -136,15 +140,31 @@ __attribute__((constructor)) static void ReadChoice(void) {
   if (swapWhen != NULL) swapAt = atol(swapWhen);
   const char* killWhen = getenv("YARCHRN_KILL_AT");
   if (killWhen != NULL) killAt = atol(killWhen);
+  const char* every = getenv("YARCHRN_SWAP_EVERY");
+  if (every != NULL) swapEvery = atol(every);
 }
 
 /* Puts the link under the name: made beside it, renamed over it. */
 static void Swap(void) {
   const char* name = getenv("YARCHRN_SWAP_NAME");
-  const char* target = getenv("YARCHRN_SWAP_LINK");
+  const char* targets = getenv("YARCHRN_SWAP_LINK");
   const char* kind = getenv("YARCHRN_SWAP_KIND");
+  /* The next of the targets, in turn. */
+  char target[4096] = "";
+  if (targets != NULL) {
+    long count = 1;
+    for (const char* p = targets; *p != '\0'; ++p) count += *p == ':';
+    const char* from = targets;
+    for (long skip = swaps++ % count; skip > 0; --skip) from = strchr(from, ':') + 1;
+    const char* end = strchr(from, ':');
+    const size_t length = end != NULL ? (size_t)(end - from) : strlen(from);
+    if (length < sizeof target) {
+      memcpy(target, from, length);
+      target[length] = '\0';
+    }
+  }
   const int fifo = kind != NULL && strcmp(kind, "fifo") == 0;
-  if (name == NULL || (target == NULL && !fifo)) return;
+  if (name == NULL || (targets == NULL && !fifo)) return;
   char beside[4096];
   snprintf(beside, sizeof beside, "%s.swap", name);
   REAL("unlink", int (*)(const char*))(beside);
@@ -243,7 +263,7 @@ static int Strike(enum Operation op, const void* caller) {
   Delay(op);
   errno = saved;
   const long n = ++calls[op];
-  if ((int)op == swapped && n == swapAt) Swap();
+  if ((int)op == swapped && (n == swapAt || (swapEvery > 0 && n > swapAt && (n - swapAt) % swapEvery == 0))) Swap();
   if ((int)op != chosen || n != chosenAt) return 0;
   firedAt = n;
   errno = chosenErrno;

@@ -314,45 +314,5 @@ TEST_F(FilesTest, NamesAreResolvedAsDosMeansThem) {
   EXPECT_TRUE(Exists("Sub/NEW.TXT"));  // a new file takes the name as given
 }
 
-// The interpreter's Del: one ordinary file, never a wildcard.
-TEST_F(FilesTest, DeleteOneFile) {
-  Write("Old.Txt", "x");
-  EXPECT_EQ(DeleteOneFile("OLD.TXT").message, "");
-  EXPECT_FALSE(Exists("Old.Txt"));
-
-  std::filesystem::create_directory(Path("Dir"));
-  Write("a.txt", "x");
-  Write("ro.txt", "x");
-  chmod(Path("ro.txt").c_str(), 0444);
-  struct Case {
-    Text name;
-    const char* message;
-  };
-  const std::vector<Case> cases = {
-      {"OLD.TXT", "File not found"},
-      {"DIR", "File not found"},
-      {"*.TXT", "File not found"},  // never a wildcard
-      {"A.TX?", "File not found"},
-      {"", "File not found"},
-      {"nodir\\a.txt", "Path not found"},
-      {"RO.TXT", "Path/File access error"},  // read-only, whoever asks
-  };
-  for (const Case& c : cases) EXPECT_EQ(DeleteOneFile(c.name).message, c.message) << c.name;
-  EXPECT_TRUE(Exists("a.txt"));
-  EXPECT_TRUE(Exists("ro.txt"));
-  EXPECT_TRUE(Exists("Dir"));
-}
-
-// Root may delete from any directory: as root, a throw-away user tries.
-TEST_F(FilesTest, DeleteRefusedByTheDirectory) {
-  std::filesystem::create_directory(Path("Locked"));
-  Write("Locked/f.txt", "x");
-  chmod(Path("Locked").c_str(), 0555);
-  const std::optional<std::string> message = WithoutRoot(dir_, [] { return DeleteOneFile("LOCKED\\F.TXT").message; });
-  if (!message) GTEST_SKIP() << "as root, needs useradd to make a throw-away user";
-  EXPECT_EQ(*message, "Path/File access error");
-  EXPECT_TRUE(Exists("Locked/f.txt"));
-}
-
 }  // namespace
 }  // namespace yarchrn

@@ -15,7 +15,6 @@
 #include "platform/fatal.h"
 #include "platform/files.h"
 #include "platform/names.h"
-#include "platform/shell.h"
 #include "support/temp_dir.h"
 
 namespace yarchrn {
@@ -70,14 +69,6 @@ class MissingNameTest : public TempDirTest {
     }
     return "opened";
   }
-  std::string CopySourceMessage(const Text& name) {
-    Console console;
-    return RunCommand(Command::Copy({name}, "out", "copy x out >nul"), console).message;
-  }
-  std::string DelMessage(const Text& name) {
-    Console console;
-    return RunCommand(Command::Delete(name, "Del x >nul"), console).message;
-  }
 };
 
 TEST_F(MissingNameTest, FileNotFoundOrPathNotFound) {
@@ -97,11 +88,8 @@ TEST_F(MissingNameTest, FileNotFoundOrPathNotFound) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(OpenInputMessage(c.name), c.message) << c.name;
-    EXPECT_EQ(CopySourceMessage(c.name), c.message) << c.name;
-    EXPECT_EQ(DelMessage(c.name), c.message) << c.name;
     EXPECT_FALSE(FileExists(c.name)) << c.name;
   }
-  EXPECT_FALSE(Exists("out"));
   // The files the cases walked past are there and found.
   EXPECT_TRUE(FileExists("DIR\\B"));
   EXPECT_EQ(OpenInputMessage("DIR\\B"), "opened");

@@ -1,7 +1,9 @@
-// The built-in interpreter on real files: copy, join, the replacement of
-// the destination and what it keeps, and failures.
-#include "platform/shell.h"
+// The one replacement under the lock on real files: a file replaced with
+// one source byte for byte or several joined in text mode, what it keeps,
+// failures; the run's temporaries; the command line's limit.
+#include "platform/locked_update.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,7 +13,10 @@
 #include <thread>
 #include <vector>
 
+#include "platform/command_step.h"
 #include "platform/fatal.h"
+#include "platform/file_copy.h"
+#include "platform/names.h"
 #include "support/temp_dir.h"
 #include "support/throwaway_users.h"
 
@@ -20,10 +25,32 @@ namespace {
 
 using namespace std::string_literals;
 
-class ShellTest : public TempDirTest {
+class LockedUpdateTest : public TempDirTest {
  protected:
+  // The destination replaced under the lock with the sources: one byte for
+  // byte, more joined in text mode, as the install's copy and join.
   Problem Copy(std::vector<Text> sources, const Text& destination) {
-    return RunCommand(Command::Copy(std::move(sources), destination, "copy x y >nul"), console_);
+    if (sources.empty()) return {"Bad file name"};
+    std::vector<ReadFile> opened;
+    std::vector<int> fds;
+    for (const Text& source : sources) {
+      opened.push_back(OpenToRead(ResolveName(source).value_or(source)));
+      if (!opened.back().Ok()) return opened.back().problem;
+      fds.push_back(opened.back().fd.Get());
+    }
+    LockedUpdate update(UpdatePolicy{.targets = {{.name = destination, .kind = TargetKind::Output}}, .waitSeconds = 0});
+    const HoldResult held = update.Hold();
+    if (!held.Held()) return held.problem;
+    return update.Commit(0, [&fds](int fd) { return fds.size() == 1 ? CopyBytes(fds[0], fd, true) : JoinText(fds, fd, true); });
+  }
+  // A copy into a temporary of the run, as the install saves the old news.
+  Problem ScratchCopy(const Text& source, const Text& name) {
+    const ReadFile from = OpenToRead(Path(source));
+    int kept = -1;
+    const Problem problem =
+        ReplaceScratch(AT_FDCWD, Path(name), Path(name), [&from](int fd) { return CopyBytes(from.fd.Get(), fd, false); }, &kept);
+    if (kept >= 0) close(kept);
+    return problem;
   }
   mode_t Mode(const std::string& name) const {
     struct stat info{};
@@ -33,7 +60,7 @@ class ShellTest : public TempDirTest {
   Console console_;
 };
 
-TEST_F(ShellTest, CopyWithOneSourceIsByteForByte) {
+TEST_F(LockedUpdateTest, CopyWithOneSourceIsByteForByte) {
   for (const std::string& bytes : {""s, "old\x1Anews\0\r\n"s, std::string(3000000, '\x1A')}) {
     Write("NEWS.TXT", bytes);
     const Problem status = Copy({"news.txt"}, "Nws.Tmp");
@@ -43,7 +70,7 @@ TEST_F(ShellTest, CopyWithOneSourceIsByteForByte) {
   EXPECT_EQ(Listing(), "NEWS.TXT Nws.Tmp ");
 }
 
-TEST_F(ShellTest, JoinTakesEachSourceUpToItsCtrlZThenAddsOne) {
+TEST_F(LockedUpdateTest, JoinTakesEachSourceUpToItsCtrlZThenAddsOne) {
   struct Case {
     std::string first, second, joined;
   };
@@ -74,7 +101,7 @@ TEST_F(ShellTest, JoinTakesEachSourceUpToItsCtrlZThenAddsOne) {
 // kernel copy the bytes before it: a mark on either side of a window's edge,
 // at the very start or the last byte of a large file, or none, must cut the
 // old news exactly where reading it whole would.
-TEST_F(ShellTest, JoinCutsLargeOldNewsAtItsFirstCtrlZWhereverItStands) {
+TEST_F(LockedUpdateTest, JoinCutsLargeOldNewsAtItsFirstCtrlZWhereverItStands) {
   constexpr size_t kLarge = 7 * 1024 * 1024 + 333;
   constexpr size_t kMiB = 1024 * 1024;
   struct Case {
@@ -112,7 +139,7 @@ TEST_F(ShellTest, JoinCutsLargeOldNewsAtItsFirstCtrlZWhereverItStands) {
 // the mapped window under the scan loses its pages, which raises SIGBUS.
 // That is a failed read, never the end of the program: the run reports it
 // and the news file keeps its old bytes, or the join finished first.
-TEST_F(ShellTest, OldNewsTruncatedDuringTheJoinFailsAsAReadDoesOrJoinsWhatWasThere) {
+TEST_F(LockedUpdateTest, OldNewsTruncatedDuringTheJoinFailsAsAReadDoesOrJoinsWhatWasThere) {
   const std::string old(48 * 1024 * 1024, 'o');
   for (const int delayMs : {0, 2, 10, 40}) {
     SCOPED_TRACE(delayMs);
@@ -142,7 +169,7 @@ TEST_F(ShellTest, OldNewsTruncatedDuringTheJoinFailsAsAReadDoesOrJoinsWhatWasThe
 // A copy into a temporary of the run replaces whatever stands under its name
 // and never writes through it: a link left there, to a file or to nowhere,
 // is gone afterwards and its target is as it was.
-TEST_F(ShellTest, AScratchCopyReplacesALinkUnderItsNameWithoutFollowingIt) {
+TEST_F(LockedUpdateTest, AScratchCopyReplacesALinkUnderItsNameWithoutFollowingIt) {
   // What the planted link points at: a file, nothing, the test's own output.
   for (const char* target : {"victim/dotfile", "victim/missing", "/proc/self/fd/1"}) {
     SCOPED_TRACE(target);
@@ -151,8 +178,7 @@ TEST_F(ShellTest, AScratchCopyReplacesALinkUnderItsNameWithoutFollowingIt) {
     Write("victim/dotfile", "secret");
     Write("NEWS", "old\x1Anews");
     std::filesystem::create_symlink(target, Path("Nws.Tmp"));
-    const Problem status =
-        RunCommand(Command::ScratchCopy({"NEWS"}, "Nws.Tmp", "copy NEWS Nws.Tmp >nul"), console_);
+    const Problem status = ScratchCopy("NEWS", "Nws.Tmp");
     EXPECT_TRUE(status.Ok()) << status.message;
     EXPECT_FALSE(std::filesystem::is_symlink(Path("Nws.Tmp")));
     EXPECT_EQ(Read("Nws.Tmp"), "old\x1Anews");
@@ -162,11 +188,11 @@ TEST_F(ShellTest, AScratchCopyReplacesALinkUnderItsNameWithoutFollowingIt) {
   }
 }
 
-TEST_F(ShellTest, AScratchCopyOntoADirectoryIsFatalAndNamesIt) {
+TEST_F(LockedUpdateTest, AScratchCopyOntoADirectoryIsFatalAndNamesIt) {
   Write("NEWS", "old");
   std::filesystem::create_directories(Path("Nws.Tmp/inside"));
   try {
-    RunCommand(Command::ScratchCopy({"NEWS"}, "Nws.Tmp", "copy NEWS Nws.Tmp >nul"), console_);
+    ScratchCopy("NEWS", "Nws.Tmp");
     FAIL() << "a directory was copied over";
   } catch (const FatalError& error) {
     EXPECT_EQ(error.Message(), "Path/File access error");
@@ -177,7 +203,7 @@ TEST_F(ShellTest, AScratchCopyOntoADirectoryIsFatalAndNamesIt) {
   EXPECT_EQ(Listing(), "NEWS Nws.Tmp ");
 }
 
-TEST_F(ShellTest, ReplacementKeepsPermissionsAndLeavesNoTemporaryFile) {
+TEST_F(LockedUpdateTest, ReplacementKeepsPermissionsAndLeavesNoTemporaryFile) {
   Write("Nws2.Tmp", "new block");
   Write("News.Txt", "old news");
   chmod(Path("News.Txt").c_str(), 0640);
@@ -197,7 +223,7 @@ TEST_F(ShellTest, ReplacementKeepsPermissionsAndLeavesNoTemporaryFile) {
   EXPECT_EQ(Listing(), "News.Txt Nws2.Tmp ");
 }
 
-TEST_F(ShellTest, ANewDestinationFollowsTheUmask) {
+TEST_F(LockedUpdateTest, ANewDestinationFollowsTheUmask) {
   Write("a", "x");
   const mode_t old = umask(027);
   const Problem status = Copy({"a"}, "Fresh.Txt");
@@ -206,7 +232,7 @@ TEST_F(ShellTest, ANewDestinationFollowsTheUmask) {
   EXPECT_EQ(Mode("Fresh.Txt"), 0640u);
 }
 
-TEST_F(ShellTest, AReadOnlyDestinationIsNotReplaced) {
+TEST_F(LockedUpdateTest, AReadOnlyDestinationIsNotReplaced) {
   Write("a", "new");
   Write("NEWS", "old");
   chmod(Path("NEWS").c_str(), 0444);
@@ -217,7 +243,7 @@ TEST_F(ShellTest, AReadOnlyDestinationIsNotReplaced) {
   EXPECT_EQ(Listing(), "NEWS a ");
 }
 
-TEST_F(ShellTest, ASymbolicLinkDestinationStaysALink) {
+TEST_F(LockedUpdateTest, ASymbolicLinkDestinationStaysALink) {
   std::filesystem::create_directory(Path("Board"));
   Write("Board/news.txt", "old");
   chmod(Path("Board/news.txt").c_str(), 0604);
@@ -233,7 +259,7 @@ TEST_F(ShellTest, ASymbolicLinkDestinationStaysALink) {
   EXPECT_EQ(std::filesystem::directory_iterator(Path("Board"))->path().filename(), "news.txt");
 }
 
-TEST_F(ShellTest, FailuresLeaveTheDestinationAsItWas) {
+TEST_F(LockedUpdateTest, FailuresLeaveTheDestinationAsItWas) {
   Write("a", "new");
   Write("NEWS", "old");
   std::filesystem::create_directory(Path("Dir"));
@@ -262,7 +288,7 @@ TEST_F(ShellTest, FailuresLeaveTheDestinationAsItWas) {
 }
 
 // Root may write any directory: as root, a throw-away user tries.
-TEST_F(ShellTest, ADirectoryThatRefusesTheTemporaryFile) {
+TEST_F(LockedUpdateTest, ADirectoryThatRefusesTheTemporaryFile) {
   std::filesystem::create_directory(Path("Locked"));
   Write("Locked/NEWS", "old");
   Write("a", "new");
@@ -276,91 +302,70 @@ TEST_F(ShellTest, ADirectoryThatRefusesTheTemporaryFile) {
   EXPECT_EQ(Read("Locked/NEWS"), "old");
 }
 
-TEST_F(ShellTest, AFullDiskIsReported) {
-  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
-  Write("a", "new");
-  const Problem status = Copy({"a"}, "/dev/full");
-  EXPECT_FALSE(status.Ok());
-  EXPECT_EQ(status.message, "Disk full");
-}
-
-TEST_F(ShellTest, Delete) {
+// The run's temporaries go by their exact names, a link itself and never
+// a directory, and one of the run's own only while it is still that file.
+TEST_F(LockedUpdateTest, ATemporaryIsRemovedByItsExactNameOnly) {
   Write("Nws.Tmp", "x");
   Write("ro", "x");
   chmod(Path("ro").c_str(), 0444);
-  EXPECT_TRUE(RunCommand(Command::Delete("NWS.TMP", "Del NWS.TMP >nul"), console_).Ok());
+  EXPECT_FALSE(RemoveScratch(AT_FDCWD, Path("NWS.TMP")));  // another letter case is another file
+  EXPECT_TRUE(RemoveScratch(AT_FDCWD, Path("Nws.Tmp")));
   EXPECT_FALSE(Exists("Nws.Tmp"));
-  const Problem missing = RunCommand(Command::Delete("NWS.TMP", "Del NWS.TMP >nul"), console_);
-  EXPECT_FALSE(missing.Ok());
-  EXPECT_EQ(missing.message, "File not found");
-  const Problem readOnly = RunCommand(Command::Delete("RO", "Del RO >nul"), console_);
-  EXPECT_FALSE(readOnly.Ok());
-  EXPECT_EQ(readOnly.message, "Path/File access error");
-  EXPECT_TRUE(Exists("ro"));
+  EXPECT_FALSE(RemoveScratch(AT_FDCWD, Path("Nws.Tmp")));
+  std::filesystem::create_directory(Path("Dir"));
+  EXPECT_FALSE(RemoveScratch(AT_FDCWD, Path("Dir")));
+  std::filesystem::create_symlink("ro", Path("link"));
+  EXPECT_TRUE(RemoveScratch(AT_FDCWD, Path("link")));
+  const int own = open(Path("ro").c_str(), O_RDONLY | O_CLOEXEC);
+  Write("other", "y");
+  EXPECT_FALSE(RemoveScratch(AT_FDCWD, Path("other"), own));
+  EXPECT_TRUE(RemoveScratch(AT_FDCWD, Path("ro"), own));
+  close(own);
+  EXPECT_EQ(Listing(), "Dir other ");
 }
 
-TEST_F(ShellTest, TheTextMayHave124CharactersAndNoMore) {
-  Write("a", "x");
-  const Text name(100, 'N');
-  const Text fits = "copy a " + name + std::string(124 - 7 - 100, ' ');
+TEST_F(LockedUpdateTest, TheTextMayHave124CharactersAndNoMore) {
+  const Text fits = "copy a " + Text(117, 'N');
   ASSERT_EQ(fits.size(), 124u);
-  EXPECT_TRUE(RunCommand(Command::Copy({"a"}, name, fits), console_).Ok());
-  EXPECT_TRUE(Exists(name));
-  std::filesystem::remove(Path(name));
+  int steps = 0;
+  const auto step = [&steps] {
+    ++steps;
+    return Problem{};
+  };
+  EXPECT_TRUE(CommandStep(fits, console_, step).Ok());
+  EXPECT_EQ(steps, 1);
   try {
-    RunCommand(Command::Copy({"a"}, name, fits + " "), console_);
+    CommandStep(fits + " ", console_, step);
     FAIL() << "a 125-character command ran";
   } catch (const FatalError& error) {
     EXPECT_EQ(error.Message(), "Illegal function call");
     EXPECT_EQ(error.Where(), "RunCommand");
   }
-  EXPECT_FALSE(Exists(name));  // checked before anything ran
-  EXPECT_THROW(RunCommand(Command::Delete("a", std::string(125, 'D')), console_), FatalError);
-  EXPECT_TRUE(Exists("a"));
+  EXPECT_EQ(steps, 1);  // checked before anything ran
 }
 
-TEST_F(ShellTest, ANameIsOnlyAName) {
+TEST_F(LockedUpdateTest, ANameIsOnlyAName) {
   Write("a", "x");
   for (const Text& name : {"news;touch X"s, "$(touch Y)"s, "a b"s, "`touch Z`"s, "-rf"s}) {
-    const Problem status = RunCommand(Command::Copy({"a"}, name, "copy a " + name + " >nul"), console_);
+    const Problem status = Copy({"a"}, name);
     EXPECT_TRUE(status.Ok()) << name;
     EXPECT_EQ(Read(name), "x") << name;
-    EXPECT_TRUE(RunCommand(Command::Delete(name, "Del " + name + " >nul"), console_).Ok()) << name;
+    EXPECT_TRUE(RemoveScratch(AT_FDCWD, Path(name))) << name;
   }
   EXPECT_EQ(Listing(), "a ");
 }
 
-TEST_F(ShellTest, MessagesGoToTheConsoleUnlessToNul) {
-  Write("a", "x");
-  const Command quiet = Command::Copy({"a"}, "b", "copy a b >NUL ");
-  EXPECT_TRUE(quiet.toNul);
-  const std::string blank = console_.Snapshot();
-  RunCommand(quiet, console_);
-  RunCommand(Command::Delete("missing", "Del missing >nul"), console_);
-  EXPECT_EQ(console_.Snapshot(), blank);
-  EXPECT_EQ(console_.Row(), 1);
-
-  const Command loud = Command::Copy({"a"}, "c", "copy a c");
-  EXPECT_FALSE(loud.toNul);
-  RunCommand(loud, console_);
-  EXPECT_EQ(console_.RowText(1), "        1 file(s) copied." + std::string(55, ' '));
-  RunCommand(Command::Copy({"missing"}, "c", "copy missing c"), console_);
-  EXPECT_EQ(TrimBlanks(console_.RowText(2)), "File not found");
-  EXPECT_EQ(TrimBlanks(console_.RowText(3)), "0 file(s) copied.");
-  EXPECT_EQ(console_.Row(), 4);
-}
-
-TEST_F(ShellTest, ACursorLeftOnRow25StartsANewLine) {
+TEST_F(LockedUpdateTest, ACursorLeftOnRow25StartsANewLine) {
   Write("a", "x");
   console_.MoveCursor(1, 1);
   console_.PrintText("top");
   console_.MoveCursor(25, 10);
-  RunCommand(Command::Copy({"a"}, "b", "copy a b >nul"), console_);
+  CommandStep("copy a b >nul", console_, [this] { return Copy({"a"}, "b"); });
   EXPECT_EQ(console_.Row(), 24);
   EXPECT_EQ(console_.Column(), 1);
   EXPECT_EQ(TrimBlanks(console_.RowText(1)), "");  // scrolled away
   console_.MoveCursor(24, 10);
-  RunCommand(Command::Copy({"a"}, "b", "copy a b >nul"), console_);
+  CommandStep("copy a b >nul", console_, [this] { return Copy({"a"}, "b"); });
   EXPECT_EQ(console_.Row(), 24);
   EXPECT_EQ(console_.Column(), 10);
 }
