@@ -121,19 +121,6 @@ ssize_t ReadBytesAt(int fd, char* data, size_t size, off_t offset) {
   }
 }
 
-int OpenForReading(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  struct stat info{};
-  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
-    close(fd);
-    errno = error;
-    return -1;
-  }
-  return fd;
-}
-
 bool IsReadOnly(const struct stat& info) { return S_ISREG(info.st_mode) && (info.st_mode & 0222) == 0; }
 
 }  // namespace yarchrn

@@ -49,10 +49,6 @@ bool WriteAll(int fd, const char* data, size_t size, size_t* written = nullptr);
 ssize_t ReadBytes(int fd, char* data, size_t size);
 ssize_t ReadBytesAt(int fd, char* data, size_t size, off_t offset);
 
-// Opens a file for reading; a directory is refused as EISDIR. The
-// descriptor, or -1 with errno set.
-int OpenForReading(const std::string& path);
-
 // Read-only as DOS means it: nobody may write the file, root included.
 bool IsReadOnly(const struct stat& info);
 
