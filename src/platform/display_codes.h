@@ -3,7 +3,8 @@
 // "@USER:20@", ...). The board acts on them or shows a value in their place,
 // so they take the columns that the caller sees, not the bytes they are
 // written in. One recogniser serves the block writer, which measures rows by
-// it, and the viewer, which acts on the codes.
+// it, and the viewer, which acts on the codes; the codes' texts are written
+// here too, for the import and the exports.
 #pragma once
 #include <cstdint>
 #include <optional>
