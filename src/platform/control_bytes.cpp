@@ -91,11 +91,6 @@ class LineFilter {
 
 }  // namespace
 
-Text ColourCode(Attribute colour) {
-  constexpr char kDigits[] = "0123456789ABCDEF";
-  return Text("@X") + kDigits[colour.Byte() >> 4] + kDigits[colour.Byte() & 15];
-}
-
 Text WithoutControlBytes(std::string_view line, TextEncoding encoding, Attribute lineColour, ControlLoss& loss) {
   LineFilter filter(lineColour, loss);
   auto take = [&filter](ControlSequenceReader& reader) {

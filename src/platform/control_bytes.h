@@ -39,7 +39,4 @@ struct ControlLoss {
 // - the text's other characters in code page 437 (ToCp437).
 Text WithoutControlBytes(std::string_view line, TextEncoding encoding, Attribute lineColour, ControlLoss& loss);
 
-// The "@X" code of a colour, in upper-case digits.
-Text ColourCode(Attribute colour);
-
 }  // namespace yarchrn

@@ -35,6 +35,26 @@ DisplayCodeMatch::State FollowsColour(std::string_view bytes) {
 
 }  // namespace
 
+Text HexByte(uint8_t byte) {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  return {kDigits[byte >> 4], kDigits[byte & 15]};
+}
+
+Text ColourCode(Attribute colour) { return "@X" + HexByte(colour.Byte()); }
+
+Text ActionMacro(MacroAction action, int number) {
+  for (const PcboardMacro& macro : PcboardMacros()) {
+    if (macro.kind != MacroKind::Action || macro.action != action) continue;
+    return "@" + Text(macro.name) + (macro.numbered ? ":" + std::to_string(number) : "") + "@";
+  }
+  return {};
+}
+
+Text InformationMacro(const Text& name, int width, char justify) {
+  if (width == 0) return "@" + name + "@";
+  return "@" + name + ":" + std::to_string(width) + (justify != 0 ? Text(1, justify) : Text()) + "@";
+}
+
 DisplayCodeMatch MatchDisplayCode(std::string_view bytes) {
   using State = DisplayCodeMatch::State;
   if (bytes.empty() || bytes[0] != '@') return {};

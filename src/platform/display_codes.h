@@ -3,7 +3,8 @@
 // "@USER:20@", ...). The board acts on them or shows a value in their place,
 // so they take the columns that the caller sees, not the bytes they are
 // written in. One recogniser serves the block writer, which measures rows by
-// it, and the viewer, which acts on the codes.
+// it, and the viewer, which acts on the codes; the codes' texts are written
+// here too, for the import and the exports.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -11,7 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/attribute.h"
 #include "platform/pcboard_macros.h"
+#include "platform/text.h"
 
 namespace yarchrn {
 
@@ -34,6 +37,15 @@ struct DisplayCodeMatch {
   size_t length = 0;
 };
 DisplayCodeMatch MatchDisplayCode(std::string_view bytes);
+
+// A byte as two upper-case hexadecimal digits ("1F").
+Text HexByte(uint8_t byte);
+// The "@X" code of a colour, in upper-case digits.
+Text ColourCode(Attribute colour);
+// An action macro as the board reads it ("@CLS@", "@POS:12@").
+Text ActionMacro(MacroAction action, int number = 0);
+// An information macro with its field: "@USER@", "@USER:30@", "@USER:30C@".
+Text InformationMacro(const Text& name, int width, char justify);
 
 // The form of a macro at the start of bytes, whatever its name means:
 // "@NAME@", "@NAME:nn@", "@NAME:nnC@" or "@NAME:nnR@", the name of capital

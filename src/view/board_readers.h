@@ -1,5 +1,5 @@
-// Readers of the display files of boards other than PCBoard. Each knows
-// its board's codes and nothing else: the bytes between them go to the
+// The reader of each format's display files. Each knows its board's codes
+// (view/board_codes.h) and nothing else: the bytes between them go to the
 // caller's terminal as they stand, ANSI sequences included.
 #pragma once
 #include <memory>
@@ -10,8 +10,9 @@
 
 namespace yarchrn {
 
-// PCBoard's files go through the display scanner with the caller (none for
-// "--raw"); every other format through its own reader.
+// The display scanner with the caller (none for "--raw"), by the format's
+// codes; UTF-8 through its own reader, whose escape sequences the terminal
+// reads.
 std::unique_ptr<DisplayReader> MakeDisplayReader(DisplayFormat format, const SampleCaller* caller,
                                                  bool keepMacros = false);
 

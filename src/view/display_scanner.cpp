@@ -1,5 +1,5 @@
-// The scan of a display file into bytes, colour codes and "@" macros, an
-// information macro filled in to its field width.
+// The scan of a display file into bytes, colour codes, actions and
+// information macros, a macro filled in to its field width.
 #include "view/display_scanner.h"
 
 #include <algorithm>
@@ -34,12 +34,19 @@ Text InField(Text value, int width, char justify) {
 
 }  // namespace
 
+DisplayScanner::DisplayScanner(DisplayFormat format, const SampleCaller* caller, bool keepMacros)
+    : pcboard_(format == DisplayFormat::PcBoard),
+      codes_(CodesOf(format)),
+      leads_(pcboard_ ? "@" : codes_.Leads()),
+      caller_(caller),
+      keepMacros_(keepMacros) {}
+
 void DisplayScanner::Feed(std::string_view bytes, std::vector<DisplayToken>& tokens) {
   size_t at = 0;
   while (at < bytes.size()) {
     if (held_.empty()) {
-      // Text up to the next "@" goes through in one piece.
-      const size_t next = std::min(bytes.find('@', at), bytes.size());
+      // Text up to the next lead byte goes through in one piece.
+      const size_t next = std::min(bytes.find_first_of(leads_, at), bytes.size());
       if (next > at) {
         DisplayToken text;
         text.kind = DisplayToken::Kind::Text;
@@ -48,9 +55,6 @@ void DisplayScanner::Feed(std::string_view bytes, std::vector<DisplayToken>& tok
         tokens.push_back(std::move(text));
       }
       if ((at = next) == bytes.size()) return;
-      held_ = '@';
-      ++at;
-      continue;
     }
     held_ += bytes[at++];
     Resolve(tokens);
@@ -74,30 +78,58 @@ void DisplayScanner::PassOn(std::vector<DisplayToken>& tokens) {
 void DisplayScanner::Resolve(std::vector<DisplayToken>& tokens) {
   using State = DisplayCodeMatch::State;
   while (!held_.empty()) {
-    if (held_[0] != '@') {
+    if (leads_.find(held_[0]) == std::string::npos) {
       PassOn(tokens);
       continue;
     }
-    // "@X" codes are the ones the block writer measures rows by: one
-    // recogniser serves both.
-    const DisplayCodeMatch code = MatchDisplayCode(held_);
-    if (code.state == State::Whole && code.item.kind == DisplayItem::Kind::Colour) {
-      DisplayToken colour = ColourToken(code.item.value);
-      if (code.item.value == kSaveColour) colour.kind = DisplayToken::Kind::SaveColour;
-      if (code.item.value == kRestoreColour) colour.kind = DisplayToken::Kind::RestoreColour;
-      tokens.push_back(std::move(colour));
-      held_.erase(0, code.length);
+    const Step step = pcboard_ ? PcboardCode(tokens) : TableCode(tokens);
+    if (step.state == State::Whole) {
+      held_.erase(0, step.length);
       continue;
     }
-    const MacroForm form = ReadMacroForm(held_);
-    if (form.state == State::Whole && Complete(form, tokens)) {
-      lineStart_ = false;
-      held_.erase(0, form.length);
-      continue;
-    }
-    if (form.state == State::Partial || code.state == State::Partial) return;
+    if (step.state == State::Partial) return;
     PassOn(tokens);
   }
+}
+
+DisplayScanner::Step DisplayScanner::PcboardCode(std::vector<DisplayToken>& tokens) {
+  using State = DisplayCodeMatch::State;
+  // "@X" codes are the ones the block writer measures rows by: one
+  // recogniser serves both.
+  const DisplayCodeMatch code = MatchDisplayCode(held_);
+  if (code.state == State::Whole && code.item.kind == DisplayItem::Kind::Colour) {
+    DisplayToken colour = ColourToken(code.item.value);
+    if (code.item.value == kSaveColour) colour.kind = DisplayToken::Kind::SaveColour;
+    if (code.item.value == kRestoreColour) colour.kind = DisplayToken::Kind::RestoreColour;
+    tokens.push_back(std::move(colour));
+    return {State::Whole, code.length};
+  }
+  const MacroForm form = ReadMacroForm(held_);
+  if (form.state == State::Whole && Complete(form, tokens)) {
+    lineStart_ = false;
+    return {State::Whole, form.length};
+  }
+  if (form.state == State::Partial || code.state == State::Partial) return {State::Partial};
+  return {};
+}
+
+DisplayScanner::Step DisplayScanner::TableCode(std::vector<DisplayToken>& tokens) {
+  using State = DisplayCodeMatch::State;
+  const CodeMatch match = codes_.Match(held_);
+  if (match.state != State::Whole) return {match.state};
+  const CodeMeaning& meaning = match.code->meaning;
+  if (meaning.IsColour()) {
+    attribute_ = meaning.AppliedTo(attribute_);
+    tokens.push_back(ColourToken(attribute_));
+  } else if (meaning.kind == CodeMeaning::Kind::Action) {
+    tokens.push_back(ActionToken(meaning.action, meaning.number));
+  } else if (meaning.kind == CodeMeaning::Kind::Byte) {
+    tokens.push_back(ByteToken(static_cast<uint8_t>(meaning.value)));
+  } else if (meaning.kind == CodeMeaning::Kind::Macro) {
+    if (!Fill(meaning.name, 0, 0, tokens)) return {};
+    lineStart_ = false;
+  }
+  return {State::Whole, match.code->text.size()};
 }
 
 bool DisplayScanner::Complete(const MacroForm& form, std::vector<DisplayToken>& tokens) const {
@@ -110,35 +142,27 @@ bool DisplayScanner::Complete(const MacroForm& form, std::vector<DisplayToken>& 
     return true;
   }
   // A name the sysop set a value for is shown like the board's own.
+  if (!FitsField(form)) return false;
+  return Fill(form.name, form.number, form.justify, tokens);
+}
+
+bool DisplayScanner::Fill(std::string_view name, int width, char justify, std::vector<DisplayToken>& tokens) const {
   if (!caller_) return false;
-  std::optional<Text> value = caller_->Find(form.name);
-  if (!value || !FitsField(form)) return false;
+  std::optional<Text> value = caller_->Find(name);
+  if (!value) return false;
   if (keepMacros_) {
-    DisplayToken macro = ActionToken(MacroAction::None, form.number);
+    DisplayToken macro = ActionToken(MacroAction::None, width);
     macro.kind = DisplayToken::Kind::Macro;
-    macro.text = Text(form.name);
-    macro.justify = form.justify;
+    macro.text = Text(name);
+    macro.justify = justify;
     tokens.push_back(std::move(macro));
     return true;
   }
   DisplayToken token = ByteToken(0);
   token.kind = DisplayToken::Kind::Value;
-  token.text = form.digits > 0 ? InField(std::move(*value), form.number, form.justify) : std::move(*value);
+  token.text = width > 0 ? InField(std::move(*value), width, justify) : std::move(*value);
   tokens.push_back(std::move(token));
   return true;
-}
-
-Text ActionMacro(MacroAction action, int number) {
-  for (const PcboardMacro& macro : PcboardMacros()) {
-    if (macro.kind != MacroKind::Action || macro.action != action) continue;
-    return "@" + Text(macro.name) + (macro.numbered ? ":" + std::to_string(number) : "") + "@";
-  }
-  return {};
-}
-
-Text InformationMacro(const Text& name, int width, char justify) {
-  if (width == 0) return "@" + name + "@";
-  return "@" + name + ":" + std::to_string(width) + (justify != 0 ? Text(1, justify) : Text()) + "@";
 }
 
 }  // namespace yarchrn

@@ -1,13 +1,17 @@
-// Splits a display file into the bytes a caller's terminal receives, "@X"
-// colour codes and the board's "@" macros, left to right as the board reads
-// it: "@X" with two hexadecimal digits ("@X00" saves the colour and "@XFF"
-// brings the saved one back, as on the board); an action macro ("@CLS@",
-// "@POS:nn@", ...; "@HANGUP@" only where a line of the file begins, the one
-// place the board looks for it); an information macro ("@USER@", with an optional field
-// width "@USER:30@", "@USER:30C@" centred or "@USER:30R@" to the right),
-// replaced by the sample caller's value. Any other "@" text stays text.
-// Streaming: a code split across reads is found as if it came in one, and no
-// more than a macro's longest form is held back.
+// The one reader of display files by their codes: bytes are held from a
+// byte that leads a code only while they can still become one, so a code
+// split across reads is found as if it came in one, and a lead byte that
+// begins none is text. Which codes there are is the format's:
+//
+// - PCBoard's, by the platform's recogniser: "@X" with two hexadecimal
+//   digits ("@X00" saves the colour and "@XFF" brings the saved one back, as
+//   on the board); an action macro ("@CLS@", "@POS:nn@", ...; "@HANGUP@"
+//   only where a line of the file begins, the one place the board looks for
+//   it); an information macro ("@USER@", with an optional field width
+//   "@USER:30@", "@USER:30C@" centred or "@USER:30R@" to the right), replaced
+//   by the sample caller's value. Any other "@" text stays text.
+// - every other board's, by its table (view/board_codes.h); its information
+//   macros take the sample caller's values as PCBoard's do.
 #pragma once
 #include <string>
 #include <string_view>
@@ -16,6 +20,8 @@
 #include "platform/display_codes.h"
 #include "platform/pcboard_macros.h"
 #include "platform/text.h"
+#include "view/board_codes.h"
+#include "view/display_format.h"
 #include "view/display_reader.h"
 #include "view/sample_caller.h"
 
@@ -27,27 +33,37 @@ class DisplayScanner : public DisplayReader {
   // every macro is shown as written. With `keepMacros`, an information
   // macro that the caller knows comes as itself, not as its value.
   explicit DisplayScanner(const SampleCaller* caller, bool keepMacros = false)
-      : caller_(caller), keepMacros_(keepMacros) {}
+      : DisplayScanner(DisplayFormat::PcBoard, caller, keepMacros) {}
+  DisplayScanner(DisplayFormat format, const SampleCaller* caller, bool keepMacros = false);
 
   void Feed(std::string_view bytes, std::vector<DisplayToken>& tokens) override;
   // The file has ended: what is held back is ordinary text.
   void Finish(std::vector<DisplayToken>& tokens) override;
 
  private:
+  struct Step {
+    DisplayCodeMatch::State state = DisplayCodeMatch::State::None;
+    size_t length = 0;  // of a whole code
+  };
   void Resolve(std::vector<DisplayToken>& tokens);
+  // The held bytes against the format's codes; a whole code's tokens appended.
+  Step PcboardCode(std::vector<DisplayToken>& tokens);
+  Step TableCode(std::vector<DisplayToken>& tokens);
   // The first held byte goes through as text; the rest is looked at again.
   void PassOn(std::vector<DisplayToken>& tokens);
   bool Complete(const MacroForm& form, std::vector<DisplayToken>& tokens) const;
+  // An information macro the caller has a value for: the value in its field
+  // (width 0: none), or the macro itself when kept.
+  bool Fill(std::string_view name, int width, char justify, std::vector<DisplayToken>& tokens) const;
 
+  bool pcboard_;
+  const BoardCodes& codes_;
+  std::string leads_;  // the bytes that begin a code
   const SampleCaller* caller_;
   bool keepMacros_;
   bool lineStart_ = true;  // nothing but colour codes since the file's last line end
-  std::string held_;  // starts with '@' whenever it is not empty
+  uint8_t attribute_ = 7;  // the colours a table's codes so far have set
+  std::string held_;  // starts with a lead byte whenever it is not empty
 };
-
-// An action macro as the board reads it ("@CLS@", "@POS:12@").
-Text ActionMacro(MacroAction action, int number = 0);
-// An information macro with its field: "@USER@", "@USER:30@", "@USER:30C@".
-Text InformationMacro(const Text& name, int width, char justify);
 
 }  // namespace yarchrn

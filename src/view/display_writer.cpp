@@ -1,5 +1,6 @@
 // Each token written in the target board's codes: colours, clears and
-// pauses as its own, a literal that looks like a code kept as text.
+// pauses as its table has them, a literal that looks like a code kept as
+// text by the table's escape.
 #include "view/display_writer.h"
 
 #include <algorithm>
@@ -11,7 +12,7 @@
 #include "platform/cp437.h"
 #include "platform/sgr.h"
 #include "view/caller_terminal.h"
-#include "view/display_scanner.h"
+#include "platform/display_codes.h"
 
 namespace yarchrn {
 
@@ -67,7 +68,7 @@ void DisplayWriter::SetColours(uint8_t to, std::string& out) {
   if (to == colours_) return;
   // Where the board resets the colours at each line start, the line's first
   // text sets them in full instead.
-  if (!RepeatsColours() || lineStarted_) {
+  if (!codes_.RepeatsColours() || lineStarted_) {
     Colour(colours_, to, out);
     written_ = to;
   }
@@ -108,7 +109,7 @@ void DisplayWriter::Put(uint8_t byte, std::string& out) {
       lineStarted_ = true;
       // Whether the board reset them at the line end or kept the last ones
       // written, the line starts in the colours it is to have.
-      if (RepeatsColours() && (colours_ != kDefaultColours || written_ != kDefaultColours)) FullColour(colours_, out);
+      if (codes_.RepeatsColours() && (colours_ != kDefaultColours || written_ != kDefaultColours)) FullColour(colours_, out);
       written_ = colours_;
     }
     if (column_ > kColumns) column_ = 1;
@@ -123,7 +124,45 @@ void DisplayWriter::Put(uint8_t byte, std::string& out) {
   Literal(byte, out);
 }
 
+bool DisplayWriter::WriteCode(const CodeMeaning& meaning, std::string& out) const {
+  const std::string* code = codes_.Written(meaning);
+  if (code) out += *code;
+  return code != nullptr;
+}
+
+void DisplayWriter::Colour(uint8_t /*from*/, uint8_t to, std::string& out) { WriteCode(ColoursMeaning(to), out); }
+
+void DisplayWriter::Literal(uint8_t byte, std::string& out) {
+  for (const CodeEscape& escape : codes_.Escapes()) {
+    if (escape.byte != static_cast<char>(byte) || !BreaksCodes()) continue;
+    if (escape.then == CodeEscape::Then::Replaced) {
+      WriteCode(KindMeaning(CodeMeaning::Kind::Byte, byte), out);
+      return;
+    }
+    out += static_cast<char>(byte);
+    if (escape.then == CodeEscape::Then::Foreground) {
+      WriteCode(KindMeaning(CodeMeaning::Kind::Foreground, Attribute(Colours()).Foreground()), out);
+    } else {
+      FullColour(Colours(), out);
+    }
+    return;
+  }
+  out += static_cast<char>(byte);
+}
+
+void DisplayWriter::Pause(MacroAction action, std::string& out) {
+  if (!WriteCode(ActionMeaning(action), out)) WriteCode(ActionMeaning(MacroAction::More), out);
+}
+
 void DisplayWriter::OtherAction(const DisplayToken& token, std::string& out) {
+  if (token.action == MacroAction::Delay && !codes_.Delays().empty()) {
+    int left = token.number;
+    for (const auto& [tenths, code] : codes_.Delays()) {
+      for (; left >= tenths; left -= tenths) out += *code;
+    }
+    return;
+  }
+  if (WriteCode(ActionMeaning(token.action, token.number), out)) return;
   if (token.action == MacroAction::Beep) out += '\a';
   if (token.action != MacroAction::Position) return;
   // Blanks in the current colours, as the board moves on.
@@ -131,17 +170,21 @@ void DisplayWriter::OtherAction(const DisplayToken& token, std::string& out) {
   while (column_ < column) Put(' ', out);
 }
 
-void DisplayWriter::Macro(const DisplayToken& token, std::string& /*out*/) {
-  Note(InformationMacro(token.text, token.number, token.justify) + " left out: the format has no macro for it");
+void DisplayWriter::Macro(const DisplayToken& token, std::string& out) {
+  const std::string* code = codes_.Written(MacroMeaning(token.text));
+  const FieldForm& fields = codes_.Fields();
+  if (code && token.number == 0) {
+    out += *code;
+  } else if (code && !fields.left.empty() && token.justify != 'C') {
+    out += code->substr(0, code->size() - 1);
+    out += token.justify == 'R' ? fields.right : fields.left;
+    out += std::to_string(token.number) + code->back();
+  } else {
+    Note(InformationMacro(token.text, token.number, token.justify) + " left out: the format has no macro for it");
+  }
 }
 
 namespace {
-
-const char kHex[] = "0123456789ABCDEF";
-
-Text Hex(uint8_t attribute) { return {kHex[attribute >> 4], kHex[attribute & 15]}; }
-
-Text TwoDigits(int number) { return {static_cast<char>('0' + number / 10), static_cast<char>('0' + number % 10)}; }
 
 // PCBoard: "@X", the action macros, and "@" in text that could begin a code
 // written as "@" and the present colour again, which ends any code it might
@@ -149,20 +192,19 @@ Text TwoDigits(int number) { return {static_cast<char>('0' + number / 10), stati
 // restores) are set by ANSI, which the board passes to its callers.
 class PcBoardWriter : public DisplayWriter {
  public:
-  PcBoardWriter(ExportNote note, bool textHasCodes) : DisplayWriter(std::move(note)), textHasCodes_(textHasCodes) {}
+  PcBoardWriter(ExportNote note, bool textHasCodes)
+      : DisplayWriter(CodesOf(DisplayFormat::PcBoard), std::move(note)), textHasCodes_(textHasCodes) {}
 
  protected:
   void Colour(uint8_t /*from*/, uint8_t to, std::string& out) override {
     if (to == 0x00 || to == 0xFF) {
       out += AttributeSgr(Attribute(to), SgrTarget::AnsiBbs);
     } else {
-      out += "@X" + Hex(to);
+      out += ColourCode(Attribute(to));
     }
   }
-  void Literal(uint8_t byte, std::string& out) override {
-    out += static_cast<char>(byte);
-    if (byte == '@' && (textHasCodes_ || InValue())) Colour(Colours(), Colours(), out);
-  }
+  // In PCBoard's own text "@" is text where it begins no code, as it reads.
+  bool BreaksCodes() const override { return textHasCodes_ || InValue(); }
   void Clear(std::string& out) override { out += ActionMacro(MacroAction::Clear); }
   void Pause(MacroAction action, std::string& out) override { out += ActionMacro(action); }
   void OtherAction(const DisplayToken& token, std::string& out) override { out += ActionMacro(token.action, token.number); }
@@ -175,11 +217,11 @@ class PcBoardWriter : public DisplayWriter {
 };
 
 // ANSI: SGR colours (bold for the bright foregrounds, as ANSI-BBS terminals
-// take them), "ESC [2J" for a clear and "ESC [K" for a clear to the end of
-// the row; no pauses. With UTF-8, every glyph as its Unicode character.
+// take them), the table's clears; no pauses. With UTF-8, every glyph as its
+// Unicode character.
 class AnsiWriter : public DisplayWriter {
  public:
-  AnsiWriter(ExportNote note, bool utf8) : DisplayWriter(std::move(note)), utf8_(utf8) {}
+  AnsiWriter(ExportNote note, bool utf8) : DisplayWriter(CodesOf(DisplayFormat::Ansi), std::move(note)), utf8_(utf8) {}
 
  protected:
   void Colour(uint8_t /*from*/, uint8_t to, std::string& out) override {
@@ -192,49 +234,27 @@ class AnsiWriter : public DisplayWriter {
       out += static_cast<char>(byte);
     }
   }
-  void Clear(std::string& out) override { out += "\x1B[2J"; }
-  void OtherAction(const DisplayToken& token, std::string& out) override {
-    if (token.action == MacroAction::ClearToEnd) out += "\x1B[K";
-    DisplayWriter::OtherAction(token, out);
-  }
 
  private:
   bool utf8_;
 };
 
-// Pipe codes: "|00"-"|15" the foreground, "|16"-"|23" the background (no
-// blink), "|CL" and "|PA"; the colours again at each line start, which
-// these boards reset. A "|" in text is followed by the present foreground
-// again, so that no digits after it make a code.
+// Pipe codes: the foreground and the background each by its own code (no
+// blink), the colours again at each line start, which these boards reset.
 class PipeWriter : public DisplayWriter {
  public:
-  using DisplayWriter::DisplayWriter;
+  explicit PipeWriter(ExportNote note) : DisplayWriter(CodesOf(DisplayFormat::Pipe), std::move(note)) {}
 
  protected:
-  bool RepeatsColours() const override { return true; }
   void Colour(uint8_t from, uint8_t to, std::string& out) override {
-    if (Attribute(from).Foreground() != Attribute(to).Foreground()) out += "|" + TwoDigits(Attribute(to).Foreground());
-    if (Attribute(from).Background() != Attribute(to).Background()) {
-      out += "|" + TwoDigits(16 + Attribute(to).Background());
-    }
+    const Attribute now(from);
+    const Attribute next(to);
+    if (now.Foreground() != next.Foreground()) WriteCode(KindMeaning(CodeMeaning::Kind::Foreground, next.Foreground()), out);
+    if (now.Background() != next.Background()) WriteCode(KindMeaning(CodeMeaning::Kind::Background, next.Background()), out);
   }
   void FullColour(uint8_t to, std::string& out) override {
-    out += "|" + TwoDigits(Attribute(to).Foreground()) + "|" + TwoDigits(16 + Attribute(to).Background());
-  }
-  void Literal(uint8_t byte, std::string& out) override {
-    out += static_cast<char>(byte);
-    if (byte == '|') out += "|" + TwoDigits(Attribute(Colours()).Foreground());
-  }
-  void Clear(std::string& out) override { out += "|CL"; }
-  void Pause(MacroAction /*action*/, std::string& out) override { out += "|PA"; }
-  void Macro(const DisplayToken& token, std::string& out) override {
-    if (token.number == 0 && token.text == "BOARDNAME") {
-      out += "|BN";
-    } else if (token.number == 0 && token.text == "USER") {
-      out += "|UH";
-    } else {
-      DisplayWriter::Macro(token, out);
-    }
+    WriteCode(KindMeaning(CodeMeaning::Kind::Foreground, Attribute(to).Foreground()), out);
+    WriteCode(KindMeaning(CodeMeaning::Kind::Background, Attribute(to).Background()), out);
   }
 };
 
@@ -242,99 +262,29 @@ class PipeWriter : public DisplayWriter {
 // blink, so a colour that drops either starts from "N" (normal).
 class CtrlAWriter : public DisplayWriter {
  public:
-  using DisplayWriter::DisplayWriter;
+  explicit CtrlAWriter(ExportNote note) : DisplayWriter(CodesOf(DisplayFormat::CtrlA), std::move(note)) {}
 
  protected:
   void Colour(uint8_t from, uint8_t to, std::string& out) override {
+    using Kind = CodeMeaning::Kind;
     Attribute now(from);
     const Attribute next(to);
     if ((now.Bright() && !next.Bright()) || (now.Blinks() && !next.Blinks())) {
-      out += "\x01N";
+      WriteCode(KindMeaning(Kind::Normal), out);
       now = Attribute(kDefaultColours);
     }
-    static constexpr char kLetters[] = "KBGCRMYW";  // in PC colour order
-    if ((now.Foreground() & 7) != (next.Foreground() & 7)) out += {'\x01', kLetters[next.Foreground() & 7]};
-    if (next.Bright() && !now.Bright()) out += "\x01H";
-    if (next.Blinks() && !now.Blinks()) out += "\x01I";
-    if (now.Background() != next.Background()) out += {'\x01', static_cast<char>('0' + next.AnsiBackground())};
+    if ((now.Foreground() & 7) != (next.Foreground() & 7)) WriteCode(KindMeaning(Kind::Hue, next.Foreground() & 7), out);
+    if (next.Bright() && !now.Bright()) WriteCode(KindMeaning(Kind::Bright), out);
+    if (next.Blinks() && !now.Blinks()) WriteCode(KindMeaning(Kind::Blink), out);
+    if (now.Background() != next.Background()) WriteCode(KindMeaning(Kind::Background, next.Background()), out);
   }
-  void Literal(uint8_t byte, std::string& out) override { out += byte == 1 ? Text("\x01" "A") : Text(1, static_cast<char>(byte)); }
-  // Synchronet's own @-codes of the same names, the field as "-L" or "-R"
-  // and the width.
-  void Macro(const DisplayToken& token, std::string& out) override {
-    static constexpr std::string_view kKnown[] = {"USER",     "CITY",     "BOARDNAME", "DATAPHONE", "BPS",
-                                                  "BYTELIMIT", "BYTESLEFT", "CONFNUM",   "DAYBYTES",  "DLBYTES",
-                                                  "DLFILES"};
-    const bool known = std::find(std::begin(kKnown), std::end(kKnown), token.text) != std::end(kKnown);
-    if (!known || token.justify == 'C') {
-      DisplayWriter::Macro(token, out);
-      return;
-    }
-    out += "@" + token.text;
-    if (token.number > 0) out += (token.justify == 'R' ? "-R" : "-L") + std::to_string(token.number);
-    out += "@";
-  }
-  void Clear(std::string& out) override { out += "\x01L"; }
-  void Pause(MacroAction /*action*/, std::string& out) override { out += "\x01P"; }
-  void OtherAction(const DisplayToken& token, std::string& out) override {
-    if (token.action == MacroAction::ClearToEnd) out += "\x01>";
-    if (token.action == MacroAction::Delay) {
-      // Two seconds, half a second and a tenth at a time.
-      for (int twoSeconds = 0; twoSeconds < token.number / 20; ++twoSeconds) out += "\x01.";
-      for (int halves = 0; halves < token.number % 20 / 5; ++halves) out += "\x01;";
-      for (int tenths = 0; tenths < token.number % 5; ++tenths) out += "\x01,";
-    }
-    DisplayWriter::OtherAction(token, out);
-  }
-};
-
-// Wildcat: "@BF@", "@CLS@", "@PAUSE@"; an "@" in text is followed by the
-// present colour again.
-class WildcatWriter : public DisplayWriter {
- public:
-  using DisplayWriter::DisplayWriter;
-
- protected:
-  void Colour(uint8_t /*from*/, uint8_t to, std::string& out) override { out += "@" + Hex(to) + "@"; }
-  void Literal(uint8_t byte, std::string& out) override {
-    out += static_cast<char>(byte);
-    if (byte == '@') Colour(Colours(), Colours(), out);
-  }
-  void Clear(std::string& out) override { out += "@CLS@"; }
-  void Pause(MacroAction /*action*/, std::string& out) override { out += "@PAUSE@"; }
-  void Macro(const DisplayToken& token, std::string& out) override {
-    static constexpr std::pair<std::string_view, std::string_view> kKnown[] = {
-        {"BOARDNAME", "@BBS@"}, {"CITY", "@CITY@"}, {"DAYBYTES", "@DAYBYTES@"}};
-    for (const auto& [name, form] : kKnown) {
-      if (token.number == 0 && token.text == name) {
-        out += form;
-        return;
-      }
-    }
-    DisplayWriter::Macro(token, out);
-  }
-};
-
-// Telegard: a backquote and two hexadecimal digits; a form feed clears; no
-// pause.
-class TelegardWriter : public DisplayWriter {
- public:
-  using DisplayWriter::DisplayWriter;
-
- protected:
-  void Colour(uint8_t /*from*/, uint8_t to, std::string& out) override { out += "`" + Hex(to); }
-  void Literal(uint8_t byte, std::string& out) override {
-    out += static_cast<char>(byte);
-    if (byte == '`') Colour(Colours(), Colours(), out);
-  }
-  void Clear(std::string& out) override { out += '\f'; }
 };
 
 // Plain text: the glyphs and line ends alone; a clear screen starts a new
 // line, escape sequences are left out.
 class PlainWriter : public DisplayWriter {
  public:
-  using DisplayWriter::DisplayWriter;
+  explicit PlainWriter(ExportNote note) : DisplayWriter(CodesOf(DisplayFormat::Plain), std::move(note)) {}
 
  protected:
   void Colour(uint8_t /*from*/, uint8_t /*to*/, std::string& /*out*/) override {}
@@ -362,9 +312,8 @@ std::unique_ptr<DisplayWriter> MakeDisplayWriter(DisplayFormat format, ExportNot
     case DisplayFormat::CtrlA:
       return std::make_unique<CtrlAWriter>(std::move(note));
     case DisplayFormat::Wildcat:
-      return std::make_unique<WildcatWriter>(std::move(note));
     case DisplayFormat::Telegard:
-      return std::make_unique<TelegardWriter>(std::move(note));
+      return std::make_unique<DisplayWriter>(CodesOf(format), std::move(note));
     case DisplayFormat::Plain:
       return std::make_unique<PlainWriter>(std::move(note));
   }

@@ -4,13 +4,14 @@
 // clears and pauses become the format's own codes, or are left out where it
 // has none. A literal that looks like one of the format's codes is written
 // so that it shows as text; where the format cannot do that, the line is
-// noted.
+// noted. The codes are the format's table (view/board_codes.h).
 #pragma once
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/control_sequences.h"
+#include "view/board_codes.h"
 #include "view/display_format.h"
 #include "view/display_reader.h"
 
@@ -21,7 +22,7 @@ using ExportNote = std::function<void(long line, const std::string& what)>;
 
 class DisplayWriter {
  public:
-  explicit DisplayWriter(ExportNote note) : note_(std::move(note)) {}
+  DisplayWriter(const BoardCodes& codes, ExportNote note) : codes_(codes), note_(std::move(note)) {}
   virtual ~DisplayWriter() = default;
 
   // Appends the token's bytes in the format to `out`.
@@ -39,27 +40,34 @@ class DisplayWriter {
   // One byte of the display, through the tracking of lines and columns.
   void Put(uint8_t byte, std::string& out);
 
-  // The format's code that sets `to` where `from` stands.
-  virtual void Colour(uint8_t from, uint8_t to, std::string& out) = 0;
-  // One byte of text; the format writes it as it stands unless it looks
-  // like one of its codes.
-  virtual void Literal(uint8_t byte, std::string& out) { out += static_cast<char>(byte); }
-  virtual void Clear(std::string& out) = 0;
-  // "@MORE@", "@PAUSE@" and "@WAIT@"; nothing by default.
-  virtual void Pause(MacroAction /*action*/, std::string& /*out*/) {}
-  // An action other than a colour, clear or pause; by default a bell for
-  // "@BEEP@", blanks up to the column of a "@POS:nn@" and nothing else.
+  // The table's code for a meaning, appended; false where it has none.
+  bool WriteCode(const CodeMeaning& meaning, std::string& out) const;
+
+  // The format's codes that set `to` where `from` stands; by default the
+  // table's code for the whole attribute.
+  virtual void Colour(uint8_t from, uint8_t to, std::string& out);
+  // One byte of text, written as it stands unless the table says it would
+  // begin a code; then broken as its escape says.
+  virtual void Literal(uint8_t byte, std::string& out);
+  // Whether a text byte that leads a code is to be broken.
+  virtual bool BreaksCodes() const { return true; }
+  // The table's clear.
+  virtual void Clear(std::string& out) { WriteCode(ActionMeaning(MacroAction::Clear), out); }
+  // "@MORE@", "@PAUSE@" and "@WAIT@": the table's code for the pause, or
+  // for "@MORE@", or nothing.
+  virtual void Pause(MacroAction action, std::string& out);
+  // An action other than a colour, clear or pause: the table's code (a
+  // delay in the table's delays, the longest first); without one a bell
+  // for "@BEEP@", blanks up to the column of a "@POS:nn@" and nothing else.
   virtual void OtherAction(const DisplayToken& token, std::string& out);
-  // An information macro kept as a macro; left out with a note by default.
+  // An information macro kept as a macro: the table's code, its field as
+  // the table writes fields; left out with a note where there is none.
   virtual void Macro(const DisplayToken& token, std::string& out);
   // An escape sequence of the text that an ANSI-BBS terminal acts on (a
   // colour, a cursor move, an erase), whole: as it stands by default. Every
   // other sequence (OSC, DCS and the other strings, report requests, modes)
   // is left out before it comes here.
   virtual void Sequence(const std::string& bytes, std::string& out) { out += bytes; }
-  // The board resets the colours at each line start, so each line's first
-  // text sets them again.
-  virtual bool RepeatsColours() const { return false; }
   // The codes that set every part of the colours, whatever stood before.
   virtual void FullColour(uint8_t to, std::string& out) { Colour(kDefaultColours, to, out); }
 
@@ -68,6 +76,7 @@ class DisplayWriter {
   // A byte of the source's text, read for escape sequences.
   void Source(uint8_t byte, std::string& out);
 
+  const BoardCodes& codes_;
   ExportNote note_;
   uint8_t colours_ = 7;  // the colours the text is to have
   uint8_t written_ = 7;  // the colours the codes written so far set

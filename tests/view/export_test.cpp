@@ -205,6 +205,8 @@ TEST_F(Exports, ImportsReadEachBoardsCodes) {
   } cases[] = {
       {"PipeKeepsTheOtherHalf", DisplayFormat::Pipe, "|17a|14b|00|23c|24d", "@X17a@X1Eb@X10@X70c|24d"},
       {"PipeClearAndPause", DisplayFormat::Pipe, "a|CLb|PAc", "a@CLS@b@MORE@c"},
+      {"PipeMacrosTakeTheCallersValues", DisplayFormat::Pipe, "|BN |UH|", "@BOARDNAME@ @USER@|"},
+      {"WildcatMacrosTakeTheCallersValues", DisplayFormat::Wildcat, "@BBS@ @CITY@ @DAYBYTES@", "@BOARDNAME@ @CITY@ @DAYBYTES@"},
       {"CtrlALowerCaseAndNormal", DisplayFormat::CtrlA, "\x01h\x01r\x01" "1a\x01nb\x01" "Ac\x01Zd", "@X4Ca@X07b\x01" "cd"},
       {"WildcatEitherCase", DisplayFormat::Wildcat, "@1f@a@1F b@PAUSE@", "@X1Fa@1F b@MORE@"},
       {"TelegardEitherCase", DisplayFormat::Telegard, "`1fa`Gb", "@X1Fa`Gb"},
