@@ -122,12 +122,14 @@ int TryPlace(const LockPlace& place, const LockRules& rules) {
                    ? "belongs to " + OwnerOf(place) + " and cannot be opened for writing by this run: run as that user, or remove it when no run is going on"
                    : "cannot be opened for writing (a directory under its name?)");
     }
+    // Looked at once: its holder may remove it at any moment, and a second
+    // look could find it gone where the first did not.
     struct stat info{};
-    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 0) {
+    if (fstat(fd, &info) != 0) giveUp(ErrorMessage(errno, true), "cannot be looked at");
+    if (S_ISREG(info.st_mode) && info.st_nlink == 0) {
       close(fd);  // its holder removed it between our open and now: start over
       continue;
     }
-    if (fstat(fd, &info) != 0) giveUp(ErrorMessage(errno, true), "cannot be looked at");
     // Before its lock is tried: a planted file may be locked by its owner.
     if (!made && RemoveIfNoRuns(place, rules, info) == kRemoved) {
       close(fd);
