@@ -34,10 +34,19 @@ NameChoosers ChoosersOf(const Text& name) {
     if (access.Error() != 0) choosers.message = ErrorMessage(access.Error(), false);
     return choosers;
   }
+  // Asked by who they are, not by listing the user database (which may be
+  // long, or list only some of its users): each owner and ACL user, each
+  // group as its least member, and the others' class as a user in no group.
+  const auto ask = [&](Account account, std::string name) {
+    if (std::string how = access.HowMayChange(account); !how.empty()) {
+      choosers.users.push_back({std::move(account), std::move(name), std::move(how)});
+    }
+  };
   for (const uid_t user : access.Users()) {
-    if (user == 0) continue;
-    if (std::string how = access.HowMayChange(AccountOf(user)); !how.empty()) choosers.users.push_back({user, std::move(how)});
+    if (user != 0) ask(AccountOf(user), UserName(user));
   }
+  for (const gid_t group : access.Groups()) ask(MemberOnly(group), "members of group " + GroupName(group));
+  ask(MemberOnly(std::nullopt), "every user");
   return choosers;
 }
 
@@ -77,14 +86,14 @@ Problem ChoiceProblem(const NameChoosers& choosers, const WalkedPath& walked, un
                    access.Error() != 0 ? ErrorMessage(access.Error(), false) : "");
   }
   for (const Chooser& chooser : choosers.users) {
-    const Account user = AccountOf(chooser.uid);
+    const Account& user = chooser.account;
     std::string lacks;
     if ((use & kReadsIt) != 0 && walked.Exists() && !access.MayRead(user)) lacks = "read it";
     if (lacks.empty() && (use & kWritesIt) != 0 && !access.MayWrite(user)) {
       lacks = walked.Exists() ? "write it or replace it in its directory" : "make it in its directory";
     }
     if (lacks.empty()) continue;
-    const std::string name = UserName(chooser.uid);
+    const std::string& name = chooser.name;
     return refused("which " + name + " may change (" + name + " " + chooser.how + "), and " + name + " may not " + lacks);
   }
   return {};

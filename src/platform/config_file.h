@@ -10,14 +10,18 @@
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/path_walk.h"
+#include "platform/permissions.h"
 #include "platform/text.h"
 
 namespace yarchrn {
 
-// A user other than root who may change the file a name was read from, and
-// how ("owns it", "may replace it in /srv/bbs").
+// A user other than root who may change the file a name was read from, or
+// every member of a group, or every user (then the account is one that has
+// that group alone, or none: permissions.h, MemberOnly), and how ("owns it",
+// "may replace it in /srv/bbs").
 struct Chooser {
-  uid_t uid = 0;
+  Account account;
+  std::string name;  // "ybd", "members of group bbs", "every user"
   std::string how;
 };
 

@@ -117,7 +117,7 @@ std::string FileAccess::HowMayChange(const Account& user) const {
 }
 
 std::vector<uid_t> FileAccess::Users() const {
-  std::vector<uid_t> users = KnownUsers();
+  std::vector<uid_t> users;
   const auto add = [&users](const struct stat& info, const std::optional<AccessAcl>& acl) {
     users.push_back(info.st_uid);
     if (!acl) return;
@@ -132,8 +132,35 @@ std::vector<uid_t> FileAccess::Users() const {
   return users;
 }
 
+std::vector<gid_t> FileAccess::Groups() const {
+  std::vector<gid_t> groups;
+  const auto add = [&groups](const struct stat& info, const std::optional<AccessAcl>& acl) {
+    groups.push_back(info.st_gid);
+    if (!acl) return;
+    for (const AccessAcl::Entry& entry : acl->entries) {
+      if (entry.tag == AccessAcl::Group) groups.push_back(entry.id);
+    }
+  };
+  for (const Step& step : steps_) add(step.directory, step.acl);
+  if (!steps_.empty() && steps_.back().hasEntry) add(steps_.back().entry, acl_);
+  std::sort(groups.begin(), groups.end());
+  groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
+  return groups;
+}
+
+// No file and no ACL entry can name the user id -1 (chown takes it as "leave
+// the owner"), so this account owns nothing and is named by no entry.
+Account MemberOnly(std::optional<gid_t> group) {
+  Account account{.uid = static_cast<uid_t>(-1), .groups = {}};
+  if (group) account.groups.push_back(*group);
+  return account;
+}
+
 std::vector<uid_t> ReadersBeyond(const FileAccess& file, const FileAccess& other) {
-  std::vector<uid_t> users = file.Users(), beyond;
+  // Only a note for the sysop at a terminal: the user database is asked as
+  // far as it lists its users.
+  std::vector<uid_t> users = KnownUsers(), beyond;
+  for (const uid_t user : file.Users()) users.push_back(user);
   for (const uid_t user : other.Users()) users.push_back(user);
   std::sort(users.begin(), users.end());
   users.erase(std::unique(users.begin(), users.end()), users.end());

@@ -37,9 +37,12 @@ class FileAccess {
   // write the file, or may replace the file or a directory on its path
   // through the directory it stands in. Empty when it cannot.
   std::string HowMayChange(const Account& user) const;
-  // The users to ask about: the user database's, and every owner and
-  // ACL's user of the file and its directories.
+  // The users to ask about by name: every owner and ACL's user of the file
+  // and its directories.
   std::vector<uid_t> Users() const;
+  // The groups to ask about: every owning group and ACL's group of the
+  // file and its directories.
+  std::vector<gid_t> Groups() const;
 
  private:
   // A directory on the path, and what the path goes on through in it.
@@ -58,6 +61,11 @@ class FileAccess {
   bool known_ = false;
   int error_ = 0;
 };
+
+// The account of a member of the group who has no other group and owns
+// nothing, and of a user in no group at all (no group: the others' class):
+// what every member of a group, or every user, may do at the least.
+Account MemberOnly(std::optional<gid_t> group);
 
 // The users other than root who may read the one file but not the other.
 std::vector<uid_t> ReadersBeyond(const FileAccess& file, const FileAccess& other);

@@ -145,4 +145,9 @@ std::string UserName(uid_t user) {
   return entry != nullptr ? entry->pw_name : std::to_string(user);
 }
 
+std::string GroupName(gid_t group) {
+  const struct group* entry = getgrgid(group);
+  return entry != nullptr ? entry->gr_name : std::to_string(group);
+}
+
 }  // namespace yarchrn

@@ -70,4 +70,7 @@ bool OthersMayWrite(int directoryFd, const struct stat& directory);
 // The name of a user, or its number when it has none.
 std::string UserName(uid_t user);
 
+// The name of a group, or its number when it has none.
+std::string GroupName(gid_t group);
+
 }  // namespace yarchrn

@@ -3,7 +3,6 @@
 #include "platform/places.h"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -74,8 +73,7 @@ Problem GroupLosesAccess(const WalkedPath& walked, const std::string& what) {
   groups.resize(static_cast<size_t>(std::max(getgroups(static_cast<int>(groups.size()), groups.data()), 0)));
   if (std::find(groups.begin(), groups.end(), info.st_gid) != groups.end()) return {};
   if ((((info.st_mode >> 3) & ~info.st_mode) & 7) == 0) return {};
-  const group* entry = getgrgid(info.st_gid);
-  const std::string name = entry != nullptr ? entry->gr_name : std::to_string(info.st_gid);
+  const std::string name = GroupName(info.st_gid);
   return {"Path/File access error", walked.Path(),
           what + "'s group " + name + " has access to it that others have not; " + UserName(geteuid()) +
               " is no member of " + name + ", so " + what + " as replaced could not keep that group: run as a member of " +

@@ -4,6 +4,7 @@
 // configuration is read one way by yarchrn and yarchrn-news. The users are
 // made for the test (useradd) and removed after it.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -51,6 +52,7 @@ class ChooserTest : public ::testing::Test {
     fs::remove(root_ / "run" / "TEMPLATE");
   }
   void TearDown() override {
+    TearDownLonely();
     if (!root_.empty()) RemoveTempDir(root_);
     fs::remove(root_.string() + ".err");
   }
@@ -109,8 +111,29 @@ class ChooserTest : public ::testing::Test {
     WriteBytes(config, ConfigText("Board", news.string()));
     if (kind == "board") Own(config, users_->board);
     if (kind == "member") Own(config, users_->member);
+    // Root's, writable by a group that the user database lists no member
+    // of (its members may come from a directory service that lists none).
+    if (kind == "group") {
+      EXPECT_EQ(lchown(config.c_str(), 0, LonelyGroup()), 0);
+      chmod(config.c_str(), 0664);
+    }
+    if (kind == "everyone") chmod(config.c_str(), 0646);
     return config;
   }
+
+  // A group with no member in the user database, made once for the test.
+  gid_t LonelyGroup() {
+    if (lonely_.empty()) {
+      lonely_ = "ylo" + std::to_string(getpid());
+      EXPECT_EQ(std::system(("groupadd " + lonely_).c_str()), 0);
+    }
+    const group* entry = getgrnam(lonely_.c_str());
+    return entry != nullptr ? entry->gr_gid : 0;
+  }
+  void TearDownLonely() {
+    if (!lonely_.empty()) (void)!std::system(("groupdel " + lonely_ + " 2>/dev/null").c_str());
+  }
+  std::string lonely_;
 
   Users* users_ = nullptr;
   fs::path root_;
@@ -129,12 +152,15 @@ TEST_F(ChooserTest, ANameFromAConfigurationIsUsedOnlyAsFarAsWhoeverMayChangeItMa
   struct Case {
     const char* what;
     std::string config;  // board: the board's own; work: root's, in a directory the board may write;
-                         // member: a member of the board's group owns it; root: root's alone
+                         // member: a member of the board's group owns it; group: root's, a group may
+                         // write it; everyone: root's, anyone may write it; root: root's alone
     std::string news;    // under the test's directory
     bool mayRead, mayWrite;  // for a name that does not exist: may make it
     std::string user;        // named when refused
   };
   const std::string board = users_->board.name, member = users_->member.name;
+  LonelyGroup();
+  const std::string lonely = lonely_;
   const Case cases[] = {
       {"the board's own news", "board", "board/NEWS", true, true, ""},
       {"a root-only file", "board", "private/secret", false, false, board},
@@ -147,6 +173,10 @@ TEST_F(ChooserTest, ANameFromAConfigurationIsUsedOnlyAsFarAsWhoeverMayChangeItMa
       {"root's file in the board's directory, which it may replace", "work", "board/rootfile", true, true, ""},
       {"a file the member's second group may read", "member", "open/group", true, false, member},
       {"a root-only file, root's choice", "root", "private/secret", true, true, ""},
+      {"a root-only file, from a configuration a group may write", "group", "private/secret", false, false,
+       "members of group " + lonely},
+      {"a file only root may write, from a configuration everyone may write", "everyone", "open/readable", true, false,
+       "every user"},
   };
   for (const Case& c : cases) {
     const fs::path news = root_ / c.news;
