@@ -37,29 +37,27 @@ std::string Counted(long count, const char* one, const char* many) {
 std::string UnsizedNote(bool one) {
   return std::string(one ? " holds" : " hold") +
          " an information macro without a width (such as @USER@), which the frame counts as written;"
-         " a width (@USER:20@) keeps the frame\n";
+         " a width (@USER:20@) keeps the frame";
 }
 
 void AddNote(std::string& note, const std::string& source, const TextLoss& loss, long lastLine, long cutWidth) {
-  const std::string start = "yarchrn: " + Escaped(source) + ": ";
+  const auto add = [&](const std::string& what) { note += ReportLine("yarchrn", source + ": " + what); };
   const auto counted = [&](const LostCharacters& lost, const char* one, const char* many, const char* what) {
-    if (lost.count > 0) note += start + Counted(lost.count, one, many) + what + " (" + LineList(lost.lines) + ")\n";
+    if (lost.count > 0) add(Counted(lost.count, one, many) + what + " (" + LineList(lost.lines) + ")");
   };
   counted(loss.replaced, "character", "characters", " that code page 437 cannot show became \"?\"");
   counted(loss.controls, "control character", "control characters", " that callers' terminals act on became \"?\"");
   counted(loss.sequences, "escape sequence", "escape sequences", " other than colours removed");
   if (!loss.cutLines.empty()) {
-    note += start + LineList(loss.cutLines) + " cut at " + std::to_string(cutWidth) + " columns\n";
+    add(LineList(loss.cutLines) + " cut at " + std::to_string(cutWidth) + " columns");
   }
-  if (!loss.unsizedLines.empty()) note += start + LineList(loss.unsizedLines) + UnsizedNote(loss.unsizedLines.size() == 1);
+  if (!loss.unsizedLines.empty()) add(LineList(loss.unsizedLines) + UnsizedNote(loss.unsizedLines.size() == 1));
   if (loss.restLeftOut) {
-    note += start + "the rest of the text after line " + std::to_string(lastLine) +
-            " left out (a stream is read up to " + std::to_string(kMaxNewsLines) + " lines or " +
-            std::to_string(kStreamBytes) + " bytes)\n";
+    add("the rest of the text after line " + std::to_string(lastLine) + " left out (a stream is read up to " +
+        std::to_string(kMaxNewsLines) + " lines or " + std::to_string(kStreamBytes) + " bytes)");
   }
   if (loss.leftOut > 0) {
-    note += start + Counted(loss.leftOut, "line", "lines") + " after line " + std::to_string(lastLine) +
-            " left out\n";
+    add(Counted(loss.leftOut, "line", "lines") + " after line " + std::to_string(lastLine) + " left out");
   }
 }
 
@@ -68,9 +66,9 @@ void AddNote(std::string& note, const std::string& source, const TextLoss& loss,
 void AddTypedNote(std::string& note, const RunState& run) {
   const Text& title = run.NewsTitle;
   if (VisibleWidth(title, std::nullopt) > kTitleWidth) {
-    note += "yarchrn: the title cut at " + std::to_string(kTitleWidth) + " columns\n";
+    note += ReportLine("yarchrn", "the title cut at " + std::to_string(kTitleWidth) + " columns");
   }
-  if (HoldsUnsizedMacro(title)) note += "yarchrn: the title" + UnsizedNote(true);
+  if (HoldsUnsizedMacro(title)) note += ReportLine("yarchrn", "the title" + UnsizedNote(true));
   TextLoss loss;
   for (long j = 1; j <= kEditorLines; ++j) {
     const Text& line = run.NewsLines[j];

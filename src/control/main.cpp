@@ -32,7 +32,7 @@ bool WriteAll(int fd, const std::string& text) { return yarchrn::WriteAll(fd, te
 // --help and --version: text on standard output, nothing else touched.
 int PrintAndEnd(const std::string& text) {
   if (WriteAll(STDOUT_FILENO, text)) return 0;
-  WriteAll(STDERR_FILENO, std::string("yarchrn: cannot write to standard output: ") + std::strerror(errno) + "\n");
+  WriteAll(STDERR_FILENO, ReportLine("yarchrn", std::string("cannot write to standard output: ") + std::strerror(errno)));
   return 1;
 }
 
@@ -97,15 +97,15 @@ int main(int argc, char** argv) {
   // or of the editor form.
   std::string errors;
   if (showScreen && !terminal.ShowsScreen()) errors += ScreenText(console);
-  if (!reason.empty()) errors += "yarchrn: " + reason + "\n";
-  if (!report.empty() && !ErrorsShowOnTheScreen(terminal)) errors += "yarchrn: " + report + "\n";
+  if (!reason.empty()) errors += ReportLine("yarchrn", reason);
+  if (!report.empty() && !ErrorsShowOnTheScreen(terminal)) errors += ReportLine("yarchrn", report);
   if (!errors.empty() && !WriteAll(STDERR_FILENO, errors)) status = status ? status : 1;
   // Told once the terminal is back, so that they stay on the sysop's screen;
   // notes only, which change nothing in how the run ended.
   WriteAll(STDERR_FILENO, IgnoredWordsNote(run.IgnoredWords));
   if (status == 0 && signal == 0) {
     WriteTextLossNote(run);
-    for (const std::string& note : run.InstallNotes) WriteAll(STDERR_FILENO, Escaped("yarchrn: " + note) + "\n");
+    for (const std::string& note : run.InstallNotes) WriteAll(STDERR_FILENO, ReportLine("yarchrn", note));
   }
   if (signal != 0) {
     std::signal(signal, SIG_DFL);

@@ -108,7 +108,7 @@ int16_t TimeFormatOf(const Text& value) {
 std::string IgnoredWordsNote(const std::vector<IgnoredWord>& ignored) {
   std::string note;
   for (const IgnoredWord& word : ignored) {
-    note += Escaped("yarchrn: word " + std::to_string(word.number) + " \"" + word.word + "\" ignored: " + word.why) + "\n";
+    note += ReportLine("yarchrn", "word " + std::to_string(word.number) + " \"" + word.word + "\" ignored: " + word.why);
   }
   return note;
 }

@@ -36,7 +36,7 @@ constexpr char kHelpText[] =
 constexpr char kVersion[] = "yarchrn-news 2.00 (Yarrowick Chronicle v2.00)\n";
 
 int Report(int status, const std::string& message) {
-  std::fprintf(stderr, "yarchrn-news: %s\n", message.c_str());
+  NewsNote(message);
   if (status == kUsage) std::fputs(kNewsUsage, stderr);
   return status;
 }

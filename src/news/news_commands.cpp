@@ -33,7 +33,7 @@ namespace {
 ChosenNews NewsName(const NewsOptions& options) {
   if (!options.newsFile.empty()) {
     if (options.newsFile.find_first_of("*?") != std::string::npos) {
-      throw NewsError{kUsage, "the news file " + Escaped(options.newsFile) + " holds a wildcard; name one file"};
+      throw NewsError{kUsage, "the news file " + options.newsFile + " holds a wildcard; name one file"};
     }
     return {options.newsFile, {}};
   }
@@ -44,15 +44,15 @@ ChosenNews NewsName(const NewsOptions& options) {
     config = ReadBoardConfig(files, kChannel, options.configFile, true);
   } catch (const FatalError& error) {
     throw NewsError{kNotChanged, "cannot read the news file's name from the configuration file " +
-                                     Escaped(ShownPath(options.configFile)) + ": " + error.Message()};
+                                     ShownPath(options.configFile) + ": " + error.Message()};
   }
   const std::string name = *config.newsFile;
   if (name.empty()) {
-    throw NewsError{kNotChanged, "the configuration file " + Escaped(ShownPath(options.configFile)) +
+    throw NewsError{kNotChanged, "the configuration file " + ShownPath(options.configFile) +
                                      " names no news file (its fifth line is empty)"};
   }
   if (name.find_first_of("*?") != std::string::npos) {
-    throw NewsError{kNotChanged, "the news file " + Escaped(name) + " (from " + Escaped(options.configFile) +
+    throw NewsError{kNotChanged, "the news file " + name + " (from " + options.configFile +
                                      ") holds a wildcard; name one file"};
   }
   config.newsChoosers.ownWay = "the NEWS operand";
@@ -177,7 +177,7 @@ void Keep(const NewsOptions& options, const ChosenNews& name) {
   NewsReader reader(news->fd, static_cast<uint64_t>(news->info.st_size), news->shown);
   bool noBlocks = false;
   const std::optional<uint64_t> cut = KeepCut(options, reader, &noBlocks);
-  if (noBlocks) std::cerr << "yarchrn-news: " << news->shown << " holds no block that yarchrn wrote; it was kept whole\n";
+  if (noBlocks) NewsNote(news->shown + " holds no block that yarchrn wrote; it was kept whole");
   if (!cut) return;
   RemoveFromNews(lock, *news, Removal{*cut, reader.ContentEnd() - *cut}, reader.EndsWithCtrlZ());
 }

@@ -25,22 +25,6 @@ constexpr char kAtom[] = "http://www.w3.org/2005/Atom";
 // it must never change.
 constexpr char kNameIdDate[] = "2000";
 
-// Text as XML character data, quotes included for attributes.
-std::string XmlEscaped(const std::string& utf8) {
-  std::string out;
-  out.reserve(utf8.size());
-  for (const char c : utf8) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
 uint64_t Fnv1a(std::string_view bytes) {
   uint64_t hash = 14695981039346656037ull;
   for (const char c : bytes) {

@@ -9,12 +9,10 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <iostream>
 #include <vector>
 
 #include "news/news_error.h"
 #include "news/shown_text.h"
-#include "platform/escape.h"
 #include "platform/fatal.h"
 #include "platform/file_access.h"
 #include "platform/file_copy.h"
@@ -31,19 +29,17 @@ namespace {
 
 [[noreturn]] void NotChanged(const std::string& message) { throw NewsError{kNotChanged, message}; }
 
-std::string Shown(const std::string& name) { return Escaped(ShownPath(name)); }
-
 // A problem of the walk or of the replacement's checks, as one line: the
 // file, the system's message, and why and the way out where it says.
 [[noreturn]] void Refused(const std::string& shown, const Problem& problem) {
-  const std::string file = problem.file.empty() ? shown : Escaped(problem.file);
-  NotChanged(file + ": " + problem.message + (problem.reason.empty() ? "" : ": " + Escaped(problem.reason)));
+  const std::string file = problem.file.empty() ? shown : problem.file;
+  NotChanged(file + ": " + problem.message + (problem.reason.empty() ? "" : ": " + problem.reason));
 }
 
 // A file of the wrong kind, or missing, in the tool's words; other
 // refusals as the problem has them.
 [[noreturn]] void RefusedAs(const std::string& what, ReadRefusal refusal, const Problem& problem) {
-  const std::string shown = Escaped(problem.file);
+  const std::string shown = problem.file;
   switch (refusal) {
     case ReadRefusal::Missing:
       NotChanged("cannot open the " + what + " " + shown + ": no such file (check its name)");
@@ -58,12 +54,10 @@ std::string Shown(const std::string& name) { return Escaped(ShownPath(name)); }
   }
 }
 
-void Say(const std::string& note) { std::cerr << "yarchrn-news: " << Escaped(note) << '\n'; }
-
 // The replacement's policy for the tool: waits as yarchrn waits, says so,
 // and tells of other names.
 UpdatePolicy PolicyOf(std::vector<UpdateTarget> targets) {
-  return UpdatePolicy{.targets = std::move(targets), .waitSeconds = LockWaitSeconds(), .onWait = Say, .onRemoved = Say, .onNote = Say};
+  return UpdatePolicy{.targets = std::move(targets), .waitSeconds = LockWaitSeconds(), .onWait = NewsNote, .onRemoved = NewsNote, .onNote = NewsNote};
 }
 
 // Holds the lock, or ends the tool with nothing changed.
@@ -72,16 +66,16 @@ void HoldOrStop(LockedUpdate& update, const std::vector<std::string>& whats) {
   try {
     held = update.Hold();
   } catch (const FatalError& error) {
-    NotChanged("cannot lock the " + whats[0] + "'s directory " + Escaped(update.Walked(0).DirectoryPath()) + ": " + error.Report());
+    NotChanged("cannot lock the " + whats[0] + "'s directory " + update.Walked(0).DirectoryPath() + ": " + error.Report());
   }
-  const auto directory = [&update] { return Escaped(update.Walked(0).DirectoryPath()); };
+  const auto directory = [&update] { return update.Walked(0).DirectoryPath(); };
   switch (held.end) {
     case HoldEnd::Held:
       return;
     case HoldEnd::Refused:
       RefusedAs(whats[held.target], held.refusal, held.problem);
     case HoldEnd::Busy:
-      NotChanged("another run still stores news in " + Escaped(held.busy) + " after " + std::to_string(LockWaitSeconds()) +
+      NotChanged("another run still stores news in " + held.busy + " after " + std::to_string(LockWaitSeconds()) +
                  " s; nothing was changed, try again later");
     case HoldEnd::KeptMoving:
       NotChanged("cannot lock the " + whats[0] + "'s directory " + directory() +
@@ -97,13 +91,13 @@ void HoldOrStop(LockedUpdate& update, const std::vector<std::string>& whats) {
 // The mode is the sysop's to choose; nothing is refused.
 std::string ArchiveReadersNote(const LockedUpdate& update, const OpenFile& news) {
   const struct stat& archiveInfo = update.OldInfo(1);
-  const std::string archiveShown = Escaped(update.Walked(1).Path());
+  const std::string archiveShown = update.Walked(1).Path();
   const std::vector<uid_t> beyond = ReadersBeyond(FileAccess(update.Walked(1)), FileAccess(update.Walked(0)));
   if (beyond.empty()) return {};
   constexpr size_t kNamed = 5;
   std::string who;
   for (size_t i = 0; i < beyond.size() && i < kNamed; ++i) {
-    who += (i == 0 ? "" : i + 1 == beyond.size() ? " and " : ", ") + Escaped(UserName(beyond[i]));
+    who += (i == 0 ? "" : i + 1 == beyond.size() ? " and " : ", ") + UserName(beyond[i]);
   }
   if (beyond.size() > kNamed) who += " and " + std::to_string(beyond.size() - kNamed) + " more";
   char mode[8];
@@ -125,12 +119,12 @@ OpenFile::~OpenFile() {
 
 std::unique_ptr<OpenFile> OpenNews(const ChosenNews& news) {
   WalkedPath walked;
-  if (const Problem problem = FindTarget(news.name, &walked); !problem.Ok()) Refused(Shown(news.name), problem);
-  if (const Problem problem = ChoiceProblem(news.choosers, walked, kReadsIt); !problem.Ok()) Refused(Shown(news.name), problem);
+  if (const Problem problem = FindTarget(news.name, &walked); !problem.Ok()) Refused(ShownPath(news.name), problem);
+  if (const Problem problem = ChoiceProblem(news.choosers, walked, kReadsIt); !problem.Ok()) Refused(ShownPath(news.name), problem);
   ReadFile file = OpenToRead(std::move(walked));
   if (!file.Ok()) RefusedAs("news file", file.refusal, file.problem);
   auto open = std::make_unique<OpenFile>();
-  open->shown = Escaped(file.walked.Path());
+  open->shown = file.walked.Path();
   open->info = file.info;
   open->fd = file.fd.Release();
   return open;
@@ -144,7 +138,7 @@ NewsLock::NewsLock(const ChosenNews& chosen, const std::optional<std::string>& a
   update_ = std::make_unique<LockedUpdate>(PolicyOf(std::move(targets)));
   HoldOrStop(*update_, {"news file", "archive"});
   if (archive_ && update_->Old(1) >= 0 && SameInode(update_->OldInfo(1), update_->OldInfo(0))) {
-    NotChanged("the archive " + Escaped(update_->Walked(1).Path()) + " is the news file itself; name another file");
+    NotChanged("the archive " + update_->Walked(1).Path() + " is the news file itself; name another file");
   }
 }
 
@@ -152,7 +146,7 @@ NewsLock::~NewsLock() = default;
 
 std::unique_ptr<OpenFile> NewsLock::OpenNews() const {
   auto news = std::make_unique<OpenFile>();
-  news->shown = Escaped(update_->Walked(0).Path());
+  news->shown = update_->Walked(0).Path();
   news->info = update_->OldInfo(0);
   news->fd = fcntl(update_->Old(0), F_DUPFD_CLOEXEC, 0);
   if (news->fd < 0) NotChanged("cannot open the news file " + news->shown + ": " + ErrorMessage(errno, false));
@@ -162,7 +156,7 @@ std::unique_ptr<OpenFile> NewsLock::OpenNews() const {
 void WriteWholeFile(const std::string& name, const OpenFile& news, const std::function<std::string(int fd)>& fill) {
   LockedUpdate update(PolicyOf({{.name = name, .kind = TargetKind::Feed}}));
   HoldOrStop(update, {"feed"});
-  const std::string shown = Escaped(update.Walked(0).Path());
+  const std::string shown = update.Walked(0).Path();
   if (update.Old(0) >= 0 && SameInode(update.OldInfo(0), news.info)) {
     throw NewsError{kUsage, "the feed " + shown + " is the news file itself; name another file"};
   }
@@ -177,7 +171,7 @@ void RemoveFromNews(const NewsLock& lock, const OpenFile& news, const Removal& r
   if (lock.HasArchive()) {
     const int archive = update.Old(1);
     const off_t archived = update.OldInfo(1).st_size;
-    const std::string shown = Escaped(update.Walked(1).Path());
+    const std::string shown = update.Walked(1).Path();
     const std::string note = archive >= 0 && isatty(STDERR_FILENO) ? ArchiveReadersNote(update, news) : "";
     const Problem problem = update.Commit(1, [&](int fd) {
       if (Problem copied = CopyRange(news.fd, from, length, fd); !copied.Ok()) return copied;
@@ -185,7 +179,7 @@ void RemoveFromNews(const NewsLock& lock, const OpenFile& news, const Removal& r
       return newsEndsWithCtrlZ ? WriteCtrlZ(fd) : Problem{};
     });
     if (!problem.Ok()) NotChanged("cannot write the archive " + shown + " (the news is unchanged): " + problem.message);
-    if (!note.empty()) std::cerr << "yarchrn-news: " << note << '\n';
+    if (!note.empty()) NewsNote(note);
   }
   const Problem problem = update.Commit(0, [&](int fd) {
     if (Problem copied = CopyRange(news.fd, 0, from, fd); !copied.Ok()) return copied;

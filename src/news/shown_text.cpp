@@ -1,24 +1,11 @@
-// Titles shown as a caller reads them, and text written as JSON strings.
+// Titles shown as a caller reads them.
 #include "news/shown_text.h"
-
-#include <cstdio>
 
 #include "platform/cp437.h"
 #include "platform/display_codes.h"
+#include "platform/escape.h"
 
 namespace yarchrn {
-
-namespace {
-
-bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
-
-std::string HexEscape(unsigned char byte) {
-  char escaped[5];
-  std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-  return escaped;
-}
-
-}  // namespace
 
 std::string CallerText(const Text& text, bool utf8) {
   std::string shown;
@@ -34,33 +21,15 @@ std::string CallerText(const Text& text, bool utf8) {
       }
     }
     const auto byte = static_cast<unsigned char>(text[at++]);
-    if (IsControl(byte)) {
-      shown += HexEscape(byte);
-    } else if (byte < 0x80) {
+    if (utf8 && byte >= 0x80) {
+      shown += Cp437ToUtf8(byte);
+    } else {
       shown += static_cast<char>(byte);
-    } else {
-      shown += utf8 ? Cp437ToUtf8(byte) : HexEscape(byte);
     }
   }
-  return shown;
-}
-
-std::string JsonString(const std::string& utf8) {
-  std::string json = "\"";
-  for (const char c : utf8) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      json += '\\';
-      json += c;
-    } else if (byte < 0x20) {
-      char escaped[7];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-      json += escaped;
-    } else {
-      json += c;
-    }
-  }
-  return json + "\"";
+  // The glyphs are all shown; what is left to escape are the control bytes,
+  // and the bytes beyond ASCII where the reader has no UTF-8.
+  return Escaped(shown, utf8 ? ReportCharset::Utf8 : ReportCharset::Ascii);
 }
 
 }  // namespace yarchrn

@@ -73,7 +73,7 @@ void Say(Console& console, const std::string& note) {
     ShowBeforeStep();
     return;
   }
-  const std::string line = Escaped("yarchrn: " + note) + "\n";
+  const std::string line = ReportLine("yarchrn", note);
   WriteAll(STDERR_FILENO, line.data(), line.size());
 }
 

@@ -38,6 +38,6 @@ void Fatal(const std::string& message, const std::string& where, FatalPlace plac
   throw FatalError(message, where, std::move(place));
 }
 
-void EndRun(int status, std::string reason) { throw RunEnd{status, Escaped(reason)}; }
+void EndRun(int status, std::string reason) { throw RunEnd{status, std::move(reason)}; }
 
 }  // namespace yarchrn

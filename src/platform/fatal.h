@@ -55,8 +55,8 @@ class FatalStep {
 struct RunEnd {
   int status;
   // Why the run gave up, for the line on standard error after the usage
-  // screen ("no -C option"), escaped as EndRun got it; empty after a normal
-  // end or an abort.
+  // screen ("no -C option"), as EndRun got it (the line escapes it); empty
+  // after a normal end or an abort.
   std::string reason = {};
 };
 

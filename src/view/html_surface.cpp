@@ -14,6 +14,7 @@
 
 #include "platform/attribute.h"
 #include "platform/cp437.h"
+#include "platform/escape.h"
 
 namespace yarchrn {
 
@@ -50,34 +51,12 @@ std::string Style() {
 // A blank on black shows nothing, whatever its foreground or blink.
 bool Shows(const Cell& cell) { return cell.ch != ' ' || Attribute(cell.attr).Background() != 0; }
 
-void AppendEscaped(std::string& out, uint8_t glyph) {
-  switch (glyph) {
-    case '&':
-      out += "&amp;";
-      return;
-    case '<':
-      out += "&lt;";
-      return;
-    case '>':
-      out += "&gt;";
-      return;
-    case '"':
-      out += "&quot;";
-      return;
-    case '\'':
-      out += "&#39;";
-      return;
-    default:
-      out += Cp437ToUtf8(glyph);
-  }
-}
-
 struct Tables {
   std::array<std::string, 256> glyphs;  // as character data
   std::array<std::string, 256> opens;   // a run's span up to its width
   Tables() {
     for (int code = 0; code < 256; ++code) {
-      AppendEscaped(glyphs[code], static_cast<uint8_t>(code));
+      glyphs[code] = HtmlEscaped(Cp437ToUtf8(static_cast<uint8_t>(code)));
       opens[code] = "<span class=\"f" + std::to_string(Attribute(code).Foreground()) + " b" +
                     std::to_string(Attribute(code).Background()) + (Attribute(code).Blinks() ? " k" : "") + "\" style=\"width:";
     }
@@ -90,18 +69,6 @@ const Tables& Table() {
 }
 
 }  // namespace
-
-std::string HtmlEscaped(const std::string& utf8) {
-  std::string out;
-  for (char c : utf8) {
-    if (c == '&' || c == '<' || c == '>' || c == '"' || c == '\'') {
-      AppendEscaped(out, static_cast<uint8_t>(c));
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
 
 HtmlSurface::HtmlSurface(std::ostream& out, const std::string& title) : out_(out) {
   out_ << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n"

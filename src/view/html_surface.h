@@ -28,7 +28,4 @@ class HtmlSurface : public ViewSurface, public RowSink {
   bool pageOpen_ = false;
 };
 
-// Text as HTML character data: "&", "<", ">" and both quotes as references.
-std::string HtmlEscaped(const std::string& utf8);
-
 }  // namespace yarchrn

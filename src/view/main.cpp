@@ -13,7 +13,6 @@
 #include <optional>
 
 #include "platform/clock.h"
-#include "platform/escape.h"
 #include "platform/input_keyboard.h"
 #include "platform/program_title.h"
 #include "platform/terminal.h"
@@ -27,6 +26,7 @@
 #include "view/page_title.h"
 #include "view/terminal_waits.h"
 #include "view/text_surface.h"
+#include "view/view_note.h"
 #include "view/view_options.h"
 
 using namespace yarchrn;
@@ -67,16 +67,13 @@ constexpr char kHelpText[] =
     "  --from FORMAT        read the file as that board's (else by its extension)\n";
 
 int WriteError(int error, const std::string& message = "write error") {
-  std::fprintf(stderr, "yarchrn-view: cannot write to standard output: %s\n",
-               error != 0 ? std::strerror(error) : message.c_str());
+  ViewNote(std::string("cannot write to standard output: ") + (error != 0 ? std::strerror(error) : message));
   return 1;
 }
 
-// A file that could not be opened or read; its name escaped, so that it
-// cannot act on the terminal that shows the message.
+// A file that could not be opened or read.
 void ReportSourceError(const TextSourceError& error, const char* name) {
-  std::fprintf(stderr, "yarchrn-view: cannot %s %s: %s\n", error.action.c_str(), Escaped(name).c_str(),
-               error.reason.c_str());
+  ViewNote("cannot " + error.action + " " + name + ": " + error.reason);
 }
 
 // --help and --version: the text on standard output, status 0.
@@ -130,7 +127,7 @@ int ExportFile(TextSource& source, const ViewOptions& options, const SampleCalle
       .from = options.from, .to = *options.to, .caller = caller, .keepMacros = options.keepMacros};
   const std::string where = options.output.empty() ? "standard output" : options.output;
   const ExportNote note = [&where](long line, const std::string& what) {
-    std::fprintf(stderr, "yarchrn-view: %s line %ld: %s\n", where.c_str(), line, what.c_str());
+    ViewNote(where + " line " + std::to_string(line) + ": " + what);
   };
   if (options.output.empty()) {
     const Problem problem = ExportDisplay(source, settings, STDOUT_FILENO, note);
@@ -149,7 +146,7 @@ int ExportFile(TextSource& source, const ViewOptions& options, const SampleCalle
   });
   if (unread) throw *unread;
   if (!problem.Ok()) {
-    std::fprintf(stderr, "yarchrn-view: cannot write %s: %s\n", where.c_str(), problem.message.c_str());
+    ViewNote("cannot write " + where + ": " + problem.message);
     return 1;
   }
   return 0;
@@ -194,7 +191,7 @@ int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) return PrintAndEnd(VersionLine("yarchrn-view"));
   const auto parsed = ParseViewOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (const std::string* problem = std::get_if<std::string>(&parsed)) {
-    if (argc > 1) std::fprintf(stderr, "yarchrn-view: %s\n", Escaped(*problem).c_str());
+    if (argc > 1) ViewNote(*problem);
     std::fputs(kViewUsage, stderr);
     return 1;
   }

@@ -2,21 +2,17 @@
 // install replaces the news.
 #include "view/output_file.h"
 
-#include <cstdio>
-
-#include "platform/escape.h"
 #include "platform/fatal.h"
 #include "platform/locked_update.h"
+#include "view/view_note.h"
 
 namespace yarchrn {
 
 namespace {
 
-void Say(const std::string& note) { std::fprintf(stderr, "yarchrn-view: %s\n", Escaped(note).c_str()); }
-
 // A problem as one part of the viewer's line: the system's text, then why.
 Problem Worded(const Problem& problem) {
-  return {problem.reason.empty() ? problem.message : problem.message + ": " + Escaped(problem.reason), problem.file};
+  return {problem.reason.empty() ? problem.message : problem.message + ": " + problem.reason, problem.file};
 }
 
 }  // namespace
@@ -24,9 +20,9 @@ Problem Worded(const Problem& problem) {
 Problem WriteOutputFile(const std::string& name, const FillFile& fill) {
   LockedUpdate update(UpdatePolicy{.targets = {{.name = name, .kind = TargetKind::Output}},
                                    .waitSeconds = LockWaitSeconds(),
-                                   .onWait = Say,
-                                   .onRemoved = Say,
-                                   .onNote = Say});
+                                   .onWait = ViewNote,
+                                   .onRemoved = ViewNote,
+                                   .onNote = ViewNote});
   HoldResult held;
   try {
     held = update.Hold();
@@ -40,7 +36,7 @@ Problem WriteOutputFile(const std::string& name, const FillFile& fill) {
       if (held.refusal == ReadRefusal::Directory || held.refusal == ReadRefusal::NotAFile) return {"not a regular file"};
       return Worded(held.problem);
     case HoldEnd::Busy:
-      return {"another run still writes in " + Escaped(held.busy) + " after " + std::to_string(LockWaitSeconds()) +
+      return {"another run still writes in " + held.busy + " after " + std::to_string(LockWaitSeconds()) +
               " s; nothing was changed, try again later"};
     case HoldEnd::KeptMoving:
       return {"its name kept leading to other directories; nothing was changed"};

@@ -1,4 +1,4 @@
-// Titles as a caller reads them, and JSON strings.
+// Titles as a caller reads them.
 #include "news/shown_text.h"
 
 #include <gtest/gtest.h>
@@ -26,11 +26,6 @@ TEST(ShownText, TitlesReadAsACallerReadsThemNeverCarryAByteThatATerminalActsOn) 
     EXPECT_EQ(CallerText(c.bytes, true), c.utf8);
     EXPECT_EQ(CallerText(c.bytes, false), c.ascii);
   }
-}
-
-TEST(ShownText, JsonStringsEscapeQuotesBackslashesAndControls) {
-  EXPECT_EQ(JsonString("a\"b\\c\x01\n"), "\"a\\\"b\\\\c\\u0001\\u000a\"");
-  EXPECT_EQ(JsonString("Caf\xc3\xa9"), "\"Caf\xc3\xa9\"");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// Escaped: what a message quotes, shown and never acted on.
+// The escaping for every target: what a message quotes, shown and never
+// acted on; JSON strings; HTML and XML character data.
 #include "platform/escape.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,32 @@ TEST(EscapedTest, ControlBytesAndWhatIsNotUtf8BecomeHexAndTheRestStays) {
   for (const Case& c : cases) {
     EXPECT_EQ(Escaped(c.bytes), c.shown) << c.shown;
     EXPECT_EQ(Escaped(c.shown), c.shown) << "escaping twice: " << c.shown;
+  }
+}
+
+TEST(EscapedTest, AnAsciiReportEscapesEveryByteBeyondAscii) {
+  EXPECT_EQ(Escaped("Caf\xC3\xA9 \x1B[5n\x82", ReportCharset::Ascii), "Caf\\xc3\\xa9 \\x1b[5n\\x82");
+}
+
+TEST(EscapedTest, EachTargetEscapesWhatItsReaderWouldTakeAsMarkupOrControl) {
+  struct Case {
+    std::string utf8, json, html, xml;
+  };
+  const Case cases[] = {
+      {"Caf\xC3\xA9", "\"Caf\xC3\xA9\"", "Caf\xC3\xA9", "Caf\xC3\xA9"},
+      {"a\"b\\c'd", "\"a\\\"b\\\\c'd\"", "a&quot;b\\c&#39;d", "a&quot;b\\c'd"},
+      {"<a href=\"x&y\">", "\"<a href=\\\"x&y\\\">\"", "&lt;a href=&quot;x&amp;y&quot;&gt;",
+       "&lt;a href=&quot;x&amp;y&quot;&gt;"},
+      {"a\x01\tb\n", "\"a\\u0001\\u0009b\\u000a\"", "a\\x01\tb\n", "a\\x01\tb\n"},
+      {"\x1B]0;t\x07\xC2\x9B\xE2\x80\xAE\x7F", "\"\\u001b]0;t\\u0007\\u009b\\u202e\\u007f\"",
+       "\\x1b]0;t\\x07\\xc2\\x9b\\xe2\\x80\\xae\\x7f", "\\x1b]0;t\\x07\\xc2\\x9b\\xe2\\x80\\xae\\x7f"},
+      {"x\xFF", "\"x\\ufffd\"", "x\\xff", "x\\xff"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.utf8);
+    EXPECT_EQ(JsonString(c.utf8), c.json);
+    EXPECT_EQ(HtmlEscaped(c.utf8), c.html);
+    EXPECT_EQ(XmlEscaped(c.utf8), c.xml);
   }
 }
 
