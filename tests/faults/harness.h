@@ -21,13 +21,13 @@ namespace fs = std::filesystem;
 
 struct Launch {
   std::string program = YARCHRN_BINARY;                     // or YARCHRN_NEWS_BINARY
-  fs::path dir;                                             // the run's current directory
-  std::vector<std::string> args;                            // after the program's name
-  std::vector<std::pair<std::string, std::string>> env;    // added to the test's own
+  fs::path dir = {};                                        // the run's current directory
+  std::vector<std::string> args = {};                       // after the program's name
+  std::vector<std::pair<std::string, std::string>> env = {};  // added to the test's own
   bool inject = false;                                      // preload the fault library
   double timeoutSeconds = 60;                               // then it counts as hung and is killed
-  fs::path errFile;                                         // standard error; empty: a file beside dir
-  std::vector<std::string> asUser;                          // a command the run goes through (setpriv ...)
+  fs::path errFile = {};                                    // standard error; empty: a file beside dir
+  std::vector<std::string> asUser = {};                     // a command the run goes through (setpriv ...)
 };
 
 struct Outcome : ChildEnd {

@@ -153,7 +153,9 @@ TEST_F(StartOverTest, ANameThatKeepsLeadingElsewhereStopsTheRunWithNothingChange
     EXPECT_EQ(outcome.status, caller.refusedStatus) << outcome.err;
     EXPECT_NE(outcome.err.find("kept leading to other directories"), std::string::npos) << outcome.err;
     for (const char* dir : {"b", "c", "d"}) EXPECT_EQ(ReadBytes(root_ / dir / caller.target), Before(caller)) << dir;
-    if (caller.target != "NEWS") EXPECT_EQ(ReadBytes(root_ / "a" / "NEWS"), news_);
+    if (caller.target != "NEWS") {
+      EXPECT_EQ(ReadBytes(root_ / "a" / "NEWS"), news_);
+    }
     ExpectNoTemporaries(caller);
   }
 }
