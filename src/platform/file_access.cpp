@@ -13,28 +13,6 @@
 
 namespace yarchrn {
 
-namespace {
-
-std::vector<std::string> Components(const std::string& path) {
-  std::vector<std::string> parts;
-  std::string part;
-  for (const char c : path + "/") {
-    if (c != '/') {
-      part += c;
-    } else if (!part.empty()) {
-      parts.push_back(part);
-      part.clear();
-    }
-  }
-  return parts;
-}
-
-std::string Joined(const std::string& directory, const std::string& name) {
-  return directory == "/" ? "/" + name : directory + "/" + name;
-}
-
-}  // namespace
-
 FileAccess::FileAccess(const WalkedPath& walked) : path_(walked.Path()) { known_ = Look(walked); }
 
 bool FileAccess::Look(const WalkedPath& walked) {
@@ -49,7 +27,7 @@ bool FileAccess::Look(const WalkedPath& walked) {
   FileHandle at(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (at.Get() < 0) return failed(true);
   std::string shown = "/";
-  for (const std::string& part : Components(directoryPath)) {
+  for (const std::string& part : PathComponents(directoryPath)) {
     Step step;
     step.path = shown;
     if (fstat(at.Get(), &step.directory) != 0) return failed(true);
@@ -65,7 +43,7 @@ bool FileAccess::Look(const WalkedPath& walked) {
     if (!SameInode(entered, step.entry)) return failed(false);
     steps_.push_back(step);
     at = std::move(next);
-    shown = Joined(shown, part);
+    shown = JoinedPath(shown, part);
   }
   struct stat last {};
   if (fstat(at.Get(), &last) != 0) return failed(true);
@@ -116,36 +94,30 @@ std::string FileAccess::HowMayChange(const Account& user) const {
   return {};
 }
 
-std::vector<uid_t> FileAccess::Users() const {
-  std::vector<uid_t> users;
-  const auto add = [&users](const struct stat& info, const std::optional<AccessAcl>& acl) {
-    users.push_back(info.st_uid);
+std::vector<unsigned> FileAccess::Named(unsigned tag) const {
+  std::vector<unsigned> ids;
+  const auto add = [&ids, tag](const struct stat& info, const std::optional<AccessAcl>& acl) {
+    ids.push_back(tag == AccessAcl::User ? info.st_uid : info.st_gid);
     if (!acl) return;
     for (const AccessAcl::Entry& entry : acl->entries) {
-      if (entry.tag == AccessAcl::User) users.push_back(entry.id);
+      if (entry.tag == tag) ids.push_back(entry.id);
     }
   };
   for (const Step& step : steps_) add(step.directory, step.acl);
   if (!steps_.empty() && steps_.back().hasEntry) add(steps_.back().entry, acl_);
-  std::sort(users.begin(), users.end());
-  users.erase(std::unique(users.begin(), users.end()), users.end());
-  return users;
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  return ids;
+}
+
+std::vector<uid_t> FileAccess::Users() const {
+  const std::vector<unsigned> ids = Named(AccessAcl::User);
+  return {ids.begin(), ids.end()};
 }
 
 std::vector<gid_t> FileAccess::Groups() const {
-  std::vector<gid_t> groups;
-  const auto add = [&groups](const struct stat& info, const std::optional<AccessAcl>& acl) {
-    groups.push_back(info.st_gid);
-    if (!acl) return;
-    for (const AccessAcl::Entry& entry : acl->entries) {
-      if (entry.tag == AccessAcl::Group) groups.push_back(entry.id);
-    }
-  };
-  for (const Step& step : steps_) add(step.directory, step.acl);
-  if (!steps_.empty() && steps_.back().hasEntry) add(steps_.back().entry, acl_);
-  std::sort(groups.begin(), groups.end());
-  groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
-  return groups;
+  const std::vector<unsigned> ids = Named(AccessAcl::Group);
+  return {ids.begin(), ids.end()};
 }
 
 // No file and no ACL entry can name the user id -1 (chown takes it as "leave

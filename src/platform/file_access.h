@@ -55,6 +55,9 @@ class FileAccess {
   };
   bool Look(const WalkedPath& walked);
   bool MayReach(const Account& user) const;
+  // The owners (User) or owning groups (Group) of the file and its
+  // directories, and the ids their ACLs name with that tag.
+  std::vector<unsigned> Named(unsigned tag) const;
   std::vector<Step> steps_;  // the last one: the file's own directory and the file
   std::optional<AccessAcl> acl_;
   std::string path_;

@@ -21,23 +21,6 @@ constexpr int kMostLinks = 40;
 // A directory swapped while it is entered is looked at again, a few times.
 constexpr int kMostRetries = 8;
 
-std::deque<std::string> Components(const std::string& path) {
-  std::deque<std::string> parts;
-  std::string part;
-  for (const char c : path + "/") {
-    if (c != '/') {
-      part += c;
-      continue;
-    }
-    if (!part.empty() && part != ".") parts.push_back(part);
-    part.clear();
-  }
-  return parts;
-}
-
-std::string Joined(const std::string& directory, const std::string& name) {
-  return directory == "/" ? "/" + name : directory + "/" + name;
-}
 
 // The directory part of a shown path, as ".." leads out of it.
 std::string Parent(const std::string& directory) {
@@ -82,6 +65,24 @@ std::string HardLinkRefusal(int directoryFd, const struct stat& directory, const
 }
 
 }  // namespace
+
+std::deque<std::string> PathComponents(const std::string& path) {
+  std::deque<std::string> parts;
+  std::string part;
+  for (const char c : path + "/") {
+    if (c != '/') {
+      part += c;
+      continue;
+    }
+    if (!part.empty() && part != ".") parts.push_back(part);
+    part.clear();
+  }
+  return parts;
+}
+
+std::string JoinedPath(const std::string& directory, const std::string& name) {
+  return directory == "/" ? "/" + name : directory + "/" + name;
+}
 
 WalkedPath::~WalkedPath() {
   if (directory_ >= 0) close(directory_);
@@ -129,12 +130,12 @@ Problem WalkPath(const std::string& path, WalkedPath* walked) {
     fstat(fd, &result.directoryInfo_);
   };
   hold(directory);
-  std::deque<std::string> todo = Components(path);
+  std::deque<std::string> todo = PathComponents(path);
   int links = 0, retries = 0;
   while (!todo.empty()) {
     const std::string part = todo.front();
     todo.pop_front();
-    const std::string shown = Joined(at, part);
+    const std::string shown = JoinedPath(at, part);
     const bool last = todo.empty();
     struct stat info{};
     if (fstatat(result.directory_, part.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -161,7 +162,7 @@ Problem WalkPath(const std::string& path, WalkedPath* walked) {
       }
       if (n < 0) return SystemProblem(errno, false, shown);
       const std::string link(target.data(), static_cast<size_t>(n));
-      std::deque<std::string> more = Components(link);
+      std::deque<std::string> more = PathComponents(link);
       todo.insert(todo.begin(), more.begin(), more.end());
       if (!link.empty() && link.front() == '/') {
         const int root = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);

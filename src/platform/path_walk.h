@@ -10,6 +10,7 @@
 #pragma once
 #include <sys/stat.h>
 
+#include <deque>
 #include <string>
 
 #include "platform/problem.h"
@@ -57,6 +58,13 @@ class WalkedPath {
 // component that does not exist is no problem: the walk ends in its
 // directory.
 Problem WalkPath(const std::string& path, WalkedPath* walked);
+
+// The names a path goes through, "." and empty ones left out.
+std::deque<std::string> PathComponents(const std::string& path);
+
+// A name in a directory, as a report shows it ("/" joins without a second
+// slash).
+std::string JoinedPath(const std::string& directory, const std::string& name);
 
 // Whether two stats are of one file.
 inline bool SameInode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
