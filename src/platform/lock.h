@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/problem.h"
+
 namespace yarchrn {
 
 inline constexpr char kLockFileName[] = ".yarchrn.lock";
@@ -33,25 +35,30 @@ struct LockPlace {
 };
 
 struct LockRules {
-  // The file the run replaces (the news file, say). On a run as root, a
+  // The file the run replaces. On a run as root, a
   // lock file (or a link under its name) of another user who could make no
   // run that takes it and replaces this file is no run's lock, held or not:
   // one who may not write the directory it stands in, or may not write the
   // file.
   // Take removes it and starts over.
-  const WalkedPath* news = nullptr;
-  std::string what = "the news file";  // how reports name that file
+  const WalkedPath* replaced = nullptr;
+  std::string what = "the file";  // how reports name that file (the caller's words)
+  std::string othersDo = "writing";  // what the run that holds a lock does, in the wait's note (the caller's words)
   // Told once, when another run holds a lock and this one has to wait.
   std::function<void(const std::string& note)> onWait;
   // Told of each lock file removed as no run's, in one line naming it and
   // its owner.
   std::function<void(const std::string& note)> onRemoved;
+  // Waits ms between two tries while another run holds a lock (the program
+  // keeps its screen and its signals there); none: a plain wait.
+  std::function<void(int ms)> pause;
 };
 
-enum class LockTaken {
+enum class [[nodiscard]] LockTaken {
   All,        // every lock is held
   Busy,       // another run still held one when the time was up
   StartOver,  // a lock file was no run's and is gone: take them again
+  Unusable,   // a lock file cannot be used, or a directory not held (Unusable() says why)
 };
 
 class DirectoryLock {
@@ -65,19 +72,23 @@ class DirectoryLock {
   DirectoryLock& operator=(const DirectoryLock&) = delete;
 
   // Takes every lock, trying at short intervals for at most seconds (0:
-  // once). Holds nothing unless all were taken. A lock file that cannot be
-  // used is fatal, saying whose it is.
+  // once). Holds nothing unless all were taken.
   LockTaken Take(const LockRules& rules, int seconds);
   // Removes each lock file while its name is still the one held, then lets
   // go of its lock. Safe to repeat.
   void Release();
   // After a Take that failed: the directory another run held, as shown.
   const std::string& HeldElsewhere() const { return heldElsewhere_; }
+  // After a Take that came to Unusable: the system's message, the lock file
+  // (or the directory), and why ("the lock file belongs to ...: run as that
+  // user, or remove it when no run is going on").
+  const Problem& Unusable() const { return unusable_; }
 
  private:
   std::vector<LockPlace> places_;
   std::vector<int> held_;  // lock file descriptors, in places_ order
   std::string heldElsewhere_;
+  Problem unusable_;
 };
 
 }  // namespace yarchrn
