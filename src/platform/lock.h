@@ -2,9 +2,12 @@
 // one lock file per directory, ".yarchrn.lock", present only while a run
 // holds it. Its lock is an open-file-description write lock, which only a
 // process that can open the file for writing can take, and the file is the
-// runner's alone (0600): a user who cannot write the news cannot hold up a
-// run by locking a directory that anyone may open. A root run takes no
-// lock file for a run's that no run could have made (see LockRules).
+// runner's alone (0600): a user who cannot write the file a run replaces
+// cannot hold up a run by locking a directory that anyone may open. A root
+// run takes no lock file for a run's that no run could have made (see
+// LockRules). Nothing here ends the run or draws: a lock file that cannot
+// be used comes back as a problem, and the wait goes through the caller's
+// pause.
 #pragma once
 #include <sys/types.h>
 
@@ -23,7 +26,7 @@ inline constexpr char kLockFileName[] = ".yarchrn.lock";
 inline constexpr int kLockWaitSeconds = 120;
 int LockWaitSeconds();
 
-// How often a run starts over on the lock: when the news file's name led
+// How often a run starts over on the lock: when the replaced file's name led
 // elsewhere once the lock was had, or a lock file was removed as no run's.
 inline constexpr int kMostLockStarts = 5;
 
@@ -45,13 +48,13 @@ struct LockRules {
   std::string what = "the file";  // how reports name that file (the caller's words)
   std::string othersDo = "writing";  // what the run that holds a lock does, in the wait's note (the caller's words)
   // Told once, when another run holds a lock and this one has to wait.
-  std::function<void(const std::string& note)> onWait;
+  std::function<void(const std::string& note)> onWait = {};
   // Told of each lock file removed as no run's, in one line naming it and
   // its owner.
-  std::function<void(const std::string& note)> onRemoved;
+  std::function<void(const std::string& note)> onRemoved = {};
   // Waits ms between two tries while another run holds a lock (the program
   // keeps its screen and its signals there); none: a plain wait.
-  std::function<void(int ms)> pause;
+  std::function<void(int ms)> pause = {};
 };
 
 enum class [[nodiscard]] LockTaken {

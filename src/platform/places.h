@@ -1,6 +1,6 @@
 // Where a run will write, tested before anything is typed or read: a run
-// that cannot install its news should say so before the sysop has composed
-// it. Each problem names the file or directory, why, and the way out.
+// that cannot write its file should say so before its user has typed what
+// goes into it. Each problem names the file or directory, why, and the way out.
 #pragma once
 #include <string>
 

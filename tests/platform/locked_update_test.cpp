@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -282,6 +283,44 @@ TEST_F(LockedUpdateTest, FailuresLeaveTheDestinationAsItWas) {
     EXPECT_EQ(Read("NEWS"), "old");
   }
   EXPECT_EQ(Listing(), "Dir NEWS a ");
+}
+
+// A fill that fails part way: its problem comes back, naming the file, and
+// the old file stays under the name with nothing left beside it; the same
+// for a temporary of the run.
+TEST_F(LockedUpdateTest, AFailedFillReturnsItsProblemAndLeavesTheOldFile) {
+  const FillFile failing = [](int fd) {
+    (void)!write(fd, "half", 4);
+    return Problem{"Disk full"};
+  };
+  struct Case {
+    const char* name;
+    std::function<Problem()> replace;
+  };
+  const std::vector<Case> cases = {
+      {"NEWS",
+       [&failing] {
+         LockedUpdate update(UpdatePolicy{.targets = {{.name = "NEWS"}}, .waitSeconds = 0});
+         if (const HoldResult held = update.Hold(); !held.Held()) return held.problem;
+         return update.Commit(0, failing);
+       }},
+      {"Nws.Tmp",
+       [this, &failing] {
+         int kept = -1;
+         return ReplaceScratch(AT_FDCWD, Path("Nws.Tmp"), Path("Nws.Tmp"), failing, &kept);
+       }},
+  };
+  for (const Case& c : cases) {
+    Clear();
+    Write(c.name, "old");
+    const Problem problem = c.replace();
+    EXPECT_EQ(problem.message, "Disk full") << c.name;
+    if (c.name == std::string("NEWS")) {
+      EXPECT_EQ(problem.file, Path("NEWS"));
+    }
+    EXPECT_EQ(Read(c.name), "old") << c.name;
+    EXPECT_EQ(Listing(), std::string(c.name) + " ") << c.name;
+  }
 }
 
 // Root may write any directory: as root, a throw-away user tries.
