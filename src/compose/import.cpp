@@ -44,6 +44,7 @@ Text NewsLineOf(const Text& read, bool readCut, TextEncoding encoding, long line
 std::string OpenText(Platform& platform, const Text& name, TextLoss& loss) {
   Files& files = platform.files;
   const std::optional<TextStream> stream = OpenTextStream(name);
+  if (stream && !stream->problem.Ok()) Fatal(stream->problem.message, "ImportAsciiFile");
   if (stream && !stream->refusal.empty()) ShowUsage(platform.console, stream->refusal);
   if (!stream) {
     if (!FileExists(name)) {
@@ -60,6 +61,7 @@ std::string OpenText(Platform& platform, const Text& name, TextLoss& loss) {
   const FatalStep reading(step);
   ShowBeforeStep();
   StreamText text = ReadTextStream(*stream, kMaxNewsLines);
+  if (!text.problem.Ok()) Fatal(text.problem.message, "ImportAsciiFile");
   if (text.bytes.find_first_not_of('\0') == Text::npos) {
     Fatal("Input past end of file", "ImportAsciiFile",
           {.file = "", .step = step + ": it holds no line (" + std::to_string(text.bytesRead) + " bytes read, none of them text)"});

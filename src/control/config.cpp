@@ -17,7 +17,7 @@ void ReadConfigFile(Platform& platform, RunState& run) {
   if (config.newsFile) {
     settings.NewsFile = *config.newsFile;
     settings.NewsChoosers = std::move(config.newsChoosers);
-    settings.NewsChoosers.ownWay = "-N";
+    settings.NewsChoosers.ownWay = "name the news file on root's command line (-N)";
   }
   // The name's place in the header depends on its own width: "@POS" in it
   // counts as written. What does not fit is cut when the block is written.

@@ -55,7 +55,7 @@ ChosenNews NewsName(const NewsOptions& options) {
     throw NewsError{kNotChanged, "the news file " + name + " (from " + options.configFile +
                                      ") holds a wildcard; name one file"};
   }
-  config.newsChoosers.ownWay = "the NEWS operand";
+  config.newsChoosers.ownWay = "name the news file on root's command line (the NEWS operand)";
   return {name, std::move(config.newsChoosers)};
 }
 

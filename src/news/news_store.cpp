@@ -57,23 +57,25 @@ namespace {
 // The replacement's policy for the tool: waits as yarchrn waits, says so,
 // and tells of other names.
 UpdatePolicy PolicyOf(std::vector<UpdateTarget> targets) {
-  return UpdatePolicy{.targets = std::move(targets), .waitSeconds = LockWaitSeconds(), .onWait = NewsNote, .onRemoved = NewsNote, .onNote = NewsNote};
+  return UpdatePolicy{.targets = std::move(targets),
+                      .waitSeconds = LockWaitSeconds(),
+                      .othersDo = "storing news",
+                      .onWait = NewsNote,
+                      .onRemoved = NewsNote,
+                      .onNote = NewsNote};
 }
 
 // Holds the lock, or ends the tool with nothing changed.
 void HoldOrStop(LockedUpdate& update, const std::vector<std::string>& whats) {
-  HoldResult held;
-  try {
-    held = update.Hold();
-  } catch (const FatalError& error) {
-    NotChanged("cannot lock the " + whats[0] + "'s directory " + update.Walked(0).DirectoryPath() + ": " + error.Report());
-  }
+  const HoldResult held = update.Hold();
   const auto directory = [&update] { return update.Walked(0).DirectoryPath(); };
   switch (held.end) {
     case HoldEnd::Held:
       return;
     case HoldEnd::Refused:
       RefusedAs(whats[held.target], held.refusal, held.problem);
+    case HoldEnd::Unusable:
+      NotChanged("cannot lock the " + whats[0] + "'s directory " + directory() + ": " + ReportOf(held.problem));
     case HoldEnd::Busy:
       NotChanged("another run still stores news in " + held.busy + " after " + std::to_string(LockWaitSeconds()) +
                  " s; nothing was changed, try again later");
@@ -132,9 +134,9 @@ std::unique_ptr<OpenFile> OpenNews(const ChosenNews& news) {
 
 NewsLock::NewsLock(const ChosenNews& chosen, const std::optional<std::string>& archiveName) : archive_(archiveName.has_value()) {
   std::vector<UpdateTarget> targets = {
-      {.name = chosen.name, .kind = TargetKind::News, .choosers = &chosen.choosers, .mustExist = true}};
+      {.name = chosen.name, .what = "the news file", .oldContent = "the old news", .choosers = &chosen.choosers, .mustExist = true}};
   // A new archive is as private as the news it takes from.
-  if (archiveName) targets.push_back({.name = *archiveName, .kind = TargetKind::Archive, .newTakesFrom = 0});
+  if (archiveName) targets.push_back({.name = *archiveName, .what = "the archive", .newTakesFrom = 0});
   update_ = std::make_unique<LockedUpdate>(PolicyOf(std::move(targets)));
   HoldOrStop(*update_, {"news file", "archive"});
   if (archive_ && update_->Old(1) >= 0 && SameInode(update_->OldInfo(1), update_->OldInfo(0))) {
@@ -154,7 +156,7 @@ std::unique_ptr<OpenFile> NewsLock::OpenNews() const {
 }
 
 void WriteWholeFile(const std::string& name, const OpenFile& news, const std::function<std::string(int fd)>& fill) {
-  LockedUpdate update(PolicyOf({{.name = name, .kind = TargetKind::Feed}}));
+  LockedUpdate update(PolicyOf({{.name = name, .what = "the feed"}}));
   HoldOrStop(update, {"feed"});
   const std::string shown = update.Walked(0).Path();
   if (update.Old(0) >= 0 && SameInode(update.OldInfo(0), news.info)) {

@@ -50,16 +50,22 @@ void StopIfFailed(const Problem& problem) {
   if (!problem.Ok()) Fatal(problem.message, kWhere, {problem.file, problem.reason});
 }
 
+// The screen around a command's step: up to date before it, and as the
+// interpreter leaves it after.
+StepScreen ScreenOf(Console& console) {
+  return {.before = ShowBeforeStep, .after = [&console] { console.AfterCommand(); }};
+}
+
 // A left-over temporary file is in the way, nothing more: its deletion is
 // not looked at. The temporaries go by their exact names; one of the run's
 // own (own >= 0) only while the name is still that file.
 void DeleteTemporary(const Text& name, Console& console, int own = -1) {
   struct stat info{};
   if (fstatat(AT_FDCWD, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(info.st_mode)) return;
-  CommandStep("Del " + name + " >nul", console, [&]() -> Problem {
+  StopIfFailed(CommandStep("Del " + name + " >nul", [&]() -> Problem {
     RemoveScratch(AT_FDCWD, name, own);
     return {};
-  });
+  }, ScreenOf(console)));
 }
 
 // A note for the sysop while the run goes on: on the screen when one is
@@ -100,13 +106,15 @@ UpdatePolicy InstallPolicy(const Settings& settings, int here, Console& console,
   const auto say = [&console](const std::string& note) { Say(console, note); };
   return UpdatePolicy{
       .targets = {{.name = settings.NewsFile,
-                   .kind = TargetKind::News,
+                   .what = "the news file",
+                   .oldContent = "the old news",
                    .choosers = &settings.NewsChoosers,
                    // -D writes the block alone; otherwise the old news is read into the new.
                    .use = settings.ReplaceOldNews ? unsigned{kWritesIt} : unsigned{kWritesIt | kReadsIt},
                    .nullDeviceInPlace = true}},
       .alsoLock = {{here, AbsolutePath(".")}},
       .waitSeconds = seconds,
+      .othersDo = "storing news",
       .check = [](size_t, const WalkedPath& news) -> Problem {
         struct stat current{};
         if (stat(".", &current) != 0 || !SameInode(current, news.DirectoryInfo())) return {};
@@ -121,7 +129,8 @@ UpdatePolicy InstallPolicy(const Settings& settings, int here, Console& console,
       .onRemoved = say,
       .onNote = [notes](const std::string& note) {
         if (notes != nullptr) notes->push_back(note);
-      }};
+      },
+      .pause = PauseUnlessSignalled};
 }
 
 // What Hold came to, unless the news is held: fatal, with the old news
@@ -133,6 +142,9 @@ void StopUnlessHeld(const HoldResult& held, const LockedUpdate& update, const Se
       return;
     case HoldEnd::Refused:
       Stop(held.problem, "CheckStorePlaces", CheckStep(settings));
+    case HoldEnd::Unusable:
+      StopIfFailed(held.problem);
+      return;
     case HoldEnd::KeptMoving:
       Fatal("Path/File access error", kWhere,
             {update.Walked(0).Path(), "while locking the news file's directory: the news file's name kept leading to other directories"});
@@ -245,7 +257,7 @@ void StoreNewsBlock(Platform& platform, RunState& run, BlockVariant variant) {
   FileHandle saved;
   if (hasOldNews) {
     const FatalStep saving("while saving the old news to " + kOldNewsCopy);
-    StopIfFailed(CommandStep("copy " + newsFile + " " + kOldNewsCopy + " >nul", console, [&]() -> Problem {
+    StopIfFailed(CommandStep("copy " + newsFile + " " + kOldNewsCopy + " >nul", [&]() -> Problem {
       if (SavedAsLink(news, oldNews, hereInfo) && LinkUnderName(oldNews, here.Get(), kOldNewsCopy)) {
         saved.Reset(fcntl(oldNews, F_DUPFD_CLOEXEC, 0));
         if (saved.Get() < 0) Fatal(ErrorMessage(errno, false), kWhere, {AbsolutePath(kOldNewsCopy), "while keeping the saved old news"});
@@ -254,11 +266,11 @@ void StoreNewsBlock(Platform& platform, RunState& run, BlockVariant variant) {
       int made = -1;
       lseek(oldNews, 0, SEEK_SET);
       Problem problem = ReplaceScratch(here.Get(), kOldNewsCopy, AbsolutePath(kOldNewsCopy),
-                                       [oldNews](int fd) { return CopyBytes(oldNews, fd, false); }, &made);
+                                       [oldNews](int fd) { return CopyBytes(oldNews, fd, false, ShowWhileWorking); }, &made);
       saved.Reset(made);
       if (!problem.Ok() && problem.file.empty()) problem.file = AbsolutePath(kOldNewsCopy);
       return problem;
-    }));
+    }, ScreenOf(console)));
   }
 
   console.SetColours(15, 0);
@@ -285,15 +297,15 @@ void StoreNewsBlock(Platform& platform, RunState& run, BlockVariant variant) {
                                   : "Copy " + kNewBlock + " " + newsFile + " >nul";
   // The null device is written in place and never flushed.
   const bool writeback = !news.Exists() || S_ISREG(news.Info().st_mode);
-  StopIfFailed(CommandStep(install, console, [&] {
+  StopIfFailed(CommandStep(install, [&] {
     return update.Commit(0, [&](int fd) {
       // The run's own descriptors have been written and read before.
       lseek(block.Get(), 0, SEEK_SET);
-      if (!hasOldNews) return CopyBytes(block.Get(), fd, writeback);
+      if (!hasOldNews) return CopyBytes(block.Get(), fd, writeback, ShowWhileWorking);
       lseek(saved.Get(), 0, SEEK_SET);
-      return JoinText({block.Get(), saved.Get()}, fd, writeback);
+      return JoinText({block.Get(), saved.Get()}, fd, writeback, ShowWhileWorking);
     });
-  }));
+  }, ScreenOf(console)));
 
   // The news is installed; a temporary file that cannot be deleted is left.
   if (saved.Get() >= 0) DeleteTemporary(kOldNewsCopy, console, saved.Get());

@@ -1,16 +1,13 @@
-// The command line's limit, and the screen after a step.
+// The command line's limit, and the step between the caller's screens.
 #include "platform/command_step.h"
-
-#include "platform/fatal.h"
-#include "platform/terminal.h"
 
 namespace yarchrn {
 
-Problem CommandStep(const Text& text, Console& console, const std::function<Problem()>& step) {
-  if (TextLength(text) > kLongestCommand) Fatal("Illegal function call", "RunCommand");
-  ShowBeforeStep();
-  const Problem problem = step();
-  if (console.Row() == Console::kRows) console.NewLine();
+Problem CommandStep(const Text& text, const std::function<Problem()>& step, const StepScreen& screen) {
+  if (TextLength(text) > kLongestCommand) return {"Illegal function call"};
+  if (screen.before) screen.before();
+  Problem problem = step();
+  if (screen.after) screen.after();
   return problem;
 }
 

@@ -6,7 +6,6 @@
 #pragma once
 #include <functional>
 
-#include "platform/console.h"
 #include "platform/problem.h"
 #include "platform/text.h"
 
@@ -15,10 +14,17 @@ namespace yarchrn {
 // The longest command line the interpreter takes.
 inline constexpr long kLongestCommand = 124;
 
-// Fatal ("Illegal function call") when the text is over 124 characters,
-// before the step is done; then the screen is brought up to date, the step
-// done, and a cursor left on row 25 starts a new line, as after a command.
-// What the step returns.
-Problem CommandStep(const Text& text, Console& console, const std::function<Problem()>& step);
+// The screen around a step, as the caller keeps it: brought up to date
+// before the step is done, and as the interpreter leaves it after a command
+// (Console::AfterCommand).
+struct StepScreen {
+  std::function<void()> before = {};
+  std::function<void()> after = {};
+};
+
+// "Illegal function call" when the text is over 124 characters, before
+// anything is done; else screen.before, the step, screen.after, and what
+// the step returned.
+[[nodiscard]] Problem CommandStep(const Text& text, const std::function<Problem()>& step, const StepScreen& screen = {});
 
 }  // namespace yarchrn

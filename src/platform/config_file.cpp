@@ -72,8 +72,8 @@ BoardConfig ReadBoardConfig(Files& files, long channel, const Text& name, bool r
 Problem ChoiceProblem(const NameChoosers& choosers, const WalkedPath& walked, unsigned use) {
   if (choosers.users.empty() && !choosers.unknown) return {};
   const std::string wayOut = "a run as root uses a name read from a file only as far as every user who may change "
-                             "that file may use it: name the news file on root's command line (" +
-                             choosers.ownWay + "), or give the run a configuration that only root may change";
+                             "that file may use it: " +
+                             choosers.ownWay + ", or give the run a configuration that only root may change";
   const auto refused = [&](std::string why, std::string message = {}) {
     return Problem{message.empty() ? "Path/File access error" : message, walked.Path(),
                    "named by the configuration file " + choosers.file + ", " + why + "; " + wayOut};

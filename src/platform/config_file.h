@@ -30,7 +30,9 @@ struct Chooser {
 // the run is not root's, and the kernel answers for it).
 struct NameChoosers {
   std::string file;        // the file the name was read from, from the root; empty when none
-  std::string ownWay;      // how root names the file itself instead ("-N")
+  // How root names the file itself instead, in the caller's words: "name
+  // the news file on root's command line (-N)".
+  std::string ownWay;
   std::vector<Chooser> users;
   bool unknown = false;    // who may change the file could not be told
   std::string message;     // then the system's message that kept it from being told, if one did

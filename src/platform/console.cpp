@@ -66,6 +66,10 @@ void Console::NewLine() {
   }
 }
 
+void Console::AfterCommand() {
+  if (row_ == kRows) NewLine();
+}
+
 void Console::ScrollUp() {
   for (int row = 0; row + 1 < kLastScrollRow; ++row) cells_[row] = cells_[row + 1];
   cells_[kLastScrollRow - 1].fill(Cell{' ', CurrentAttribute()});

@@ -31,6 +31,9 @@ class Console {
   void PrintText(const Text& text);
   void PrintLine(const Text& text);
   void NewLine();  // the new line of the write rules (column 1, scroll on rows 24 and 25)
+  // As the command interpreter leaves the screen after a command: a cursor
+  // left on row 25 starts a new line.
+  void AfterCommand();
 
   const Cell& At(int row, int column) const { return cells_[row - 1][column - 1]; }
   // False until the cell is first written, cleared or scrolled: until then

@@ -11,6 +11,14 @@ namespace {
 // One thread: the chain of FatalStep objects alive on the stack.
 thread_local const FatalStep* innermostStep = nullptr;
 
+std::string ReportLine(const std::string& message, const FatalPlace& place) {
+  std::string line = message;
+  const bool showFile = !place.file.empty() && place.step.find(place.file) == std::string::npos;
+  if (showFile) line += ": " + place.file;
+  if (!place.step.empty()) line += (showFile ? ", " : " ") + place.step;
+  return Escaped(line);
+}
+
 }  // namespace
 
 FatalStep::FatalStep(std::string step, std::string file) : place_{std::move(file), std::move(step)}, outer_(innermostStep) {
@@ -26,13 +34,9 @@ FatalError::FatalError(std::string message, std::string where, FatalPlace place)
   if (place_.file.empty()) place_.file = innermostStep->place_.file;
 }
 
-std::string FatalError::Report() const {
-  std::string line = message_;
-  const bool showFile = !place_.file.empty() && place_.step.find(place_.file) == std::string::npos;
-  if (showFile) line += ": " + place_.file;
-  if (!place_.step.empty()) line += (showFile ? ", " : " ") + place_.step;
-  return Escaped(line);
-}
+std::string FatalError::Report() const { return ReportLine(message_, place_); }
+
+std::string ReportOf(const Problem& problem) { return ReportLine(problem.message, {problem.file, problem.reason}); }
 
 void Fatal(const std::string& message, const std::string& where, FatalPlace place) {
   throw FatalError(message, where, std::move(place));

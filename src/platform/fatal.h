@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/problem.h"
+
 namespace yarchrn {
 
 // Where a fatal condition arose, in a sysop's words: the file as the run
@@ -59,6 +61,10 @@ struct RunEnd {
   // after a normal end or an abort.
   std::string reason = {};
 };
+
+// The one line of a report (FatalError::Report) of a problem the run does
+// not end with: its reason stands where the step would.
+std::string ReportOf(const Problem& problem);
 
 [[noreturn]] void Fatal(const std::string& message, const std::string& where, FatalPlace place = {});
 [[noreturn]] void EndRun(int status, std::string reason = {});

@@ -15,9 +15,9 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "platform/posix_io.h"
-#include "platform/terminal.h"
 
 namespace yarchrn {
 
@@ -33,7 +33,7 @@ bool KernelCannotCopy(int error) {
   return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EBADF || error == EPERM;
 }
 
-// Sets the disk writing the bytes just written to the news file, so that it
+// Sets the disk writing the bytes just written to the file, so that it
 // works while the copy goes on and the flush before the rename finds little
 // left to do. Not a flush: nothing is waited for, and a write error it meets
 // shows again in that flush.
@@ -64,7 +64,7 @@ class Mover {
     const char* data = nullptr;  // the same bytes, as the caller read them
   };
 
-  Mover(int to, bool writeback) : to_(to), writeback_(writeback) {}
+  Mover(int to, bool writeback, CopyProgress working = {}) : to_(to), writeback_(writeback), working_(std::move(working)) {}
 
   // A source that ends before length bytes is a read error, unless data
   // holds the rest.
@@ -73,7 +73,7 @@ class Mover {
     off64_t moved = 0;
     bool kernel = kernelCopies_;
     for (bool first = true; toEnd || moved < piece.length; first = false) {
-      if (toEnd) ShowWhileWorking();
+      if (toEnd && working_) working_();
       const size_t size = toEnd ? kBlock : static_cast<size_t>(std::min<off64_t>(piece.length - moved, kBlock));
       ssize_t n = 0;
       if (kernel) {
@@ -121,6 +121,7 @@ class Mover {
  private:
   int to_;
   bool writeback_;
+  CopyProgress working_;
   bool kernelCopies_ = true;
   off64_t written_ = 0;
   std::vector<char> buffer_;  // only where the kernel cannot copy
@@ -156,17 +157,17 @@ size_t FindMark(const char* data, size_t size) {
 // Text mode: each source up to its first Ctrl-Z, then one Ctrl-Z. A file is
 // looked at in windows of a few megabytes, mapped (or read, where it cannot
 // be mapped), only to find the mark; the kernel copies the bytes before it.
-// So the old news never passes through a buffer of the program's, and memory
-// stays at one window however large the news grows.
+// So an old file joined behind a new block never passes through a buffer of
+// the program's, and memory stays at one window however large it grows.
 class Join {
  public:
-  Join(int to, bool writeback) : to_(to), mover_(to, writeback) {}
+  Join(int to, bool writeback, const CopyProgress& working) : to_(to), working_(working), mover_(to, writeback) {}
 
   Problem Add(int from) {
     struct stat info{};
     if (fstat(from, &info) != 0 || !S_ISREG(info.st_mode)) return AddStream(from);
     for (off_t offset = 0; offset < info.st_size; offset += static_cast<off_t>(kWindow)) {
-      ShowWhileWorking();
+      Working();
       const size_t whole = static_cast<size_t>(std::min<off_t>(static_cast<off_t>(kWindow), info.st_size - offset));
       size_t size = whole;
       void* mapping = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, from, offset);
@@ -201,7 +202,7 @@ class Join {
   Problem AddStream(int from) {
     buffer_.resize(kWindow);
     for (;;) {
-      ShowWhileWorking();
+      Working();
       Problem problem;
       const ssize_t n = ReadBlock(from, buffer_, &problem);
       if (n <= 0) return problem;
@@ -220,15 +221,20 @@ class Join {
     return mover_.Move({.from = from, .offset = &at, .length = static_cast<off64_t>(size), .data = data});
   }
 
+  void Working() const {
+    if (working_) working_();
+  }
+
   int to_;
+  CopyProgress working_;
   Mover mover_;
   std::vector<char> buffer_;  // only where a window cannot be mapped
 };
 
 }  // namespace
 
-Problem JoinText(const std::vector<int>& sources, int to, bool writeback) {
-  Join join(to, writeback);
+Problem JoinText(const std::vector<int>& sources, int to, bool writeback, const CopyProgress& working) {
+  Join join(to, writeback, working);
   for (const int source : sources) {
     if (Problem added = join.Add(source); !added.Ok()) return added;
   }
@@ -243,14 +249,14 @@ Problem CopyRange(int from, off_t offset, off_t length, int to) {
 // A file system that shares blocks (btrfs, XFS) clones the file without
 // moving a byte; else the kernel copies; else read and write. Each falls
 // back to the next silently.
-Problem CopyBytes(int from, int to, bool writeback) {
+Problem CopyBytes(int from, int to, bool writeback, const CopyProgress& working) {
   if (ioctl(to, FICLONE, from) == 0) return {};
   // A clone that failed part way may have left bytes behind.
   struct stat info{};
   if (fstat(to, &info) == 0 && S_ISREG(info.st_mode) && info.st_size != 0 && ftruncate(to, 0) != 0) {
     return FailedWriting();
   }
-  return Mover(to, writeback).Move({.from = from});
+  return Mover(to, writeback, working).Move({.from = from});
 }
 
 }  // namespace yarchrn

@@ -3,23 +3,29 @@
 #pragma once
 #include <sys/types.h>
 
+#include <functional>
 #include <vector>
 
 #include "platform/problem.h"
 
 namespace yarchrn {
 
+// Told now and then while a whole file is copied or joined (at every block
+// or window), so that the caller can keep its screen current; the copy
+// itself shows nothing.
+using CopyProgress = std::function<void()>;
+
 // Byte for byte, as cheaply as the file system allows. writeback: the
 // destination is to be flushed at the end, so the disk is set writing as the
 // bytes arrive.
-Problem CopyBytes(int from, int to, bool writeback);
+[[nodiscard]] Problem CopyBytes(int from, int to, bool writeback, const CopyProgress& working = {});
 
 // length bytes of from, starting at offset, written at the destination's
 // current position; from's own position is left alone. A source that has
 // become shorter is a read error.
-Problem CopyRange(int from, off_t offset, off_t length, int to);
+[[nodiscard]] Problem CopyRange(int from, off_t offset, off_t length, int to);
 
 // Text mode: each source up to its first Ctrl-Z, then one Ctrl-Z.
-Problem JoinText(const std::vector<int>& sources, int to, bool writeback);
+[[nodiscard]] Problem JoinText(const std::vector<int>& sources, int to, bool writeback, const CopyProgress& working = {});
 
 }  // namespace yarchrn

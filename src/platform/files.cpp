@@ -192,7 +192,10 @@ FileHandle Files::OpenScratchOutput(const std::string& name, long channel) {
 }
 
 FileHandle Files::AttachFresh(const std::string& path, long channel) {
-  const int fd = CreateFreshFile(AT_FDCWD, path, AbsolutePath(path), "OpenOutput");
+  int fd = -1;
+  if (const Problem problem = CreateFreshFile(AT_FDCWD, path, AbsolutePath(path), &fd); !problem.Ok()) {
+    Fatal(problem.message, "OpenOutput", {problem.file, ""});
+  }
   const int kept = fcntl(fd, F_DUPFD_CLOEXEC, 0);
   if (kept < 0) {
     const int error = errno;

@@ -35,20 +35,6 @@ bool InPlace(const UpdateTarget& target, const WalkedPath& walked) {
 
 }  // namespace
 
-std::string KindName(TargetKind kind) {
-  switch (kind) {
-    case TargetKind::News:
-      return "the news file";
-    case TargetKind::Archive:
-      return "the archive";
-    case TargetKind::Feed:
-      return "the feed";
-    case TargetKind::Output:
-      return "the output";
-  }
-  return "the file";
-}
-
 LockedUpdate::LockedUpdate(UpdatePolicy policy) : policy_(std::move(policy)) {}
 
 LockedUpdate::~LockedUpdate() { Release(); }
@@ -87,7 +73,7 @@ HoldResult LockedUpdate::Walk(std::vector<ReadFile>* walks) const {
     if (policy_.check) {
       if (Problem problem = policy_.check(i, walked); !problem.Ok()) return Refusal(i, ReadRefusal::None, std::move(problem));
     }
-    if (Problem problem = ReplaceProblem(walked, KindName(target.kind)); !problem.Ok()) {
+    if (Problem problem = ReplaceProblem(walked, target.what); !problem.Ok()) {
       return Refusal(i, ReadRefusal::None, std::move(problem));
     }
     walks->push_back(std::move(file));
@@ -109,10 +95,12 @@ std::vector<LockPlace> LockedUpdate::Places() const {
 HoldResult LockedUpdate::Hold() {
   Release();
   if (HoldResult walked = Walk(&held_); !walked.Held()) return walked;
-  const LockRules rules{.news = &held_[0].walked,
-                        .what = KindName(policy_.targets[0].kind),
+  const LockRules rules{.replaced = &held_[0].walked,
+                        .what = policy_.targets[0].what,
+                        .othersDo = policy_.othersDo,
                         .onWait = policy_.onWait,
-                        .onRemoved = policy_.onRemoved};
+                        .onRemoved = policy_.onRemoved,
+                        .pause = policy_.pause};
   for (int start = 1;; ++start) {
     lock_.emplace(Places());
     const LockTaken taken = lock_->Take(rules, policy_.waitSeconds);
@@ -120,6 +108,11 @@ HoldResult LockedUpdate::Hold() {
       HoldResult busy{.end = HoldEnd::Busy, .busy = lock_->HeldElsewhere()};
       Release();
       return busy;
+    }
+    if (taken == LockTaken::Unusable) {
+      HoldResult unusable{.end = HoldEnd::Unusable, .problem = lock_->Unusable()};
+      Release();
+      return unusable;
     }
     bool same = false;
     if (taken == LockTaken::All) {
@@ -163,9 +156,8 @@ Problem LockedUpdate::Commit(size_t target, const FillFile& fill) {
     problem = WriteInPlace(walked, fill);
   } else {
     if (file.Exists() && file.info.st_nlink > 1 && policy_.onNote) {
-      const std::string old = wanted.kind == TargetKind::News ? "the old news" : "what it held";
-      policy_.onNote(KindName(wanted.kind) + " " + walked.Path() + " has " + std::to_string(file.info.st_nlink - 1) +
-                     " other name(s) (hard links), which keep " + old + ": only " + walked.Path() +
+      policy_.onNote(wanted.what + " " + walked.Path() + " has " + std::to_string(file.info.st_nlink - 1) +
+                     " other name(s) (hard links), which keep " + wanted.oldContent + ": only " + walked.Path() +
                      " is replaced (a symbolic link would give every name the new content)");
     }
     int metadata = file.fd.Get();

@@ -8,7 +8,9 @@
 // what a fill writes (replace.h: a fresh file beside it, the old metadata,
 // flushed, renamed, the directory flushed). Every walk checks the targets
 // as the install does (places.h, ChoiceProblem) and words each refusal by
-// the target's kind. The lock goes with the object (or Release).
+// the words the caller gives the target. Nothing here ends the run or
+// draws: each outcome comes back, and the caller words it and decides. The
+// lock goes with the object (or Release).
 #pragma once
 #include <sys/stat.h>
 
@@ -25,24 +27,22 @@
 
 namespace yarchrn {
 
-enum class TargetKind { News, Archive, Feed, Output };
-
-// How reports name a file of the kind: "the news file", "the archive",
-// "the feed", "the output".
-std::string KindName(TargetKind kind);
-
 struct UpdateTarget {
   std::string name;  // a Linux path, or a DOS name as the install takes it (names.h)
-  TargetKind kind = TargetKind::News;
+  // How the caller's reports name the file ("the news file", "the
+  // archive"), and what its other names (hard links) keep when it is
+  // replaced ("the old news").
+  std::string what = "the file";
+  std::string oldContent = "what it held";
   // Who chose the name besides root, and what the run does with the file
   // (config_file.h); none: the runner's own choice.
   const NameChoosers* choosers = nullptr;
   unsigned use = kReadsIt | kWritesIt;
   bool mustExist = false;          // nothing under the name is refused
-  bool nullDeviceInPlace = false;  // the null device is written in place (the install's news)
+  bool nullDeviceInPlace = false;  // the null device is written in place
   // A target made new takes the owner, group, mode, ACL and attributes of
-  // this other target's old file (an archive those of its news), else the
-  // runner's with the umask.
+  // this other target's old file (an archive those of the file it keeps
+  // entries of), else the runner's with the umask.
   std::optional<size_t> newTakesFrom = {};
 };
 
@@ -50,26 +50,29 @@ struct UpdatePolicy {
   std::vector<UpdateTarget> targets = {};  // the first is the file a lock of another user must let the runner write (lock.h)
   std::vector<LockPlace> alsoLock = {};  // more directories the run writes in
   int waitSeconds = kLockWaitSeconds;
+  std::string othersDo = "writing";  // what a run that holds a lock does, in the wait's note (LockRules)
   // The caller's own check of a target, at every walk; a problem refuses.
   std::function<Problem(size_t target, const WalkedPath& walked)> check = {};
   std::function<void(const std::string& note)> onWait = {};     // another run holds a lock: this one waits
   std::function<void(const std::string& note)> onRemoved = {};  // a lock file removed as no run's
   std::function<void(const std::string& note)> onNote = {};     // a target with other names (hard links)
+  std::function<void(int ms)> pause = {};  // between two tries at a held lock (LockRules)
 };
 
 enum class HoldEnd {
   Held,
   Refused,      // a target may not be replaced (problem, refusal)
   Busy,         // another run still held a lock when the time was up (busy)
+  Unusable,     // a lock file cannot be used (problem: the system's message, the lock file, why)
   KeptMoving,   // a name led to another directory at every start
   KeptPlanted,  // lock files that no run could hold kept appearing
 };
 
-struct HoldResult {
+struct [[nodiscard]] HoldResult {
   HoldEnd end = HoldEnd::Held;
   size_t target = 0;        // Refused: which target
   ReadRefusal refusal = ReadRefusal::None;  // Refused as a file of the wrong kind: which kind; else None
-  Problem problem = {};     // Refused: the system's message, the file, why
+  Problem problem = {};     // Refused, Unusable: the system's message, the file, why
   std::string busy = {};    // Busy: the directory another run held, as shown
 
   bool Held() const { return end == HoldEnd::Held; }
@@ -82,8 +85,7 @@ class LockedUpdate {
   LockedUpdate(const LockedUpdate&) = delete;
   LockedUpdate& operator=(const LockedUpdate&) = delete;
 
-  // Holds every lock, or nothing (see the top). Fatal as DirectoryLock::Take
-  // is when a lock file cannot be used.
+  // Holds every lock, or nothing (see the top).
   HoldResult Hold();
   // The target as last walked.
   const WalkedPath& Walked(size_t target) const { return held_[target].walked; }
@@ -94,7 +96,7 @@ class LockedUpdate {
   // Replaces the target with what fill writes, tells onNote once when its
   // old file has other names, and keeps holding the lock. The system's
   // message when it fails; the target is then as it was.
-  Problem Commit(size_t target, const FillFile& fill);
+  [[nodiscard]] Problem Commit(size_t target, const FillFile& fill);
   // Lets go of the lock; safe to repeat.
   void Release();
 

@@ -1,6 +1,6 @@
 // Where a run will write, tested before anything is typed or read: a run
-// that cannot install its news should say so before the sysop has composed
-// it. Each problem names the file or directory, why, and the way out.
+// that cannot write its file should say so before its user has typed what
+// goes into it. Each problem names the file or directory, why, and the way out.
 #pragma once
 #include <string>
 
@@ -26,8 +26,8 @@ Problem FindTarget(const Text& dosName, WalkedPath* walked);
 // bit at all refuses root too), whose owner keeps its access when the run
 // cannot keep the owner; of the devices only the null device is written (in
 // place). A directory, any other device, a FIFO or a socket is refused.
-// what names the file in the reasons ("the news file", "the feed").
-Problem ReplaceProblem(const WalkedPath& walked, const std::string& what = "the news file");
+// what names the file in the reasons, in the caller's words ("the feed").
+Problem ReplaceProblem(const WalkedPath& walked, const std::string& what);
 
 // Whether a fixed name in a directory (a temporary of the run) can be made
 // fresh: a directory under it, or a file the sticky rule keeps the runner

@@ -17,7 +17,6 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/fatal.h"
 #include "platform/permissions.h"
 #include "platform/posix_io.h"
 
@@ -56,9 +55,7 @@ bool IsOwnName(const std::string& name) {
 }
 
 // A temporary's name is taken by something the program may not replace.
-[[noreturn]] void NameTaken(const std::string& shown, const char* where, const char* how) {
-  Fatal("Path/File access error", where, FatalPlace{shown + " " + how, ""});
-}
+Problem NameTaken(const std::string& shown, const char* how) { return {"Path/File access error", shown + " " + how}; }
 
 void SyncDirectory(int directory) {
   const int fd = openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -123,32 +120,34 @@ int MakeOwnFile(int directory, std::string* name) {
   return -1;
 }
 
-int CreateFreshFile(int directory, const std::string& name, const std::string& shown, const char* where) {
+Problem CreateFreshFile(int directory, const std::string& name, const std::string& shown, int* made) {
   int fd = -1;
+  *made = -1;
   // Another program that keeps putting something under the name is
   // outlasted a while, then named.
   for (int tries = 0; fd < 0 && tries < kMostTries; ++tries) {
     struct stat info{};
     if (fstatat(directory, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
-      if (S_ISDIR(info.st_mode)) NameTaken(shown, where, "is a directory");
-      if (unlinkat(directory, name.c_str(), 0) != 0 && errno != ENOENT) Fatal(ErrorMessage(errno, true), where, FatalPlace{shown, ""});
+      if (S_ISDIR(info.st_mode)) return NameTaken(shown, "is a directory");
+      if (unlinkat(directory, name.c_str(), 0) != 0 && errno != ENOENT) return {ErrorMessage(errno, true), shown};
     }
     fd = openat(directory, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0 && errno != EEXIST) break;
   }
-  if (fd < 0 && errno == EEXIST) NameTaken(shown, where, "was taken by another program");
-  if (fd < 0) Fatal(ErrorMessage(errno, true), where, FatalPlace{shown, ""});
+  if (fd < 0 && errno == EEXIST) return NameTaken(shown, "was taken by another program");
+  if (fd < 0) return {ErrorMessage(errno, true), shown};
   if (const Problem problem = OnlyForTheRunner(fd); !problem.Ok()) {
     close(fd);
-    Fatal(problem.message, where, FatalPlace{shown, ""});
+    return {problem.message, shown};
   }
-  return fd;
+  *made = fd;
+  return {};
 }
 
 Problem ReplaceScratch(int directory, const std::string& name, const std::string& shown, const FillFile& fill, int* kept) {
   struct stat info{};
   if (fstatat(directory, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode)) {
-    NameTaken(shown, "RunCommand", "is a directory");
+    return NameTaken(shown, "is a directory");
   }
   std::string own;
   const int fd = MakeOwnFile(directory, &own);
@@ -158,7 +157,7 @@ Problem ReplaceScratch(int directory, const std::string& name, const std::string
     if (errno == EISDIR || errno == ENOTEMPTY || errno == EEXIST) {
       unlinkat(directory, own.c_str(), 0);
       close(fd);
-      NameTaken(shown, "RunCommand", "was made a directory by another program");
+      return NameTaken(shown, "was made a directory by another program");
     }
     failure = FailedWriting();
   }

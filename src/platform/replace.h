@@ -1,7 +1,8 @@
 // Writing a whole file under a name, in the two ways an install needs: a
-// file replaced atomically and durably, keeping what it had (the news); and
+// file replaced atomically and durably, keeping what it had; and
 // the run's temporaries, made fresh by the program itself and never
-// flushed. Every file made here is the runner's alone while it is made
+// flushed. Nothing here ends the run: each failure comes back as a
+// problem for the caller to word. Every file made here is the runner's alone while it is made
 // (mode 0600, no ACL inherited from the directory), is used through the
 // descriptor it was made with, and never follows a link that someone else
 // left under a name.
@@ -24,16 +25,17 @@ using FillFile = std::function<Problem(int fd)>;
 int MakeOwnFile(int directory, std::string* name);
 
 // A descriptor open for reading and writing on a fresh, empty file under
-// name in directory: what stood there, anything but a directory, is removed
-// without being followed. Fatal, naming the file (shown), when a directory
-// stands there or another program takes the name first.
-int CreateFreshFile(int directory, const std::string& name, const std::string& shown, const char* where);
+// name in directory, in *made: what stood there, anything but a directory,
+// is removed without being followed. A problem naming the file (shown), with
+// *made -1, when a directory stands there, another program takes the name
+// first, or the system refuses.
+[[nodiscard]] Problem CreateFreshFile(int directory, const std::string& name, const std::string& shown, int* made);
 
 // A file of the run's own under name: made, filled, and renamed over
 // whatever stood there, without following it. On success *kept is a
-// descriptor of the new file, open for reading. Fatal, naming the file,
-// when a directory stands under the name.
-Problem ReplaceScratch(int directory, const std::string& name, const std::string& shown, const FillFile& fill, int* kept);
+// descriptor of the new file, open for reading. A problem, naming the file
+// ("... is a directory"), when a directory stands under the name.
+[[nodiscard]] Problem ReplaceScratch(int directory, const std::string& name, const std::string& shown, const FillFile& fill, int* kept);
 
 // Removes a temporary of the run by its exact name in the directory (never
 // a file whose name differs in letter case, which may be anyone's): a link
@@ -60,13 +62,13 @@ struct ReplaceTarget {
 // the name, and the directory flushed. The name holds the old file or the
 // whole new one at every instant. The system's message on failure; nothing
 // is left behind then.
-Problem ReplaceFile(const ReplaceTarget& target, const FillFile& fill);
+[[nodiscard]] Problem ReplaceFile(const ReplaceTarget& target, const FillFile& fill);
 
 // The owner and group (the group alone when the runner may not give the
 // owner), the mode with its set-ID bits, the ACL and the other extended
 // attributes the runner may set, of from on to, in that order. An ACL that
 // cannot be set is a problem: the file would grant other access.
-Problem KeepMetadata(int from, const struct stat& info, int to);
+[[nodiscard]] Problem KeepMetadata(int from, const struct stat& info, int to);
 
 // Removes the run's own files that a killed run of the same user left in
 // the directory. Call while holding the directory's lock: no live run then

@@ -1,5 +1,5 @@
 // A text file read in pieces up to its first Ctrl-Z, where text mode ends
-// it, so memory stays flat however long the file (a news file) has grown.
+// it, so memory stays flat however long the file has grown.
 // The name is opened by the rules the install reads its text file by
 // (text_stream.h, path_walk.h): standard input ("-", "/dev/stdin") and the
 // program's other descriptors as they come, a FIFO without waiting for a
@@ -9,28 +9,31 @@
 #pragma once
 #include <string>
 
+#include "platform/problem.h"
+#include "platform/text_stream.h"
+
 namespace yarchrn {
 
-// A file that cannot be opened or read: the reason, as strerror gives it.
-struct TextSourceError {
-  std::string action;  // "open" or "read"
-  std::string reason;
-};
-
+// A problem of a text source has no file of its own: its message is the
+// reason, as strerror gives it, or why the name is refused (names escaped).
 class TextSource {
  public:
-  // The name is a Linux path as given; when nothing exists there, the name
-  // is tried as a DOS name (backslashes, any letter case). Throws
-  // TextSourceError, and when the program runs as root, for a FIFO that
-  // another user may hold open without writing.
-  explicit TextSource(const std::string& name);
+  TextSource() = default;
   ~TextSource();
   TextSource(const TextSource&) = delete;
   TextSource& operator=(const TextSource&) = delete;
 
-  // The next piece of the file; false at its end or at a Ctrl-Z. Throws
-  // TextSourceError, and when a bounded source goes on past its bound.
-  bool Read(std::string& piece);
+  // The name is a Linux path as given; when nothing exists there, the name
+  // is tried as a DOS name (backslashes, any letter case). A problem when it
+  // cannot be opened, and when the program runs as root, for a FIFO that
+  // another user may hold open without writing; a stream's refusal gives
+  // the caller's advice.
+  [[nodiscard]] Problem Open(const std::string& name, const StreamAdvice& advice);
+
+  // The next piece of the file into piece, empty at its end or at a
+  // Ctrl-Z. A problem when it cannot be read, and when a bounded source goes
+  // on past its bound.
+  [[nodiscard]] Problem Read(std::string& piece);
 
  private:
   int fd_ = -1;

@@ -7,7 +7,6 @@
 
 #include <cerrno>
 
-#include "platform/fatal.h"
 #include "platform/names.h"
 #include "platform/open_to_read.h"
 #include "platform/posix_io.h"
@@ -67,7 +66,7 @@ std::optional<TextStream> OpenTextStream(const std::string& name, const StreamAd
     case ReadRefusal::Terminal:
       return TextStream{.refusal = ShownPath(name) + " is a terminal: pipe the text in"};
     case ReadRefusal::Unopened:
-      Fatal(file.problem.message, "OpenTextStream");
+      return TextStream{.problem = {file.problem.message}};
     default:
       return std::nullopt;
   }
@@ -87,7 +86,8 @@ StreamText ReadTextStream(const TextStream& stream, long maxLines) {
     if (n < 0) {
       const int error = errno;
       if (stream.owned) close(stream.fd);
-      Fatal(ErrorMessage(error, false), "ReadTextStream");
+      text.problem = SystemProblem(error, false);
+      return text;
     }
     bytes.resize(had + static_cast<size_t>(n));
     text.bytesRead += n;

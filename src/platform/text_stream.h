@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/open_to_read.h"
+#include "platform/problem.h"
 #include "platform/text.h"
 
 namespace yarchrn {
@@ -20,6 +21,7 @@ struct TextStream {
   int fd = -1;
   bool owned = false;    // opened here (a FIFO or a device named), closed when read
   std::string refusal = {};  // when not empty: why the stream is not read
+  Problem problem = {};      // when not Ok: the open itself failed (the system's message)
 };
 
 // What a refusal tells the program's user to do instead: for a terminal
@@ -32,7 +34,7 @@ struct StreamAdvice {
 // The stream a name means: by its text, an inherited descriptor; a FIFO
 // or a character device by what it is, opened without waiting for a writer.
 // None when the name means neither (a file, or nothing at all). A terminal
-// is refused: the text is to be piped in.
+// is refused: the text is to be piped in. Nothing here ends the run.
 std::optional<TextStream> OpenTextStream(const std::string& name, const StreamAdvice& advice = {});
 
 // What a stream gave: its bytes up to its end, its first Ctrl-Z, the end of
@@ -42,10 +44,10 @@ struct StreamText {
   Text bytes;
   bool rest = false;  // more followed that was not read
   long bytesRead = 0;
+  Problem problem = {};  // a read failed: the system's message (the bytes are not to be used)
 };
 
-// Reads the stream and closes it when it was opened here. Fatal with the
-// system's message when a read fails.
+// Reads the stream and closes it when it was opened here.
 StreamText ReadTextStream(const TextStream& stream, long maxLines);
 
 }  // namespace yarchrn

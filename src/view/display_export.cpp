@@ -30,12 +30,13 @@ void DisplayExporter::WriteTokens(std::string& out) {
   tokens_.clear();
 }
 
-Problem ExportDisplay(TextSource& source, const ExportSettings& settings, int fd, const ExportNote& note) {
+Problem ExportDisplay(TextSource& source, const ExportSettings& settings, int fd, const ExportNote& note, Problem* unread) {
   DisplayExporter exporter(settings, note);
   std::string piece;
   std::string out;
   for (bool more = true; more;) {
-    more = source.Read(piece);
+    if (*unread = source.Read(piece); !unread->Ok()) return *unread;
+    more = !piece.empty();
     if (more) {
       exporter.Feed(piece, out);
     } else {

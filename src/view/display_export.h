@@ -42,7 +42,8 @@ class DisplayExporter {
 };
 
 // Writes the whole file to fd; the system's message when a write fails.
-// Throws TextSourceError when the source cannot be read.
-Problem ExportDisplay(TextSource& source, const ExportSettings& settings, int fd, const ExportNote& note);
+// When the source cannot be read, its problem, in *unread as well.
+[[nodiscard]] Problem ExportDisplay(TextSource& source, const ExportSettings& settings, int fd, const ExportNote& note,
+                                    Problem* unread);
 
 }  // namespace yarchrn

@@ -33,17 +33,24 @@ using namespace yarchrn;
 
 namespace {
 
-// Shows the whole file, or up to a quit at a pause; false after a quit.
+// Shows the whole file, or up to a quit at a pause; false after a quit, or
+// when the file could not be read (*unread).
 template <typename Between>
-bool ShowFile(TextSource& source, NewsViewer& viewer, Between between) {
+bool ShowFile(TextSource& source, NewsViewer& viewer, Between between, Problem* unread) {
   std::string piece;
-  while (source.Read(piece)) {
+  for (;;) {
+    if (*unread = source.Read(piece); !unread->Ok()) return false;
+    if (piece.empty()) break;
     if (!viewer.Feed(piece)) return false;
     between();
   }
   viewer.Finish();
   return true;
 }
+
+// The refusals of a stream, in the viewer's words.
+const StreamAdvice kViewerAdvice = {.terminal = "name the file, or redirect it (yarchrn-view - < NEWS)",
+                                    .fifo = "run the viewer as the user who writes to it"};
 
 // Standard output went away (a pager that quit with SIGPIPE ignored) or
 // could not take the bytes (a full disk).
@@ -71,9 +78,10 @@ int WriteError(int error, const std::string& message = "write error") {
   return 1;
 }
 
-// A file that could not be opened or read.
-void ReportSourceError(const TextSourceError& error, const char* name) {
-  ViewNote("cannot " + error.action + " " + name + ": " + error.reason);
+// A file that could not be opened or read ("open", "read").
+int ReportSourceError(const char* action, const Problem& problem, const char* name) {
+  ViewNote(std::string("cannot ") + action + " " + name + ": " + problem.message);
+  return 1;
 }
 
 // --help and --version: the text on standard output, status 0.
@@ -83,17 +91,19 @@ int PrintAndEnd(const std::string& text) {
   return WriteError(errno);
 }
 
-int ShowAsText(TextSource& source, const ViewSettings& settings) {
+int ShowAsText(TextSource& source, const ViewSettings& settings, const char* name) {
   std::ios::sync_with_stdio(false);
   TextSurface surface(std::cout);
   NewsViewer viewer(surface, settings);
+  Problem unread;
   try {
     ShowFile(source, viewer, [] {
       if (!std::cout) throw OutputGone{};
-    });
+    }, &unread);
   } catch (const OutputGone&) {
     return WriteError(errno);
   }
+  if (!unread.Ok()) return ReportSourceError("read", unread, name);
   std::cout.flush();
   return std::cout ? 0 : WriteError(errno);
 }
@@ -102,7 +112,9 @@ int ShowAsText(TextSource& source, const ViewSettings& settings) {
 int ShowAsHtml(TextSource& source, const ViewSettings& settings, const std::string& name) {
   std::ios::sync_with_stdio(false);
   std::string first;
-  const bool any = source.Read(first);
+  Problem unread = source.Read(first);
+  if (!unread.Ok()) return ReportSourceError("read", unread, name.c_str());
+  const bool any = !first.empty();
   HtmlSurface surface(std::cout, PageTitle(first, name));
   NewsViewer viewer(surface, settings);
   errno = 0;
@@ -110,11 +122,12 @@ int ShowAsHtml(TextSource& source, const ViewSettings& settings, const std::stri
     if (!any || viewer.Feed(first)) {
       ShowFile(source, viewer, [] {
         if (!std::cout) throw OutputGone{};
-      });
+      }, &unread);
     }
   } catch (const OutputGone&) {
     return WriteError(errno);
   }
+  if (!unread.Ok()) return ReportSourceError("read", unread, name.c_str());
   surface.Finish();
   std::cout.flush();
   return std::cout ? 0 : WriteError(errno);
@@ -129,22 +142,17 @@ int ExportFile(TextSource& source, const ViewOptions& options, const SampleCalle
   const ExportNote note = [&where](long line, const std::string& what) {
     ViewNote(where + " line " + std::to_string(line) + ": " + what);
   };
+  Problem unread;
   if (options.output.empty()) {
-    const Problem problem = ExportDisplay(source, settings, STDOUT_FILENO, note);
+    const Problem problem = ExportDisplay(source, settings, STDOUT_FILENO, note, &unread);
+    if (!unread.Ok()) return ReportSourceError("read", unread, options.file.c_str());
     if (!problem.Ok()) return WriteError(0, problem.message);
     return 0;
   }
   // A file that cannot be read leaves the old output as it was.
-  std::optional<TextSourceError> unread;
-  const Problem problem = WriteOutputFile(options.output, [&](int fd) -> Problem {
-    try {
-      return ExportDisplay(source, settings, fd, note);
-    } catch (const TextSourceError& error) {
-      unread = error;
-      return {error.reason};
-    }
-  });
-  if (unread) throw *unread;
+  const Problem problem =
+      WriteOutputFile(options.output, [&](int fd) { return ExportDisplay(source, settings, fd, note, &unread); });
+  if (!unread.Ok()) return ReportSourceError("read", unread, options.file.c_str());
   if (!problem.Ok()) {
     ViewNote("cannot write " + where + ": " + problem.message);
     return 1;
@@ -162,16 +170,17 @@ int ShowOnTerminal(TextSource& source, const ViewSettings& settings, const char*
   int status = 0;
   int signal = 0;
   try {
+    Problem unread;
     const bool toTheEnd = ShowFile(source, viewer, [&] {
       if (terminal.PendingSignal() != 0) throw SignalEnd{terminal.PendingSignal()};
-    });
+    }, &unread);
     if (toTheEnd) surface.AwaitEnd(viewer.Screen());
+    if (!unread.Ok()) {
+      terminal.Restore();
+      status = ReportSourceError("read", unread, name);
+    }
   } catch (const SignalEnd& end) {
     signal = end.signal;
-  } catch (const TextSourceError& error) {
-    terminal.Restore();
-    ReportSourceError(error, name);
-    status = 1;
   }
   terminal.Restore();
   if (signal != 0) {
@@ -202,14 +211,10 @@ int main(int argc, char** argv) {
   const ViewSettings settings{
       .caller = options.raw ? nullptr : &caller, .pageLength = options.pageLength, .format = options.from};
   const char* name = options.file.c_str();
-  try {
-    TextSource source(name);
-    if (options.to) return ExportFile(source, options, settings.caller);
-    if (options.html) return ShowAsHtml(source, settings, options.file);
-    if (!isatty(STDOUT_FILENO)) return ShowAsText(source, settings);
-    return ShowOnTerminal(source, settings, name);
-  } catch (const TextSourceError& error) {
-    ReportSourceError(error, name);
-    return 1;
-  }
+  TextSource source;
+  if (const Problem problem = source.Open(name, kViewerAdvice); !problem.Ok()) return ReportSourceError("open", problem, name);
+  if (options.to) return ExportFile(source, options, settings.caller);
+  if (options.html) return ShowAsHtml(source, settings, options.file);
+  if (!isatty(STDOUT_FILENO)) return ShowAsText(source, settings, name);
+  return ShowOnTerminal(source, settings, name);
 }

@@ -18,23 +18,21 @@ Problem Worded(const Problem& problem) {
 }  // namespace
 
 Problem WriteOutputFile(const std::string& name, const FillFile& fill) {
-  LockedUpdate update(UpdatePolicy{.targets = {{.name = name, .kind = TargetKind::Output}},
+  LockedUpdate update(UpdatePolicy{.targets = {{.name = name, .what = "the output"}},
                                    .waitSeconds = LockWaitSeconds(),
+                                   .othersDo = "storing news",
                                    .onWait = ViewNote,
                                    .onRemoved = ViewNote,
                                    .onNote = ViewNote});
-  HoldResult held;
-  try {
-    held = update.Hold();
-  } catch (const FatalError& error) {
-    return {"cannot lock its directory: " + error.Report()};
-  }
+  const HoldResult held = update.Hold();
   switch (held.end) {
     case HoldEnd::Held:
       break;
     case HoldEnd::Refused:
       if (held.refusal == ReadRefusal::Directory || held.refusal == ReadRefusal::NotAFile) return {"not a regular file"};
       return Worded(held.problem);
+    case HoldEnd::Unusable:
+      return {"cannot lock its directory: " + ReportOf(held.problem)};
     case HoldEnd::Busy:
       return {"another run still writes in " + held.busy + " after " + std::to_string(LockWaitSeconds()) +
               " s; nothing was changed, try again later"};

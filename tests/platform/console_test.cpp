@@ -123,6 +123,24 @@ TEST(ConsoleTest, NewLineOnRows24And25ScrollsAndContinuesOnRow24) {
   }
 }
 
+// After a command a cursor left on row 25 starts a new line (and scrolls);
+// anywhere else it stays.
+TEST(ConsoleTest, AfterACommandOnlyRow25StartsANewLine) {
+  struct Case {
+    int row, column, rowAfter, columnAfter;
+    char top;  // row 1's first character after
+  };
+  for (const Case& c : {Case{25, 10, 24, 1, 'B'}, Case{24, 10, 24, 10, 'A'}, Case{1, 3, 1, 3, 'A'}}) {
+    Console console;
+    MarkRows(console);
+    console.MoveCursor(c.row, c.column);
+    console.AfterCommand();
+    EXPECT_EQ(console.Row(), c.rowAfter) << c.row;
+    EXPECT_EQ(console.Column(), c.columnAfter) << c.row;
+    EXPECT_EQ(console.RowText(1)[0], c.top) << c.row;
+  }
+}
+
 TEST(ConsoleTest, ColourAttributes) {
   struct Case {
     long foreground, background;

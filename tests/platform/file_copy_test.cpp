@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -122,6 +123,43 @@ TEST_F(FileCopyTest, JoinTextStopsEachSourceAtItsCtrlZAndEndsWithOne) {
   }
   writer.join();
   EXPECT_EQ(Read("joined"), "NEW\r\n" + old + "piped\x1a");
+}
+
+// The caller hears of a long copy or join as it goes on (at every block or
+// window, to keep its screen current), and the bytes are as without it.
+TEST_F(FileCopyTest, ALongCopyOrJoinTellsTheCallerAsItGoes) {
+  const std::string large = Large();  // over three blocks, and over one window
+  std::string unmarked = large;
+  for (char& byte : unmarked) {
+    if (byte == '\x1a') byte = 'z';
+  }
+  Write("unmarked", unmarked);
+  struct Case {
+    const char* name;
+    std::function<Problem(int to, const CopyProgress& working)> copy;
+    std::string copied;
+  };
+  std::thread writer;
+  const std::vector<Case> cases = {
+      {"a copy from a pipe",
+       [&](int to, const CopyProgress& working) {
+         const FileHandle piped = PipeOf(large, &writer);
+         return CopyBytes(piped.Get(), to, false, working);
+       },
+       large},
+      {"a join", [&](int to, const CopyProgress& working) { return JoinText({Open("unmarked").Get()}, to, false, working); },
+       unmarked + "\x1a"},
+  };
+  for (const Case& c : cases) {
+    int told = 0;
+    {
+      const FileHandle to = Open("copy", O_RDWR | O_CREAT | O_TRUNC);
+      EXPECT_TRUE(c.copy(to.Get(), [&told] { ++told; }).Ok()) << c.name;
+    }
+    if (writer.joinable()) writer.join();
+    EXPECT_GE(told, 2) << c.name;
+    EXPECT_EQ(Read("copy"), c.copied) << c.name;
+  }
 }
 
 }  // namespace

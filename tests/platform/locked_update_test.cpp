@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,7 +39,7 @@ class LockedUpdateTest : public TempDirTest {
       if (!opened.back().Ok()) return opened.back().problem;
       fds.push_back(opened.back().fd.Get());
     }
-    LockedUpdate update(UpdatePolicy{.targets = {{.name = destination, .kind = TargetKind::Output}}, .waitSeconds = 0});
+    LockedUpdate update(UpdatePolicy{.targets = {{.name = destination, .what = "the output"}}, .waitSeconds = 0});
     const HoldResult held = update.Hold();
     if (!held.Held()) return held.problem;
     return update.Commit(0, [&fds](int fd) { return fds.size() == 1 ? CopyBytes(fds[0], fd, true) : JoinText(fds, fd, true); });
@@ -57,7 +58,6 @@ class LockedUpdateTest : public TempDirTest {
     stat(Path(name).c_str(), &info);
     return info.st_mode & 07777;
   }
-  Console console_;
 };
 
 TEST_F(LockedUpdateTest, CopyWithOneSourceIsByteForByte) {
@@ -188,15 +188,13 @@ TEST_F(LockedUpdateTest, AScratchCopyReplacesALinkUnderItsNameWithoutFollowingIt
   }
 }
 
-TEST_F(LockedUpdateTest, AScratchCopyOntoADirectoryIsFatalAndNamesIt) {
+TEST_F(LockedUpdateTest, AScratchCopyOntoADirectoryIsRefusedAndNamesIt) {
   Write("NEWS", "old");
   std::filesystem::create_directories(Path("Nws.Tmp/inside"));
-  try {
-    ScratchCopy("NEWS", "Nws.Tmp");
-    FAIL() << "a directory was copied over";
-  } catch (const FatalError& error) {
-    EXPECT_EQ(error.Message(), "Path/File access error");
-    EXPECT_NE(error.File().find("/Nws.Tmp is a directory"), std::string::npos) << error.File();
+  {
+    const Problem problem = ScratchCopy("NEWS", "Nws.Tmp");
+    EXPECT_EQ(problem.message, "Path/File access error");
+    EXPECT_NE(problem.file.find("/Nws.Tmp is a directory"), std::string::npos) << problem.file;
   }
   EXPECT_TRUE(std::filesystem::is_directory(Path("Nws.Tmp/inside")));
   EXPECT_EQ(Read("NEWS"), "old");
@@ -287,6 +285,44 @@ TEST_F(LockedUpdateTest, FailuresLeaveTheDestinationAsItWas) {
   EXPECT_EQ(Listing(), "Dir NEWS a ");
 }
 
+// A fill that fails part way: its problem comes back, naming the file, and
+// the old file stays under the name with nothing left beside it; the same
+// for a temporary of the run.
+TEST_F(LockedUpdateTest, AFailedFillReturnsItsProblemAndLeavesTheOldFile) {
+  const FillFile failing = [](int fd) {
+    (void)!write(fd, "half", 4);
+    return Problem{"Disk full"};
+  };
+  struct Case {
+    const char* name;
+    std::function<Problem()> replace;
+  };
+  const std::vector<Case> cases = {
+      {"NEWS",
+       [&failing] {
+         LockedUpdate update(UpdatePolicy{.targets = {{.name = "NEWS"}}, .waitSeconds = 0});
+         if (const HoldResult held = update.Hold(); !held.Held()) return held.problem;
+         return update.Commit(0, failing);
+       }},
+      {"Nws.Tmp",
+       [this, &failing] {
+         int kept = -1;
+         return ReplaceScratch(AT_FDCWD, Path("Nws.Tmp"), Path("Nws.Tmp"), failing, &kept);
+       }},
+  };
+  for (const Case& c : cases) {
+    Clear();
+    Write(c.name, "old");
+    const Problem problem = c.replace();
+    EXPECT_EQ(problem.message, "Disk full") << c.name;
+    if (c.name == std::string("NEWS")) {
+      EXPECT_EQ(problem.file, Path("NEWS"));
+    }
+    EXPECT_EQ(Read(c.name), "old") << c.name;
+    EXPECT_EQ(Listing(), std::string(c.name) + " ") << c.name;
+  }
+}
+
 // Root may write any directory: as root, a throw-away user tries.
 TEST_F(LockedUpdateTest, ADirectoryThatRefusesTheTemporaryFile) {
   std::filesystem::create_directory(Path("Locked"));
@@ -324,24 +360,21 @@ TEST_F(LockedUpdateTest, ATemporaryIsRemovedByItsExactNameOnly) {
   EXPECT_EQ(Listing(), "Dir other ");
 }
 
+// The caller's screen before and after the step; a text over the limit
+// is refused before anything is shown or done.
 TEST_F(LockedUpdateTest, TheTextMayHave124CharactersAndNoMore) {
   const Text fits = "copy a " + Text(117, 'N');
   ASSERT_EQ(fits.size(), 124u);
-  int steps = 0;
-  const auto step = [&steps] {
-    ++steps;
-    return Problem{};
+  std::string done;
+  const auto step = [&done] {
+    done += "step ";
+    return Problem{"Disk full"};
   };
-  EXPECT_TRUE(CommandStep(fits, console_, step).Ok());
-  EXPECT_EQ(steps, 1);
-  try {
-    CommandStep(fits + " ", console_, step);
-    FAIL() << "a 125-character command ran";
-  } catch (const FatalError& error) {
-    EXPECT_EQ(error.Message(), "Illegal function call");
-    EXPECT_EQ(error.Where(), "RunCommand");
-  }
-  EXPECT_EQ(steps, 1);  // checked before anything ran
+  const StepScreen screen{.before = [&done] { done += "before "; }, .after = [&done] { done += "after "; }};
+  EXPECT_EQ(CommandStep(fits, step, screen).message, "Disk full");  // what the step returned
+  EXPECT_EQ(done, "before step after ");
+  EXPECT_EQ(CommandStep(fits + " ", step, screen).message, "Illegal function call");
+  EXPECT_EQ(done, "before step after ");
 }
 
 TEST_F(LockedUpdateTest, ANameIsOnlyAName) {
@@ -353,21 +386,6 @@ TEST_F(LockedUpdateTest, ANameIsOnlyAName) {
     EXPECT_TRUE(RemoveScratch(AT_FDCWD, Path(name))) << name;
   }
   EXPECT_EQ(Listing(), "a ");
-}
-
-TEST_F(LockedUpdateTest, ACursorLeftOnRow25StartsANewLine) {
-  Write("a", "x");
-  console_.MoveCursor(1, 1);
-  console_.PrintText("top");
-  console_.MoveCursor(25, 10);
-  CommandStep("copy a b >nul", console_, [this] { return Copy({"a"}, "b"); });
-  EXPECT_EQ(console_.Row(), 24);
-  EXPECT_EQ(console_.Column(), 1);
-  EXPECT_EQ(TrimBlanks(console_.RowText(1)), "");  // scrolled away
-  console_.MoveCursor(24, 10);
-  CommandStep("copy a b >nul", console_, [this] { return Copy({"a"}, "b"); });
-  EXPECT_EQ(console_.Row(), 24);
-  EXPECT_EQ(console_.Column(), 10);
 }
 
 }  // namespace
