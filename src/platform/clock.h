@@ -19,6 +19,4 @@ class SystemClock : public Clock {
 
 // Milliseconds on a clock that never jumps: for timeouts and pacing, where
 // the time of day (which a sysop or NTP may set back) would mislead.
-long long MonotonicMs();
-
 }  // namespace yarchrn

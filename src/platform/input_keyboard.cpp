@@ -9,7 +9,7 @@
 #include <csignal>
 #include <deque>
 
-#include "platform/clock.h"
+#include "platform/monotonic.h"
 #include "platform/fatal.h"
 #include "platform/key_decoder.h"
 #include "platform/terminal_encoding.h"

@@ -18,7 +18,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "platform/clock.h"
+#include "platform/monotonic.h"
 #include "platform/path_walk.h"
 #include "platform/permissions.h"
 #include "platform/places.h"

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/clock.h"
+#include "platform/monotonic.h"
 #include "platform/ansi_writer.h"
 #include "platform/attribute.h"
 #include "platform/screen_diff.h"

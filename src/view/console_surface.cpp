@@ -3,7 +3,7 @@
 #include "view/console_surface.h"
 
 #include "platform/attribute.h"
-#include "platform/clock.h"
+#include "platform/monotonic.h"
 #include "platform/fatal.h"
 
 namespace yarchrn {

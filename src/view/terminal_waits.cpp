@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "platform/clock.h"
+#include "platform/monotonic.h"
 
 namespace yarchrn {
 
