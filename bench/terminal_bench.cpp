@@ -28,8 +28,8 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "platform/input_keyboard.h"
-#include "platform/terminal.h"
+#include "platform/terminal/input_keyboard.h"
+#include "platform/terminal/terminal.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 

@@ -15,7 +15,7 @@
 #include <utility>
 
 #include "block/block_rows.h"
-#include "platform/display_codes.h"
+#include "platform/codes/display_codes.h"
 
 namespace yarchrn {
 

@@ -2,8 +2,8 @@
 // them together, and the reader, which finds them again in a news file.
 #pragma once
 #include "block/geometry.h"
-#include "platform/program_title.h"
-#include "platform/text.h"
+#include "platform/codes/program_title.h"
+#include "platform/codes/text.h"
 
 namespace yarchrn {
 

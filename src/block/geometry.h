@@ -5,7 +5,7 @@
 // and the configuration measure what they read by them, and the block's
 // writer and reader build and find the rows by them.
 #pragma once
-#include "platform/attribute.h"
+#include "platform/codes/attribute.h"
 
 namespace yarchrn {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "block/block_rows.h"
-#include "platform/display_codes.h"
+#include "platform/codes/display_codes.h"
 
 namespace yarchrn {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/text.h"
+#include "platform/codes/text.h"
 
 namespace yarchrn {
 

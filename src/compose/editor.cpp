@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "platform/attribute.h"
-#include "platform/fatal.h"
-#include "platform/program_title.h"
-#include "platform/text.h"
+#include "platform/codes/attribute.h"
+#include "platform/run/fatal.h"
+#include "platform/codes/program_title.h"
+#include "platform/codes/text.h"
 #include "screen/field_input.h"
 #include "screen/keys.h"
 #include "screen/paint.h"

@@ -2,13 +2,13 @@
 // a stream such as a script's output.
 #include "compose/import.h"
 
-#include "platform/control_bytes.h"
-#include "platform/cp437.h"
-#include "platform/display_codes.h"
-#include "platform/fatal.h"
-#include "platform/names.h"
-#include "platform/terminal.h"
-#include "platform/text_stream.h"
+#include "platform/codes/control_bytes.h"
+#include "platform/codes/cp437.h"
+#include "platform/codes/display_codes.h"
+#include "platform/run/fatal.h"
+#include "platform/files/names.h"
+#include "platform/terminal/terminal.h"
+#include "platform/files/text_stream.h"
 #include "screen/paint.h"
 #include "screen/usage.h"
 

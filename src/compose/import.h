@@ -1,6 +1,6 @@
 // The import: the text of the news block from the text file named with -F.
 #pragma once
-#include "platform/display_codes.h"
+#include "platform/codes/display_codes.h"
 #include "platform/platform.h"
 #include "screen/run_state.h"
 

@@ -3,9 +3,9 @@
 
 #include "compose/import.h"
 #include "output/block.h"
-#include "platform/config_file.h"
-#include "platform/display_codes.h"
-#include "platform/names.h"
+#include "platform/files/config_file.h"
+#include "platform/codes/display_codes.h"
+#include "platform/files/names.h"
 
 namespace yarchrn {
 

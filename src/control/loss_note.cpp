@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include "output/block.h"
-#include "platform/display_codes.h"
-#include "platform/escape.h"
-#include "platform/posix_io.h"
-#include "platform/text_stream.h"
+#include "platform/codes/display_codes.h"
+#include "platform/codes/escape.h"
+#include "platform/files/posix_io.h"
+#include "platform/files/text_stream.h"
 
 namespace yarchrn {
 

@@ -15,12 +15,12 @@
 #include "control/report.h"
 #include "control/run.h"
 #include "platform/command_tail.h"
-#include "platform/escape.h"
-#include "platform/input_keyboard.h"
-#include "platform/posix_io.h"
-#include "platform/program_title.h"
-#include "platform/screen_text.h"
-#include "platform/terminal.h"
+#include "platform/codes/escape.h"
+#include "platform/terminal/input_keyboard.h"
+#include "platform/files/posix_io.h"
+#include "platform/codes/program_title.h"
+#include "platform/terminal/screen_text.h"
+#include "platform/terminal/terminal.h"
 #include "screen/usage.h"
 
 using namespace yarchrn;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <map>
 
-#include "platform/escape.h"
+#include "platform/codes/escape.h"
 
 namespace yarchrn {
 

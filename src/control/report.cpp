@@ -1,7 +1,8 @@
 // The fatal report on the screen, and the key it waits for at a terminal.
 #include "control/report.h"
 
-#include "platform/cp437.h"
+#include "platform/codes/cp437.h"
+#include "platform/codes/escape.h"
 
 namespace yarchrn {
 namespace {
@@ -27,10 +28,10 @@ int ReportFatal(Platform& platform, const FatalError& error, bool interactive) {
   // those colours would be waiting for a key on a screen that shows nothing.
   if (console.Foreground() % 16 == console.Background() % 8) console.SetColours(7, 0);
   console.NewLine();
-  // The report is UTF-8 with its names escaped; the screen shows code page
+  // The report is UTF-8, its names escaped here; the screen shows code page
   // 437, so a name's letters appear as typed rather than as their bytes.
   long unshown = 0;
-  PrintWrapped(console, Utf8ToCp437(error.Report(), &unshown));
+  PrintWrapped(console, Utf8ToCp437(Escaped(error.Report()), &unshown));
   console.NewLine();
   platform.files.CloseAll();
   if (interactive) {

@@ -2,7 +2,7 @@
 // step (FatalError::Report), open files closed, and a key awaited when the
 // sysop is at a terminal.
 #pragma once
-#include "platform/fatal.h"
+#include "platform/run/fatal.h"
 #include "platform/platform.h"
 
 namespace yarchrn {

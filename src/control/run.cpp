@@ -7,8 +7,8 @@
 #include "control/config.h"
 #include "control/options.h"
 #include "output/store.h"
-#include "platform/fatal.h"
-#include "platform/names.h"
+#include "platform/run/fatal.h"
+#include "platform/files/names.h"
 #include "screen/paint.h"
 #include "screen/usage.h"
 

@@ -3,7 +3,7 @@
 
 #include <cerrno>
 
-#include "platform/posix_io.h"
+#include "platform/files/posix_io.h"
 
 namespace yarchrn {
 

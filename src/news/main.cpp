@@ -10,7 +10,7 @@
 #include "news/news_commands.h"
 #include "news/news_error.h"
 #include "news/news_options.h"
-#include "platform/fatal.h"
+#include "platform/run/fatal.h"
 
 using namespace yarchrn;
 

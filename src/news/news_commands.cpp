@@ -17,12 +17,12 @@
 #include "news/news_reader.h"
 #include "news/news_store.h"
 #include "news/shown_text.h"
-#include "platform/config_file.h"
-#include "platform/escape.h"
-#include "platform/fatal.h"
-#include "platform/file_copy.h"
-#include "platform/names.h"
-#include "platform/terminal_encoding.h"
+#include "platform/files/config_file.h"
+#include "platform/codes/escape.h"
+#include "platform/run/fatal.h"
+#include "platform/files/file_copy.h"
+#include "platform/files/names.h"
+#include "platform/terminal/terminal_encoding.h"
 
 namespace yarchrn {
 

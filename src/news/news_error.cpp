@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "platform/escape.h"
+#include "platform/codes/escape.h"
 
 namespace yarchrn {
 

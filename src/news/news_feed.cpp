@@ -11,8 +11,8 @@
 
 #include "news/news_reader.h"
 #include "news/shown_text.h"
-#include "platform/escape.h"
-#include "platform/posix_io.h"
+#include "platform/codes/escape.h"
+#include "platform/files/posix_io.h"
 #include "view/html_surface.h"
 #include "view/news_viewer.h"
 

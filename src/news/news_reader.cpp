@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "news/news_error.h"
-#include "platform/posix_io.h"
+#include "platform/files/posix_io.h"
 
 namespace yarchrn {
 

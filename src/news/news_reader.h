@@ -7,7 +7,7 @@
 #include <string>
 
 #include "block/block_reader.h"
-#include "platform/text.h"
+#include "platform/codes/text.h"
 
 namespace yarchrn {
 

@@ -13,15 +13,15 @@
 
 #include "news/news_error.h"
 #include "news/shown_text.h"
-#include "platform/fatal.h"
-#include "platform/file_access.h"
-#include "platform/file_copy.h"
-#include "platform/locked_update.h"
-#include "platform/names.h"
-#include "platform/open_to_read.h"
-#include "platform/permissions.h"
-#include "platform/places.h"
-#include "platform/posix_io.h"
+#include "platform/run/fatal.h"
+#include "platform/files/file_access.h"
+#include "platform/files/file_copy.h"
+#include "platform/files/locked_update.h"
+#include "platform/files/names.h"
+#include "platform/files/open_to_read.h"
+#include "platform/files/permissions.h"
+#include "platform/files/places.h"
+#include "platform/files/posix_io.h"
 
 namespace yarchrn {
 

@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/config_file.h"
-#include "platform/path_walk.h"
+#include "platform/files/config_file.h"
+#include "platform/files/path_walk.h"
 
 namespace yarchrn {
 

@@ -1,9 +1,9 @@
 // Titles shown as a caller reads them.
 #include "news/shown_text.h"
 
-#include "platform/cp437.h"
-#include "platform/display_codes.h"
-#include "platform/escape.h"
+#include "platform/codes/cp437.h"
+#include "platform/codes/display_codes.h"
+#include "platform/codes/escape.h"
 
 namespace yarchrn {
 

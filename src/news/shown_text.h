@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "platform/text.h"
+#include "platform/codes/text.h"
 
 namespace yarchrn {
 

@@ -1,6 +1,6 @@
 // The current date and time, behind an interface so tests can pin them.
 #pragma once
-#include "platform/text.h"
+#include "platform/codes/text.h"
 
 namespace yarchrn {
 

@@ -1,7 +1,7 @@
 // The command tail as DOS would have handed it over. Linux gives the words
 // already split, so the typed text is rebuilt with one blank between words.
 #pragma once
-#include "platform/text.h"
+#include "platform/codes/text.h"
 
 namespace yarchrn {
 

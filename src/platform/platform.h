@@ -3,9 +3,9 @@
 // keyboard and a fixed clock.
 #pragma once
 #include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/files.h"
-#include "platform/keyboard.h"
+#include "platform/terminal/console.h"
+#include "platform/files/files.h"
+#include "platform/terminal/keyboard.h"
 
 namespace yarchrn {
 

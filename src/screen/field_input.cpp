@@ -1,7 +1,7 @@
 // FieldInput: a one-line entry field, key by key.
 #include "screen/field_input.h"
 
-#include "platform/text.h"
+#include "platform/codes/text.h"
 #include "screen/keys.h"
 
 namespace yarchrn {

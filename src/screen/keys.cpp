@@ -1,7 +1,7 @@
 // GetKey and the characters no screen stores.
 #include "screen/keys.h"
 
-#include "platform/cp437.h"
+#include "platform/codes/cp437.h"
 
 namespace yarchrn {
 

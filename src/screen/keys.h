@@ -2,8 +2,8 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/key.h"
-#include "platform/keyboard.h"
+#include "platform/terminal/key.h"
+#include "platform/terminal/keyboard.h"
 
 namespace yarchrn {
 

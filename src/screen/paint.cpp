@@ -2,7 +2,7 @@
 // expect it.
 #include "screen/paint.h"
 
-#include "platform/text.h"
+#include "platform/codes/text.h"
 
 namespace yarchrn {
 

@@ -1,7 +1,7 @@
 // Screen painting: ClearToColour, PrintAt and Frame. Each leaves the console
 // in the state its callers rely on (colours, cursor, visibility).
 #pragma once
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 
 namespace yarchrn {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "block/geometry.h"
-#include "platform/attribute.h"
-#include "platform/config_file.h"
-#include "platform/text.h"
+#include "platform/codes/attribute.h"
+#include "platform/files/config_file.h"
+#include "platform/codes/text.h"
 
 namespace yarchrn {
 

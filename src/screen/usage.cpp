@@ -6,9 +6,9 @@
 
 #include <string_view>
 
-#include "platform/fatal.h"
-#include "platform/names.h"
-#include "platform/program_title.h"
+#include "platform/run/fatal.h"
+#include "platform/files/names.h"
+#include "platform/codes/program_title.h"
 #include "screen/paint.h"
 
 namespace yarchrn {

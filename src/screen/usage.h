@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 
 namespace yarchrn {
 

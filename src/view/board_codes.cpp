@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/attribute.h"
-#include "platform/display_codes.h"
+#include "platform/codes/attribute.h"
+#include "platform/codes/display_codes.h"
 
 namespace yarchrn {
 

@@ -17,8 +17,8 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/display_codes.h"
-#include "platform/pcboard_macros.h"
+#include "platform/codes/display_codes.h"
+#include "platform/codes/pcboard_macros.h"
 #include "view/display_format.h"
 
 namespace yarchrn {

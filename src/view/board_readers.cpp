@@ -6,8 +6,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/control_sequences.h"
-#include "platform/cp437.h"
+#include "platform/codes/control_sequences.h"
+#include "platform/codes/cp437.h"
 #include "view/caller_terminal.h"
 #include "view/display_scanner.h"
 

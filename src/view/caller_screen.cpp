@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/attribute.h"
+#include "platform/codes/attribute.h"
 
 namespace yarchrn {
 

@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 
 namespace yarchrn {
 

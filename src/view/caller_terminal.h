@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/control_sequences.h"
-#include "platform/sgr.h"
+#include "platform/codes/control_sequences.h"
+#include "platform/codes/sgr.h"
 #include "view/caller_screen.h"
 
 namespace yarchrn {

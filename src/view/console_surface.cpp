@@ -2,9 +2,9 @@
 // on row 25.
 #include "view/console_surface.h"
 
-#include "platform/attribute.h"
-#include "platform/monotonic.h"
-#include "platform/fatal.h"
+#include "platform/codes/attribute.h"
+#include "platform/run/monotonic.h"
+#include "platform/run/fatal.h"
 
 namespace yarchrn {
 

@@ -4,8 +4,8 @@
 #pragma once
 #include <optional>
 
-#include "platform/console.h"
-#include "platform/keyboard.h"
+#include "platform/terminal/console.h"
+#include "platform/terminal/keyboard.h"
 #include "view/view_surface.h"
 
 namespace yarchrn {

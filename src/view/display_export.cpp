@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/posix_io.h"
+#include "platform/files/posix_io.h"
 #include "view/board_readers.h"
 
 namespace yarchrn {

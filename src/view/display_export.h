@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/problem.h"
-#include "platform/text_source.h"
+#include "platform/run/problem.h"
+#include "platform/files/text_source.h"
 #include "view/display_writer.h"
 #include "view/sample_caller.h"
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/pcboard_macros.h"
-#include "platform/text.h"
+#include "platform/codes/pcboard_macros.h"
+#include "platform/codes/text.h"
 
 namespace yarchrn {
 

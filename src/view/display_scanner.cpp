@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "platform/display_codes.h"
+#include "platform/codes/display_codes.h"
 
 namespace yarchrn {
 

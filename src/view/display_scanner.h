@@ -17,9 +17,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/display_codes.h"
-#include "platform/pcboard_macros.h"
-#include "platform/text.h"
+#include "platform/codes/display_codes.h"
+#include "platform/codes/pcboard_macros.h"
+#include "platform/codes/text.h"
 #include "view/board_codes.h"
 #include "view/display_format.h"
 #include "view/display_reader.h"

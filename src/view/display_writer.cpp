@@ -8,11 +8,11 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/attribute.h"
-#include "platform/cp437.h"
-#include "platform/sgr.h"
+#include "platform/codes/attribute.h"
+#include "platform/codes/cp437.h"
+#include "platform/codes/sgr.h"
 #include "view/caller_terminal.h"
-#include "platform/display_codes.h"
+#include "platform/codes/display_codes.h"
 
 namespace yarchrn {
 

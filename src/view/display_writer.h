@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/control_sequences.h"
+#include "platform/codes/control_sequences.h"
 #include "view/board_codes.h"
 #include "view/display_format.h"
 #include "view/display_reader.h"

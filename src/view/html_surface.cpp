@@ -12,9 +12,9 @@
 
 #include <array>
 
-#include "platform/attribute.h"
-#include "platform/cp437.h"
-#include "platform/escape.h"
+#include "platform/codes/attribute.h"
+#include "platform/codes/cp437.h"
+#include "platform/codes/escape.h"
 
 namespace yarchrn {
 

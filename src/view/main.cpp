@@ -13,10 +13,10 @@
 #include <optional>
 
 #include "platform/clock.h"
-#include "platform/input_keyboard.h"
-#include "platform/program_title.h"
-#include "platform/terminal.h"
-#include "platform/text_source.h"
+#include "platform/terminal/input_keyboard.h"
+#include "platform/codes/program_title.h"
+#include "platform/terminal/terminal.h"
+#include "platform/files/text_source.h"
 #include "view/console_surface.h"
 #include "view/display_format.h"
 #include "view/display_export.h"

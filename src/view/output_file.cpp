@@ -2,8 +2,8 @@
 // install replaces the news.
 #include "view/output_file.h"
 
-#include "platform/fatal.h"
-#include "platform/locked_update.h"
+#include "platform/run/fatal.h"
+#include "platform/files/locked_update.h"
 #include "view/view_note.h"
 
 namespace yarchrn {

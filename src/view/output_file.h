@@ -6,8 +6,8 @@
 #pragma once
 #include <string>
 
-#include "platform/problem.h"
-#include "platform/replace.h"
+#include "platform/run/problem.h"
+#include "platform/files/replace.h"
 
 namespace yarchrn {
 

@@ -3,9 +3,9 @@
 #include "view/page_title.h"
 
 #include "block/block_reader.h"
-#include "platform/cp437.h"
-#include "platform/display_codes.h"
-#include "platform/text.h"
+#include "platform/codes/cp437.h"
+#include "platform/codes/display_codes.h"
+#include "platform/codes/text.h"
 #include "view/sample_caller.h"
 
 namespace yarchrn {

@@ -4,9 +4,9 @@
 
 #include <cctype>
 
-#include "platform/cp437.h"
-#include "platform/pcboard_macros.h"
-#include "platform/text.h"
+#include "platform/codes/cp437.h"
+#include "platform/codes/pcboard_macros.h"
+#include "platform/codes/text.h"
 
 namespace yarchrn {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "platform/clock.h"
-#include "platform/text.h"
+#include "platform/codes/text.h"
 
 namespace yarchrn {
 

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "platform/monotonic.h"
+#include "platform/run/monotonic.h"
 
 namespace yarchrn {
 

@@ -1,7 +1,7 @@
 // Timed waits on the real terminal: for a key or for a while, drawing the
 // screen first and ending at a signal as every other wait does.
 #pragma once
-#include "platform/terminal.h"
+#include "platform/terminal/terminal.h"
 #include "view/console_surface.h"
 
 namespace yarchrn {

@@ -6,9 +6,9 @@
 #include <array>
 #include <string>
 
-#include "platform/attribute.h"
-#include "platform/cp437.h"
-#include "platform/sgr.h"
+#include "platform/codes/attribute.h"
+#include "platform/codes/cp437.h"
+#include "platform/codes/sgr.h"
 
 namespace yarchrn {
 

@@ -4,7 +4,7 @@
 
 #include <cctype>
 
-#include "platform/pcboard_macros.h"
+#include "platform/codes/pcboard_macros.h"
 
 namespace yarchrn {
 

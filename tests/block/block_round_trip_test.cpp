@@ -12,7 +12,7 @@
 #include "block/block_reader.h"
 #include "block/geometry.h"
 #include "block/news_block.h"
-#include "platform/display_codes.h"
+#include "platform/codes/display_codes.h"
 
 namespace yarchrn {
 namespace {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/fatal.h"
+#include "platform/run/fatal.h"
 #include "screen/keys.h"
 #include "screen/paint.h"
 #include "support/fixed_clock.h"

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/fatal.h"
+#include "platform/run/fatal.h"
 #include "support/fixed_clock.h"
 #include "support/scripted_keyboard.h"
 #include "support/temp_dir.h"

@@ -9,7 +9,7 @@
 #include "control/config.h"
 #include "control/loss_note.h"
 #include "output/block.h"
-#include "platform/display_codes.h"
+#include "platform/codes/display_codes.h"
 #include "support/fixed_clock.h"
 #include "support/scripted_keyboard.h"
 #include "support/temp_dir.h"

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "platform/fatal.h"
+#include "platform/run/fatal.h"
 #include "support/fixed_clock.h"
 #include "support/scripted_keyboard.h"
 #include "support/temp_dir.h"

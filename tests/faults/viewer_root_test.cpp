@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "harness.h"
-#include "platform/text_stream.h"
+#include "platform/files/text_stream.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 #include "support/throwaway_users.h"

@@ -6,7 +6,7 @@
 // configuration file.
 #include "control/config.h"
 #include "fuzz_target.h"
-#include "platform/fatal.h"
+#include "platform/run/fatal.h"
 #include "scratch_file.h"
 #include "support/fixed_clock.h"
 #include "support/scripted_keyboard.h"

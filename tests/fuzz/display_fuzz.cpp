@@ -12,8 +12,8 @@
 
 #include "fuzz_target.h"
 #include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/keyboard.h"
+#include "platform/terminal/console.h"
+#include "platform/terminal/keyboard.h"
 #include "view/console_surface.h"
 #include "view/html_surface.h"
 #include "view/news_viewer.h"

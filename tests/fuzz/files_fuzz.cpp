@@ -13,9 +13,9 @@
 #include <string>
 
 #include "fuzz_target.h"
-#include "platform/fatal.h"
-#include "platform/files.h"
-#include "platform/text.h"
+#include "platform/run/fatal.h"
+#include "platform/files/files.h"
+#include "platform/codes/text.h"
 #include "scratch_file.h"
 
 namespace {

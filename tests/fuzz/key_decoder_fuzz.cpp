@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fuzz_target.h"
-#include "platform/key_decoder.h"
+#include "platform/terminal/key_decoder.h"
 
 namespace {
 

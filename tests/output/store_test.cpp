@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "output/block.h"
-#include "platform/fatal.h"
+#include "platform/run/fatal.h"
 #include "support/fixed_clock.h"
 #include "support/scripted_keyboard.h"
 #include "support/small_file_systems.h"

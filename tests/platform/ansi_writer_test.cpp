@@ -1,5 +1,5 @@
 // The ANSI writer on a pipe: the bytes of cursor moves, colours and cells.
-#include "platform/ansi_writer.h"
+#include "platform/terminal/ansi_writer.h"
 
 #include <fcntl.h>
 #include <unistd.h>

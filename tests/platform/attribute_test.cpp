@@ -1,5 +1,5 @@
 // The PC attribute byte and its ANSI colours.
-#include "platform/attribute.h"
+#include "platform/codes/attribute.h"
 
 #include <gtest/gtest.h>
 

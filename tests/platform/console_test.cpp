@@ -1,6 +1,6 @@
 // The console model: writing, wrapping, scrolling, control codes, colours
 // and the values that are fatal.
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fatal.h"
+#include "platform/run/fatal.h"
 
 namespace yarchrn {
 namespace {

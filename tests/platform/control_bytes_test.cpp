@@ -1,6 +1,6 @@
 // The control-byte filter on one line: colours kept as the board's codes,
 // other sequences removed, acting bytes made "?", and what was lost counted.
-#include "platform/control_bytes.h"
+#include "platform/codes/control_bytes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The one reader of escape sequences: each input's tokens, in order.
-#include "platform/control_sequences.h"
+#include "platform/codes/control_sequences.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "platform/codes/cp437.h"
 
 namespace yarchrn::testing {
 namespace {

@@ -1,5 +1,5 @@
 // Code page 437 glyphs: Unicode, UTF-8, the ASCII fallback and the way back.
-#include "platform/cp437.h"
+#include "platform/codes/cp437.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The escaping for every target: what a message quotes, shown and never
 // acted on; JSON strings; HTML and XML character data.
-#include "platform/escape.h"
+#include "platform/codes/escape.h"
 
 #include <gtest/gtest.h>
 

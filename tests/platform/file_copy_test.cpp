@@ -1,7 +1,7 @@
 // The copy loop on every kind of source and destination it meets: files the
 // kernel copies, pipes and /proc files it does not, ranges, and the join's
 // Ctrl-Z rule.
-#include "platform/file_copy.h"
+#include "platform/files/file_copy.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/file_handle.h"
+#include "platform/files/file_handle.h"
 #include "support/temp_dir.h"
 
 namespace yarchrn {

@@ -1,6 +1,6 @@
 // File channels on files of the test's own: the line and number rules,
 // exact writes, misuse, failures, names, and the interpreter's Del.
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/fatal.h"
-#include "platform/text.h"
+#include "platform/run/fatal.h"
+#include "platform/codes/text.h"
 #include "support/small_file_systems.h"
 #include "support/temp_dir.h"
 #include "support/throwaway_users.h"

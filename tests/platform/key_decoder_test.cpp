@@ -1,5 +1,5 @@
 // The key decoder: bytes as terminals send them, to PC keys.
-#include "platform/key_decoder.h"
+#include "platform/terminal/key_decoder.h"
 #include "support/scripted_keyboard.h"
 
 #include <gtest/gtest.h>

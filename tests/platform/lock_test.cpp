@@ -2,7 +2,7 @@
 // cannot use comes back as its problem, with nothing held and nothing
 // removed; a lock another run holds is waited for through the caller's
 // pause, and is busy when the time is up.
-#include "platform/lock.h"
+#include "platform/files/lock.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_handle.h"
-#include "platform/locked_update.h"
+#include "platform/files/file_handle.h"
+#include "platform/files/locked_update.h"
 #include "support/temp_dir.h"
 
 namespace yarchrn {

@@ -1,7 +1,7 @@
 // The one replacement under the lock on real files: a file replaced with
 // one source byte for byte or several joined in text mode, what it keeps,
 // failures; the run's temporaries; the command line's limit.
-#include "platform/locked_update.h"
+#include "platform/files/locked_update.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -14,10 +14,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/command_step.h"
-#include "platform/fatal.h"
-#include "platform/file_copy.h"
-#include "platform/names.h"
+#include "platform/files/command_step.h"
+#include "platform/run/fatal.h"
+#include "platform/files/file_copy.h"
+#include "platform/files/names.h"
 #include "support/temp_dir.h"
 #include "support/throwaway_users.h"
 

@@ -1,5 +1,5 @@
 // DOS names on a Linux directory tree: ResolveName and FileExists.
-#include "platform/names.h"
+#include "platform/files/names.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

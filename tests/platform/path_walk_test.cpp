@@ -1,6 +1,6 @@
 // WalkPath on trees of the test's own: where the walk ends, what it names,
 // and that it opens only the file it found.
-#include "platform/path_walk.h"
+#include "platform/files/path_walk.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

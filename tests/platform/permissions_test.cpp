@@ -1,5 +1,5 @@
 // Who may write a file, by the mode's classes and the ACL's entries.
-#include "platform/permissions.h"
+#include "platform/files/permissions.h"
 
 #include <gtest/gtest.h>
 #include <pwd.h>

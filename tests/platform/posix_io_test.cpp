@@ -1,6 +1,6 @@
 // The system's messages for operating-system errors, and "File not found"
 // against "Path not found" alike wherever a name is opened.
-#include "platform/posix_io.h"
+#include "platform/files/posix_io.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/fatal.h"
-#include "platform/files.h"
-#include "platform/names.h"
+#include "platform/terminal/console.h"
+#include "platform/run/fatal.h"
+#include "platform/files/files.h"
+#include "platform/files/names.h"
 #include "support/temp_dir.h"
 
 namespace yarchrn {

@@ -1,5 +1,5 @@
 // The screen difference: pictures in, the runs of cells to send out.
-#include "platform/screen_diff.h"
+#include "platform/terminal/screen_diff.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 
 #include "platform/clock.h"
 #include "platform/command_tail.h"
-#include "platform/fatal.h"
-#include "platform/keyboard.h"
+#include "platform/run/fatal.h"
+#include "platform/terminal/keyboard.h"
 #include "support/scripted_keyboard.h"
 
 namespace yarchrn {

@@ -1,5 +1,5 @@
 // The one writing of a PC attribute as SGR, for each target that takes it.
-#include "platform/sgr.h"
+#include "platform/codes/sgr.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The terminal's character set as the locale variables name it.
-#include "platform/terminal_encoding.h"
+#include "platform/terminal/terminal_encoding.h"
 
 #include <gtest/gtest.h>
 

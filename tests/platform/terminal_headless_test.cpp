@@ -8,10 +8,10 @@
 
 #include <cstdlib>
 
-#include "platform/fatal.h"
-#include "platform/input_keyboard.h"
-#include "platform/screen_text.h"
-#include "platform/terminal.h"
+#include "platform/run/fatal.h"
+#include "platform/terminal/input_keyboard.h"
+#include "platform/terminal/screen_text.h"
+#include "platform/terminal/terminal.h"
 #include "support/scripted_keyboard.h"
 
 namespace yarchrn {

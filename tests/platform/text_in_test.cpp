@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include "platform/cp437.h"
-#include "platform/display_codes.h"
+#include "platform/codes/cp437.h"
+#include "platform/codes/display_codes.h"
 
 namespace yarchrn {
 namespace {

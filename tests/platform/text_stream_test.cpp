@@ -1,6 +1,6 @@
 // Streams as -F takes them: recognised by their names, read from the
 // descriptor, stopped at the 500th line, a Ctrl-Z or the bound.
-#include "platform/text_stream.h"
+#include "platform/files/text_stream.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The byte-string operations and their fatal arguments.
-#include "platform/text.h"
+#include "platform/codes/text.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fatal.h"
+#include "platform/run/fatal.h"
 
 namespace yarchrn {
 namespace {

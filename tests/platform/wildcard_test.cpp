@@ -1,6 +1,6 @@
 // MatchWildcard: the DOS rules, agreement with a regular expression, and
 // the work it takes however many stars a pattern holds.
-#include "platform/wildcard.h"
+#include "platform/files/wildcard.h"
 
 #include <gtest/gtest.h>
 

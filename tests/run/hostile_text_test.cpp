@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "platform/codes/cp437.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/scan_codes.h"
+#include "platform/terminal/scan_codes.h"
 #include "support/fixed_clock.h"
 #include "support/scripted_keyboard.h"
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/fatal.h"
+#include "platform/run/fatal.h"
 #include "support/scripted_keyboard.h"
 
 namespace yarchrn {

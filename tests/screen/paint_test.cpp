@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fatal.h"
+#include "platform/run/fatal.h"
 #include "screen/usage.h"
 #include "support/usage_text.h"
 

@@ -2,7 +2,7 @@
 // as the end of redirected input.
 #include "support/scripted_keyboard.h"
 
-#include "platform/fatal.h"
+#include "platform/run/fatal.h"
 
 namespace yarchrn {
 

@@ -5,9 +5,9 @@
 #include <cstdlib>
 
 #include "demo_screen.h"
-#include "platform/fatal.h"
-#include "platform/input_keyboard.h"
-#include "platform/terminal.h"
+#include "platform/run/fatal.h"
+#include "platform/terminal/input_keyboard.h"
+#include "platform/terminal/terminal.h"
 
 using namespace yarchrn;
 

@@ -1,8 +1,8 @@
 // The test-only demo program's screen, drawn the same way by the program in
 // the pseudo-terminal and by the test into its own console model.
 #pragma once
-#include "platform/console.h"
-#include "platform/key.h"
+#include "platform/terminal/console.h"
+#include "platform/terminal/key.h"
 
 namespace yarchrn::demo {
 

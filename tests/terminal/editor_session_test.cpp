@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "control/run.h"
-#include "platform/fatal.h"
-#include "platform/scan_codes.h"
+#include "platform/run/fatal.h"
+#include "platform/terminal/scan_codes.h"
 #include "pty_session.h"
 #include "screen_match.h"
 #include "support/fixed_clock.h"

@@ -16,7 +16,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "platform/cp437.h"
+#include "platform/codes/cp437.h"
 #include "support/child_process.h"
 
 namespace yarchrn::pty {

@@ -1,8 +1,8 @@
 // Screen comparison with the model.
 #include "screen_match.h"
 
-#include "platform/attribute.h"
-#include "platform/cp437.h"
+#include "platform/codes/attribute.h"
+#include "platform/codes/cp437.h"
 
 namespace yarchrn::pty {
 namespace {

@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 #include "pty_session.h"
 
 namespace yarchrn::pty {

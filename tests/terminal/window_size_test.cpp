@@ -12,7 +12,7 @@
 #include "control/report.h"
 #include "control/run.h"
 #include "demo_screen.h"
-#include "platform/fatal.h"
+#include "platform/run/fatal.h"
 #include "pty_session.h"
 #include "screen_match.h"
 #include "support/fixed_clock.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/display_codes.h"
+#include "platform/codes/display_codes.h"
 #include "support/fixed_clock.h"
 #include "view/board_codes.h"
 #include "view/board_readers.h"

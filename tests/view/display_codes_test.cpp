@@ -2,7 +2,7 @@
 // that is none of them.
 #include <gtest/gtest.h>
 
-#include "platform/display_codes.h"
+#include "platform/codes/display_codes.h"
 #include "view_support.h"
 
 namespace yarchrn::testing {

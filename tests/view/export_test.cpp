@@ -7,7 +7,7 @@
 #include "support/fixed_clock.h"
 #include "support/screen_rows.h"
 #include "support/temp_dir.h"
-#include "platform/control_sequences.h"
+#include "platform/codes/control_sequences.h"
 #include "view/caller_terminal.h"
 #include "view/display_export.h"
 #include "view/news_viewer.h"

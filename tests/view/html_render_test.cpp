@@ -15,7 +15,7 @@
 #include <regex>
 
 #include "platform/clock.h"
-#include "platform/cp437.h"
+#include "platform/codes/cp437.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 #include "view/news_viewer.h"

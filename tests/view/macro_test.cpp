@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
-#include "platform/pcboard_macros.h"
+#include "platform/codes/pcboard_macros.h"
 #include "view/display_scanner.h"
 #include "view_support.h"
 #include "support/fixed_clock.h"

@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-#include "platform/sgr.h"
+#include "platform/codes/sgr.h"
 #include "view/news_viewer.h"
 #include "view/text_surface.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/fatal.h"
-#include "platform/keyboard.h"
+#include "platform/terminal/console.h"
+#include "platform/run/fatal.h"
+#include "platform/terminal/keyboard.h"
 #include "view/console_surface.h"
 #include "view/news_viewer.h"
 

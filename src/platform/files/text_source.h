@@ -1,0 +1,46 @@
+// A text file read in pieces up to its first Ctrl-Z, where text mode ends
+// it, so memory stays flat however long the file has grown.
+// The name is opened by the rules the install reads its text file by
+// (text_stream.h, path_walk.h): standard input ("-", "/dev/stdin") and the
+// program's other descriptors as they come, a FIFO without waiting for a
+// writer. What is neither a regular file nor standard input (a FIFO, a
+// device, a pipe on another descriptor) gives at most kStreamBytes, so
+// /dev/zero ends.
+#pragma once
+#include <string>
+
+#include "platform/run/problem.h"
+#include "platform/files/text_stream.h"
+
+namespace yarchrn {
+
+// A problem of a text source has no file of its own: its message is the
+// reason, as strerror gives it, or why the name is refused (names escaped).
+class TextSource {
+ public:
+  TextSource() = default;
+  ~TextSource();
+  TextSource(const TextSource&) = delete;
+  TextSource& operator=(const TextSource&) = delete;
+
+  // The name is a Linux path as given; when nothing exists there, the name
+  // is tried as a DOS name (backslashes, any letter case). A problem when it
+  // cannot be opened, and when the program runs as root, for a FIFO that
+  // another user may hold open without writing; a stream's refusal gives
+  // the caller's advice.
+  [[nodiscard]] Problem Open(const std::string& name, const StreamAdvice& advice);
+
+  // The next piece of the file into piece, empty at its end or at a
+  // Ctrl-Z. A problem when it cannot be read, and when a bounded source goes
+  // on past its bound.
+  [[nodiscard]] Problem Read(std::string& piece);
+
+ private:
+  int fd_ = -1;
+  bool owned_ = true;    // opened here: not one of the program's descriptors
+  bool bounded_ = false;  // read at most kStreamBytes
+  size_t read_ = 0;
+  bool ended_ = false;
+};
+
+}  // namespace yarchrn
