@@ -5,13 +5,16 @@
 #include <streambuf>
 #include <string>
 
+#include "platform/run/problem.h"
+
 namespace yarchrn {
 
 class FdOutput : public std::streambuf {
  public:
   explicit FdOutput(int fd);
-  // The system's message for the first write that failed; empty when none.
-  const std::string& Failure() const { return failure_; }
+  // The system's message for the first write that failed; none when all
+  // went out.
+  Problem Failure() const { return Problem{failure_}; }
 
  protected:
   int_type overflow(int_type c) override;

@@ -155,14 +155,14 @@ std::unique_ptr<OpenFile> NewsLock::OpenNews() const {
   return news;
 }
 
-void WriteWholeFile(const std::string& name, const OpenFile& news, const std::function<std::string(int fd)>& fill) {
+void WriteWholeFile(const std::string& name, const OpenFile& news, const FillFile& fill) {
   LockedUpdate update(PolicyOf({{.name = name, .what = "the feed"}}));
   HoldOrStop(update, {"feed"});
   const std::string shown = update.Walked(0).Path();
   if (update.Old(0) >= 0 && SameInode(update.OldInfo(0), news.info)) {
     throw NewsError{kUsage, "the feed " + shown + " is the news file itself; name another file"};
   }
-  const Problem problem = update.Commit(0, [&fill](int fd) { return Problem{fill(fd)}; });
+  const Problem problem = update.Commit(0, fill);
   if (!problem.Ok()) NotChanged("cannot write " + shown + ": " + problem.message);
 }
 

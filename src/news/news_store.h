@@ -13,6 +13,7 @@
 
 #include "platform/files/config_file.h"
 #include "platform/files/path_walk.h"
+#include "platform/files/replace.h"
 
 namespace yarchrn {
 
@@ -72,7 +73,7 @@ class NewsLock {
 // an existing file keeps its owner, mode, ACL and attributes. fill writes
 // the content to the descriptor and says what failed. The news file itself
 // is refused.
-void WriteWholeFile(const std::string& name, const OpenFile& news, const std::function<std::string(int fd)>& fill);
+void WriteWholeFile(const std::string& name, const OpenFile& news, const FillFile& fill);
 
 // The bytes that leave the news: one run of entries.
 struct Removal {
