@@ -8,6 +8,8 @@
 // editor lines, fills counted in bytes) are found too.
 #include "block/block_reader.h"
 
+#include "platform/codes/text.h"
+
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
@@ -21,13 +23,13 @@ namespace yarchrn {
 
 namespace {
 
-constexpr char kCarriageReturn = 13, kLineFeed = 10, kEndOfFile = 26;
+constexpr char kCarriageReturn = 13, kLineFeed = 10;
 
 enum class Step { Ok, Short, No };
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool EndsField(char c) { return c == kCarriageReturn || c == kLineFeed || c == kEndOfFile; }
+bool EndsField(char c) { return c == kCarriageReturn || c == kLineFeed || c == kCtrlZ; }
 
 int Number(std::string_view digits) {
   int value = 0;

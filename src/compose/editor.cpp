@@ -153,7 +153,7 @@ void EditKey(Console& console, RunState& run, GridCursor& at, Key key) {
     // The grid is always overwritten.
   } else if (key == kKeyRedraw) {
     console.RequestRedraw();
-  } else if (key.IsExtended() || RefusedCharacter(key.Char())) {
+  } else if (key.IsExtended() || IsRefusedByte(key.Char())) {
     // An extended key not named above, a typed character the news cannot
     // hold, or a control character the news would act on: only a beep.
     console.PrintText(CharOf(7));

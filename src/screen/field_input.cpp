@@ -11,7 +11,7 @@ namespace {
 // A key that a field never takes: it would store character 0 (an extended
 // key), break the news, or move the caller's cursor (Tab).
 bool RefusedInField(Key key, EscInField esc) {
-  return key.IsExtended() || RefusedCharacter(key.Char()) || key == kKeyTab ||
+  return key.IsExtended() || IsRefusedByte(key.Char()) || key == kKeyTab ||
          (key == kKeyEsc && esc == EscInField::Refused);
 }
 

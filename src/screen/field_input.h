@@ -20,7 +20,7 @@ struct Field {
 
 // A one-line entry field in the given colours; returns the entered text, trimmed of blanks (the
 // caller stores it in FieldResult).
-// Refused keys (see RefusedCharacter, and Tab and every extended key, which
+// Refused keys (see IsRefusedByte, and Tab and every extended key, which
 // would store character 0) beep and take no position; Ctrl+L redraws. The
 // cursor is shown where the next character goes, and stays shown.
 Text FieldInput(Platform& platform, Colours colours, Field field, const Text& initial,

@@ -11,6 +11,6 @@ Key GetKey(Keyboard& keyboard) {
   return keyboard.WaitKey();
 }
 
-bool RefusedCharacter(uint8_t ch) { return IsActingCode(ch); }
+bool IsRefusedByte(uint8_t ch) { return IsActingCode(ch); }
 
 }  // namespace yarchrn

@@ -12,7 +12,7 @@ namespace yarchrn {
 // caller's character set, stop the caller's output or end the block in the
 // news but show nothing while editing. The keys among them that have a
 // meaning (Enter, Tab, Backspace, Esc, Ctrl+L) act before this is asked.
-bool RefusedCharacter(uint8_t ch);
+bool IsRefusedByte(uint8_t ch);
 
 // The next key: waits for it.
 Key GetKey(Keyboard& keyboard);

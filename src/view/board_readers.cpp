@@ -3,6 +3,8 @@
 // into code page 437 first.
 #include "view/board_readers.h"
 
+#include "platform/codes/text.h"
+
 #include <string>
 #include <unordered_map>
 
@@ -15,7 +17,6 @@ namespace yarchrn {
 
 namespace {
 
-constexpr int kEndOfFile = 26;
 
 // The code page 437 byte that shows a character on the caller's terminal:
 // the glyphs above 127, and the graphic forms of the control codes that the
@@ -25,7 +26,7 @@ uint8_t GlyphByte(char32_t code) {
   static const std::unordered_map<char32_t, uint8_t> bytes = [] {
     std::unordered_map<char32_t, uint8_t> table;
     for (int byte = 1; byte < 256; ++byte) {
-      if (byte == kEndOfFile) continue;
+      if (byte == kCtrlZ) continue;
       if (byte >= 0x80 || (CallerTerminal::ShowsAsGlyph(static_cast<uint8_t>(byte)) && (byte < 0x20 || byte == 0x7F))) {
         table.emplace(Cp437ToUnicode(static_cast<uint8_t>(byte)), static_cast<uint8_t>(byte));
       }

@@ -456,7 +456,7 @@ TEST_F(EditNewsTest, KeysThatWouldBreakTheNewsAreRefusedWithABeep) {
 TEST_F(EditNewsTest, EveryOtherCharacterIsStored) {
   Text glyphs;
   for (int code = 1; code <= 255; ++code) {
-    if (!RefusedCharacter(static_cast<uint8_t>(code)) && code != 8 && code != 9 && code != 12 && code != 13 &&
+    if (!IsRefusedByte(static_cast<uint8_t>(code)) && code != 8 && code != 9 && code != 12 && code != 13 &&
         code != 27)
       glyphs += static_cast<char>(code);
   }

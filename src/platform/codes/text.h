@@ -7,6 +7,9 @@
 
 namespace yarchrn {
 
+// Text mode ends a file at its first Ctrl-Z.
+constexpr char kCtrlZ = 26;
+
 using Text = std::string;
 
 long TextLength(const Text& text);

@@ -9,12 +9,10 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/codes/text.h"
 #include "platform/run/problem.h"
 
 namespace yarchrn {
-
-// Text mode ends a file at its first Ctrl-Z.
-constexpr char kCtrlZ = 26;
 
 // The system's message for an operating-system error number.
 // writing: the error arose while writing or creating.
