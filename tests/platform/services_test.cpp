@@ -1,4 +1,4 @@
-// The scripted keyboard, the clock and the command tail.
+// The clock and the command tail.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -7,32 +7,11 @@
 
 #include "platform/clock.h"
 #include "platform/command_tail.h"
-#include "platform/run/fatal.h"
-#include "platform/terminal/keyboard.h"
-#include "support/scripted_keyboard.h"
 
 namespace yarchrn {
 namespace {
 
 using namespace std::string_literals;
-
-TEST(ScriptedKeyboardTest, GivesKeysInOrderAndFailsWhenWaitingPastTheEnd) {
-  ScriptedKeyboard keyboard({kKeyUp, kKeyEnter});
-  EXPECT_EQ(keyboard.PollKey(), kKeyUp);
-  EXPECT_EQ(keyboard.WaitKey(), kKeyEnter);
-  EXPECT_EQ(keyboard.PollKey(), std::nullopt);
-  try {
-    keyboard.WaitKey();
-    FAIL();
-  } catch (const FatalError& error) {
-    EXPECT_EQ(error.Message(), "Input past end of file");
-  }
-  keyboard.Push(Char('a'));
-  keyboard.Push(Char('b'));
-  EXPECT_EQ(keyboard.Left(), 2u);
-  keyboard.Flush();
-  EXPECT_EQ(keyboard.PollKey(), std::nullopt);
-}
 
 // The tail as typed, rebuilt from the words the shell handed over.
 TEST(TypedCommandTailTest, JoinsTheArgumentsAndTrimsTheStartKeepingTheLetters) {

@@ -1,9 +1,15 @@
 // GetKey: key texts to key codes, in typed order, and no endless wait.
 #include "screen/keys.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "platform/run/fatal.h"
+#include "platform/terminal/console.h"
+#include "platform/terminal/input_keyboard.h"
+#include "platform/terminal/terminal.h"
 #include "support/scripted_keyboard.h"
 
 namespace yarchrn {
@@ -55,18 +61,30 @@ TEST(Key, HoldsACharacterOrAScanCode) {
   EXPECT_EQ(Key::Extended(kUp), kKeyUp);
 }
 
-TEST(GetKey, TakesKeysInTypedOrder) {
-  ScriptedKeyboard keyboard({Char('x'), kKeyUp, kKeyEnter, Key::Extended(kF12)});
-  EXPECT_EQ(GetKey(keyboard), Char('x'));
-  EXPECT_EQ(GetKey(keyboard), kKeyUp);
-  EXPECT_EQ(GetKey(keyboard), kKeyEnter);
-  EXPECT_EQ(GetKey(keyboard), Key::Extended(kF12));
-  EXPECT_EQ(keyboard.Left(), 0u);
-}
-
-TEST(GetKey, NoKeyLeftIsFatalNotAnEndlessWait) {
-  ScriptedKeyboard keyboard;
-  EXPECT_THROW(GetKey(keyboard), FatalError);
+// GetKey on the program's own keyboard: bytes a terminal sends, decoded,
+// in typed order; at the end of its input a fatal error, never a wait.
+TEST(GetKey, TakesKeysInTypedOrderAndEndsAtTheEndOfInput) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  const std::string typed = "x\x1b[A\r\x1b[24~";
+  ASSERT_EQ(write(ends[1], typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+  close(ends[1]);
+  // Headless, as under cron, even when the tests run at a terminal.
+  const int savedStdout = dup(STDOUT_FILENO);
+  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  dup2(null, STDOUT_FILENO);
+  close(null);
+  Console console;
+  Terminal terminal(console);
+  auto keyboard = MakeInputKeyboard(terminal, ends[0]);
+  EXPECT_EQ(GetKey(*keyboard), Char('x'));
+  EXPECT_EQ(GetKey(*keyboard), kKeyUp);
+  EXPECT_EQ(GetKey(*keyboard), kKeyEnter);
+  EXPECT_EQ(GetKey(*keyboard), Key::Extended(kF12));
+  EXPECT_THROW(GetKey(*keyboard), FatalError);
+  close(ends[0]);
+  dup2(savedStdout, STDOUT_FILENO);
+  close(savedStdout);
 }
 
 }  // namespace
