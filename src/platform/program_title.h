@@ -1,5 +1,6 @@
 // The program's name and version, as the banner of every news block, the
-// editor form and the usage screen carry it, and the --version lines.
+// editor form and the usage screen carry it, and the --version lines; and
+// how each program's --help and --version text goes out.
 #pragma once
 #include <string>
 #include <string_view>
@@ -12,5 +13,11 @@ inline constexpr std::string_view kProgramTitle = "Yarrowick Chronicle v2.00";
 
 // What `program --version` prints: "yarchrn 2.00 (Yarrowick Chronicle v2.00)".
 std::string VersionLine(std::string_view program);
+
+// --help and --version: the text on standard output and status 0; text
+// that cannot be written gives "yarchrn-view: cannot write to standard
+// output: No space left on device" (the program's name first) on standard
+// error and status 1.
+int PrintAndEnd(std::string_view program, std::string_view text);
 
 }  // namespace yarchrn

@@ -14,6 +14,7 @@
 
 #include "platform/clock.h"
 #include "platform/input_keyboard.h"
+#include "platform/long_options.h"
 #include "platform/program_title.h"
 #include "platform/terminal.h"
 #include "platform/text_source.h"
@@ -74,13 +75,6 @@ int WriteError(int error, const std::string& message = "write error") {
 // A file that could not be opened or read.
 void ReportSourceError(const TextSourceError& error, const char* name) {
   ViewNote("cannot " + error.action + " " + name + ": " + error.reason);
-}
-
-// --help and --version: the text on standard output, status 0.
-int PrintAndEnd(const std::string& text) {
-  errno = 0;
-  if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) return 0;
-  return WriteError(errno);
 }
 
 int ShowAsText(TextSource& source, const ViewSettings& settings) {
@@ -184,17 +178,16 @@ int ShowOnTerminal(TextSource& source, const ViewSettings& settings, const char*
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A file by one of these names is given as ./--help.
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    return PrintAndEnd(std::string(kViewUsage) + kHelpText + "FORMAT: " + FormatNames() + ".\n");
-  }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) return PrintAndEnd(VersionLine("yarchrn-view"));
   const auto parsed = ParseViewOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (const std::string* problem = std::get_if<std::string>(&parsed)) {
-    if (argc > 1) ViewNote(*problem);
+    ViewNote(*problem);
     std::fputs(kViewUsage, stderr);
-    return 1;
+    return kUsageError;
   }
+  if (std::get<ViewOptions>(parsed).help) {
+    return PrintAndEnd("yarchrn-view", std::string(kViewUsage) + kHelpText + "FORMAT: " + FormatNames() + ".\n");
+  }
+  if (std::get<ViewOptions>(parsed).version) return PrintAndEnd("yarchrn-view", VersionLine("yarchrn-view"));
   const ViewOptions& options = std::get<ViewOptions>(parsed);
   SystemClock clock;
   SampleCaller caller(clock);
