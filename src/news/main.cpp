@@ -49,7 +49,9 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   try {
     const NewsOptions options = ParseNewsOptions(std::vector<std::string>(argv + 1, argv + argc));
-    if (options.command == NewsCommand::Help) return PrintAndEnd("yarchrn-news", std::string(kNewsUsage) + "\n" + kHelpText);
+    if (options.command == NewsCommand::Help) {
+      return PrintAndEnd("yarchrn-news", std::string(kNewsUsage) + "\n" + kHelpText);
+    }
     if (options.command == NewsCommand::Version) return PrintAndEnd("yarchrn-news", VersionLine("yarchrn-news"));
     std::ios::sync_with_stdio(false);
     RunNewsCommand(options, std::cout);

@@ -184,11 +184,11 @@ int main(int argc, char** argv) {
     std::fputs(kViewUsage, stderr);
     return kUsageError;
   }
-  if (std::get<ViewOptions>(parsed).help) {
+  const ViewOptions& options = std::get<ViewOptions>(parsed);
+  if (options.help) {
     return PrintAndEnd("yarchrn-view", std::string(kViewUsage) + kHelpText + "FORMAT: " + FormatNames() + ".\n");
   }
-  if (std::get<ViewOptions>(parsed).version) return PrintAndEnd("yarchrn-view", VersionLine("yarchrn-view"));
-  const ViewOptions& options = std::get<ViewOptions>(parsed);
+  if (options.version) return PrintAndEnd("yarchrn-view", VersionLine("yarchrn-view"));
   SystemClock clock;
   SampleCaller caller(clock);
   for (const auto& [macro, value] : options.values) caller.Set(macro, TypedText(value));
