@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <new>
@@ -19,6 +18,7 @@
 #include "platform/terminal/input_keyboard.h"
 #include "platform/files/posix_io.h"
 #include "platform/codes/program_title.h"
+#include "platform/print_and_end.h"
 #include "platform/terminal/screen_text.h"
 #include "platform/terminal/terminal.h"
 #include "screen/usage.h"
@@ -28,13 +28,6 @@ using namespace yarchrn;
 namespace {
 
 bool WriteAll(int fd, const std::string& text) { return yarchrn::WriteAll(fd, text.data(), text.size()); }
-
-// --help and --version: text on standard output, nothing else touched.
-int PrintAndEnd(const std::string& text) {
-  if (WriteAll(STDOUT_FILENO, text)) return 0;
-  WriteAll(STDERR_FILENO, ReportLine("yarchrn", std::string("cannot write to standard output: ") + std::strerror(errno)));
-  return 1;
-}
 
 // Standard error shows on the very terminal the screen was drawn on: the
 // report is already there to read.
@@ -47,8 +40,8 @@ bool ErrorsShowOnTheScreen(const Terminal& terminal) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::strcmp(argv[1], "--help") == 0) return PrintAndEnd(UsageHelpText());
-  if (argc > 1 && std::strcmp(argv[1], "--version") == 0) return PrintAndEnd(VersionLine("yarchrn"));
+  if (argc > 1 && std::strcmp(argv[1], "--help") == 0) return PrintAndEnd("yarchrn", UsageHelpText());
+  if (argc > 1 && std::strcmp(argv[1], "--version") == 0) return PrintAndEnd("yarchrn", VersionLine("yarchrn"));
 
   Console console;
   Terminal terminal(console);

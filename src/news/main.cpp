@@ -11,6 +11,8 @@
 #include "news/news_error.h"
 #include "news/news_options.h"
 #include "platform/run/fatal.h"
+#include "platform/codes/program_title.h"
+#include "platform/print_and_end.h"
 
 using namespace yarchrn;
 
@@ -33,17 +35,11 @@ constexpr char kHelpText[] =
     "\n"
     "Exit status: 0 done (also when nothing was to be removed), 1 the news could\n"
     "not be read or changed (it is unchanged), 2 a usage error.\n";
-constexpr char kVersion[] = "yarchrn-news 2.00 (Yarrowick Chronicle v2.00)\n";
 
 int Report(int status, const std::string& message) {
   NewsNote(message);
   if (status == kUsage) std::fputs(kNewsUsage, stderr);
   return status;
-}
-
-int PrintAndEnd(const std::string& text) {
-  if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) return kDone;
-  return Report(kNotChanged, std::string("cannot write to standard output: ") + std::strerror(errno));
 }
 
 }  // namespace
@@ -54,8 +50,10 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   try {
     const NewsOptions options = ParseNewsOptions(std::vector<std::string>(argv + 1, argv + argc));
-    if (options.command == NewsCommand::Help) return PrintAndEnd(std::string(kNewsUsage) + "\n" + kHelpText);
-    if (options.command == NewsCommand::Version) return PrintAndEnd(kVersion);
+    if (options.command == NewsCommand::Help) {
+      return PrintAndEnd("yarchrn-news", std::string(kNewsUsage) + "\n" + kHelpText);
+    }
+    if (options.command == NewsCommand::Version) return PrintAndEnd("yarchrn-news", VersionLine("yarchrn-news"));
     std::ios::sync_with_stdio(false);
     RunNewsCommand(options, std::cout);
     std::cout.flush();

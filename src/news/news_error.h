@@ -2,12 +2,14 @@
 #pragma once
 #include <string>
 
+#include "platform/long_options.h"
+
 namespace yarchrn {
 
 enum NewsStatus : int {
   kDone = 0,
   kNotChanged = 1,  // the news could not be read or changed; nothing was
-  kUsage = 2,
+  kUsage = kUsageError,
 };
 
 struct NewsError {

@@ -1,10 +1,12 @@
-// Parsing yarchrn-news's command line, with the reason for a wrong one.
+// yarchrn-news's options as a table (platform/long_options.h reads them,
+// GNU style), and what each means, with the reason for a wrong one.
 #include "news/news_options.h"
 
 #include <map>
 
 #include "news/news_error.h"
 #include "news/news_feed.h"
+#include "platform/long_options.h"
 
 namespace yarchrn {
 
@@ -31,79 +33,65 @@ uint64_t PositiveNumber(const std::string& text, const std::string& what, uint64
   return value;
 }
 
-class Words {
- public:
-  explicit Words(const std::vector<std::string>& args) : args_(args) {}
+enum Option { kJson, kConfig, kArchive, kUrl, kOutput, kDays, kBytes, kHelp, kVersion };
 
-  // The value of an option that takes one: "--name=value", "--name value",
-  // and for a short option "-Cvalue" or "-C value".
-  std::string ValueOf(const std::string& option, const std::string& word) {
-    const std::string inline_ = word.substr(option.size());
-    if (!inline_.empty()) return inline_[0] == '=' && option.size() > 2 ? inline_.substr(1) : inline_;
-    if (next_ >= args_.size()) Wrong(option + " needs a value");
-    return args_[next_++];
-  }
-
-  bool Next(std::string* word) {
-    if (next_ >= args_.size()) return false;
-    *word = args_[next_++];
-    return true;
-  }
-
- private:
-  const std::vector<std::string>& args_;
-  size_t next_ = 0;
+constexpr LongOption kOptions[] = {
+    {kJson, "--json"},
+    {kConfig, "-C", true},
+    {kConfig, "--config", true},
+    {kArchive, "--archive", true},
+    {kUrl, "--url", true},
+    {kOutput, "--output", true},
+    {kDays, "--days", true},
+    {kBytes, "--bytes", true},
+    {kHelp, "--help", false, true},
+    {kVersion, "--version", false, true},
 };
-
-// An option with a value, written whole or with "=" (a long one) or joined
-// (the short one).
-bool IsOption(const std::string& word, const std::string& option) {
-  if (word.compare(0, option.size(), option) != 0) return false;
-  if (word.size() == option.size()) return true;
-  return option.size() == 2 || word[option.size()] == '=';
-}
 
 }  // namespace
 
 NewsOptions ParseNewsOptions(const std::vector<std::string>& args) {
+  const CommandLine line = ReadCommandLine(args, kOptions);
+  if (!line.Ok()) Wrong(line.error);
   NewsOptions options;
-  std::vector<std::string> positional;
   std::optional<std::string> days, bytes;
   bool configGiven = false;
-  Words words(args);
-  std::string word;
-  bool optionsEnded = false;
-  while (words.Next(&word)) {
-    if (optionsEnded || word.size() < 2 || word[0] != '-') {
-      positional.push_back(word);
-    } else if (word == "--") {
-      optionsEnded = true;
-    } else if (word == "--help" || word == "--version") {
-      options.command = word == "--help" ? NewsCommand::Help : NewsCommand::Version;
-      return options;
-    } else if (word == "--json") {
-      options.json = true;
-    } else if (IsOption(word, "-C") || IsOption(word, "--config")) {
-      options.configFile = words.ValueOf(word[1] == 'C' ? "-C" : "--config", word);
-      configGiven = true;
-      if (options.configFile.empty()) Wrong("-C needs the configuration file's name");
-    } else if (IsOption(word, "--archive")) {
-      options.archive = words.ValueOf("--archive", word);
-      if (options.archive->empty()) Wrong("--archive needs a file name");
-    } else if (IsOption(word, "--url")) {
-      options.url = words.ValueOf("--url", word);
-      if (!HostOf(*options.url)) Wrong("--url needs a URL with a host name (https://bbs.example.org/news.xml)");
-    } else if (IsOption(word, "--output")) {
-      options.output = words.ValueOf("--output", word);
-      if (options.output->empty()) Wrong("--output needs a file name");
-    } else if (IsOption(word, "--days")) {
-      days = words.ValueOf("--days", word);
-    } else if (IsOption(word, "--bytes")) {
-      bytes = words.ValueOf("--bytes", word);
-    } else {
-      Wrong("unknown option " + word);
+  for (const GivenOption& given : line.options) {
+    const std::string& value = given.value;
+    switch (given.id) {
+      case kHelp:
+      case kVersion:
+        options.command = given.id == kHelp ? NewsCommand::Help : NewsCommand::Version;
+        return options;
+      case kJson:
+        options.json = true;
+        break;
+      case kConfig:
+        options.configFile = value;
+        configGiven = true;
+        if (value.empty()) Wrong("-C needs the configuration file's name");
+        break;
+      case kArchive:
+        options.archive = value;
+        if (value.empty()) Wrong("--archive needs a file name");
+        break;
+      case kUrl:
+        options.url = value;
+        if (!HostOf(value)) Wrong("--url needs a URL with a host name (https://bbs.example.org/news.xml)");
+        break;
+      case kOutput:
+        options.output = value;
+        if (value.empty()) Wrong("--output needs a file name");
+        break;
+      case kDays:
+        days = value;
+        break;
+      case kBytes:
+        bytes = value;
+        break;
     }
   }
+  const std::vector<std::string>& positional = line.operands;
   if (positional.empty()) Wrong("no command given");
   const auto command = kCommands.find(positional[0]);
   if (command == kCommands.end()) Wrong("unknown command \"" + positional[0] + "\"");

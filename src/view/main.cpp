@@ -14,7 +14,9 @@
 
 #include "platform/clock.h"
 #include "platform/terminal/input_keyboard.h"
+#include "platform/long_options.h"
 #include "platform/codes/program_title.h"
+#include "platform/print_and_end.h"
 #include "platform/terminal/terminal.h"
 #include "platform/files/text_source.h"
 #include "view/console_surface.h"
@@ -82,13 +84,6 @@ int WriteError(int error, const std::string& message = "write error") {
 int ReportSourceError(const char* action, const Problem& problem, const char* name) {
   ViewNote(std::string("cannot ") + action + " " + name + ": " + problem.message);
   return 1;
-}
-
-// --help and --version: the text on standard output, status 0.
-int PrintAndEnd(const std::string& text) {
-  errno = 0;
-  if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) return 0;
-  return WriteError(errno);
 }
 
 int ShowAsText(TextSource& source, const ViewSettings& settings, const char* name) {
@@ -193,18 +188,17 @@ int ShowOnTerminal(TextSource& source, const ViewSettings& settings, const char*
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A file by one of these names is given as ./--help.
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    return PrintAndEnd(std::string(kViewUsage) + kHelpText + "FORMAT: " + FormatNames() + ".\n");
-  }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) return PrintAndEnd(VersionLine("yarchrn-view"));
   const auto parsed = ParseViewOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (const std::string* problem = std::get_if<std::string>(&parsed)) {
-    if (argc > 1) ViewNote(*problem);
+    ViewNote(*problem);
     std::fputs(kViewUsage, stderr);
-    return 1;
+    return kUsageError;
   }
   const ViewOptions& options = std::get<ViewOptions>(parsed);
+  if (options.help) {
+    return PrintAndEnd("yarchrn-view", std::string(kViewUsage) + kHelpText + "FORMAT: " + FormatNames() + ".\n");
+  }
+  if (options.version) return PrintAndEnd("yarchrn-view", VersionLine("yarchrn-view"));
   SystemClock clock;
   SampleCaller caller(clock);
   for (const auto& [macro, value] : options.values) caller.Set(macro, TypedText(value));

@@ -1,9 +1,10 @@
-// GNU style: "--name VALUE" or "--name=VALUE", "--" before a file name that
-// begins with "-".
+// yarchrn-view's options as a table (platform/long_options.h reads them,
+// GNU style), and what each means.
 #include "view/view_options.h"
 
 #include <cctype>
 
+#include "platform/long_options.h"
 #include "platform/codes/pcboard_macros.h"
 
 namespace yarchrn {
@@ -29,71 +30,85 @@ bool ActionMacro(const std::string& name) {
   return macro && macro->kind == MacroKind::Action;
 }
 
+enum Option { kHtml, kRaw, kKeepMacros, kPageLength, kBoard, kUser, kSet, kTo, kFrom, kOutput, kHelp, kVersion };
+
+constexpr LongOption kOptions[] = {
+    {kHtml, "--html"},
+    {kRaw, "--raw"},
+    {kKeepMacros, "--keep-macros"},
+    {kPageLength, "--page-length", true},
+    {kBoard, "--board", true},
+    {kUser, "--user", true},
+    {kSet, "--set", true},
+    {kTo, "--to", true},
+    {kFrom, "--from", true},
+    {kOutput, "--output", true},
+    {kHelp, "--help", false, true},
+    {kVersion, "--version", false, true},
+};
+
 }  // namespace
 
 std::variant<ViewOptions, std::string> ParseViewOptions(const std::vector<std::string>& args) {
+  const CommandLine line = ReadCommandLine(args, kOptions);
+  if (!line.Ok()) return line.error;
   ViewOptions options;
   std::optional<DisplayFormat> from;
-  std::vector<std::string> files;
-  bool optionsEnded = false;
-  for (size_t at = 0; at < args.size(); ++at) {
-    const std::string& arg = args[at];
-    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-      files.push_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    std::string name = arg;
-    std::string value;
-    bool hasValue = false;
-    if (const size_t equals = arg.find('='); arg.rfind("--", 0) == 0 && equals != std::string::npos) {
-      name = arg.substr(0, equals);
-      value = arg.substr(equals + 1);
-      hasValue = true;
-    }
-    if (name == "--html" || name == "--raw" || name == "--keep-macros") {
-      if (hasValue) return "option " + name + " takes no value";
-      (name == "--html" ? options.html : name == "--raw" ? options.raw : options.keepMacros) = true;
-      continue;
-    }
-    if (name != "--page-length" && name != "--board" && name != "--user" && name != "--set" && name != "--to" &&
-        name != "--from" && name != "--output") {
-      return "unknown option " + name;
-    }
-    if (!hasValue) {
-      if (at + 1 == args.size()) return "option " + name + " needs a value";
-      value = args[++at];
-    }
-    if (name == "--to" || name == "--from") {
-      const std::optional<DisplayFormat> format = FormatNamed(value);
-      if (!format) return name + " needs one of " + FormatNames() + ", not \"" + value + "\"";
-      if (name == "--to") options.to = *format;
-      if (name == "--from") from = *format;
-    } else if (name == "--output") {
-      if (value.empty()) return "--output needs a file name";
-      options.output = value;
-    } else if (name == "--page-length") {
-      const bool digits = !value.empty() && value.size() <= 4 &&
-                          value.find_first_not_of("0123456789") == std::string::npos;
-      if (!digits) return "--page-length needs a number of rows from 0 to 9999, not \"" + value + "\"";
-      options.pageLength = std::stoi(value);
-    } else if (name == "--board") {
-      options.values.emplace_back("BOARDNAME", value);
-    } else if (name == "--user") {
-      options.values.emplace_back("USER", value);
-    } else {
-      const size_t equals = value.find('=');
-      const std::string macro = Upper(value.substr(0, equals));
-      if (equals == std::string::npos || !MacroName(macro)) {
-        return "--set needs MACRO=VALUE with a macro name of letters and digits, not \"" + value + "\"";
+  for (const GivenOption& given : line.options) {
+    const std::string& value = given.value;
+    switch (given.id) {
+      case kHelp:
+        options.help = true;
+        return options;
+      case kVersion:
+        options.version = true;
+        return options;
+      case kHtml:
+        options.html = true;
+        break;
+      case kRaw:
+        options.raw = true;
+        break;
+      case kKeepMacros:
+        options.keepMacros = true;
+        break;
+      case kTo:
+      case kFrom: {
+        const std::optional<DisplayFormat> format = FormatNamed(value);
+        if (!format) return std::string(given.name) + " needs one of " + FormatNames() + ", not \"" + value + "\"";
+        (given.id == kTo ? options.to : from) = *format;
+        break;
       }
-      if (ActionMacro(macro)) return "--set: @" + macro + "@ is an action macro and has no value";
-      options.values.emplace_back(macro, value.substr(equals + 1));
+      case kOutput:
+        if (value.empty()) return "--output needs a file name";
+        options.output = value;
+        break;
+      case kPageLength: {
+        const bool digits = !value.empty() && value.size() <= 4 &&
+                            value.find_first_not_of("0123456789") == std::string::npos;
+        if (!digits) return "--page-length needs a number of rows from 0 to 9999, not \"" + value + "\"";
+        options.pageLength = std::stoi(value);
+        break;
+      }
+      case kBoard:
+        options.values.emplace_back("BOARDNAME", value);
+        break;
+      case kUser:
+        options.values.emplace_back("USER", value);
+        break;
+      case kSet: {
+        const size_t equals = value.find('=');
+        const std::string macro = Upper(value.substr(0, equals));
+        if (equals == std::string::npos || !MacroName(macro)) {
+          return "--set needs MACRO=VALUE with a macro name of letters and digits, not \"" + value + "\"";
+        }
+        if (ActionMacro(macro)) return "--set: @" + macro + "@ is an action macro and has no value";
+        options.values.emplace_back(macro, value.substr(equals + 1));
+        break;
+      }
     }
   }
+  const std::vector<std::string>& files = line.operands;
   if (files.size() != 1) return files.empty() ? "no file named" : "only one file at a time";
   if (options.html && options.to) return "--html and --to write different things: give one";
   if (options.keepMacros && !options.to) return "--keep-macros goes with --to";

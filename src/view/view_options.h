@@ -13,6 +13,9 @@
 namespace yarchrn {
 
 struct ViewOptions {
+  // --help or --version: their text, and nothing read or shown.
+  bool help = false;
+  bool version = false;
   std::string file;
   bool html = false;
   bool raw = false;
@@ -35,7 +38,7 @@ inline constexpr char kViewUsage[] =
     "                    [--user NAME] [--set MACRO=VALUE]... FILE\n";
 
 // The options, or the message that says what is wrong with them (one line,
-// without the program's name).
+// without the program's name): a usage error.
 std::variant<ViewOptions, std::string> ParseViewOptions(const std::vector<std::string>& args);
 
 }  // namespace yarchrn

@@ -56,7 +56,6 @@ TEST(NewsOptions, WrongCommandLinesAreUsageErrorsThatSayWhy) {
   const Case cases[] = {
       {{}, "no command given"},
       {{"purge", "NEWS"}, "unknown command \"purge\""},
-      {{"list", "--all", "NEWS"}, "unknown option --all"},
       {{"keep", "NEWS"}, "keep's number must be a whole number, not \"NEWS\""},
       {{"keep"}, "keep needs a number"},
       {{"keep", "0", "NEWS"}, "keep's number must be from 1 to"},
@@ -70,7 +69,6 @@ TEST(NewsOptions, WrongCommandLinesAreUsageErrorsThatSayWhy) {
       {{"list", "NEWS", "MORE"}, "too many words: \"MORE\""},
       {{"-C", "bbs.cfg", "list", "NEWS"}, "give the news file or -C, not both"},
       {{"list"}, "no news file given"},
-      {{"list", "-C"}, "-C needs a value"},
       {{"list", "--archive=", "NEWS"}, "--archive needs a file name"},
       {{"feed", "--url", "bbs.example.org", "NEWS"}, "--url needs a URL with a host name"},
       {{"feed", "--url", "https://bbs example/", "NEWS"}, "--url needs a URL with a host name"},

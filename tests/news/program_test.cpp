@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "news/news_options.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -596,6 +597,52 @@ TEST_F(NewsProgramTest, BadInputGetsOneLineAndAStatusAndTheNewsStays) {
   EXPECT_EQ(noBlocks.status, 0);
   EXPECT_NE(noBlocks.err.find("holds no block that yarchrn wrote; it was kept whole"), std::string::npos);
   EXPECT_TRUE(Read("OTHER") == kOldText);
+}
+
+// A usage error: the line that says why, the usage synopsis, status 2.
+TEST_F(NewsProgramTest, AWrongCommandLineIsAUsageErrorWithTheSynopsis) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string why;
+  };
+  const Case cases[] = {
+      {{}, "no command given"},
+      {{"frob", "NEWS"}, "unknown command \"frob\""},
+      {{"list", "--all", "NEWS"}, "unknown option --all"},
+      {{"list", "-C"}, "-C needs a value"},
+      {{"list", "--json=yes", "NEWS"}, "--json takes no value"},
+      // What a word holds that a terminal acts on is shown as text.
+      {{"list", "--\x1B]52;c;SGVsbG8\x07", "NEWS"}, "unknown option --\\x1b]52;c;SGVsbG8\\x07"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const ProgramResult result = News(c.args);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "yarchrn-news: " + c.why + "\n" + kNewsUsage);
+  }
+}
+
+// The version line is yarchrn's form, from the same title; text that cannot
+// be written is said so.
+TEST_F(NewsProgramTest, HelpAndVersionGoToStandardOutput) {
+  const ProgramResult help = News({"list", "--help", "--nonsense"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind(std::string(kNewsUsage) + "\n", 0), 0u) << help.out;
+  EXPECT_EQ(help.err, "");
+  const ProgramResult version = News({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "yarchrn-news 2.00 (Yarrowick Chronicle v2.00)\n");
+  EXPECT_EQ(version.err, "");
+  const ProgramResult yarchrn = RunProgram(YARCHRN_BINARY, {"--version"}, {.directory = dir_});
+  EXPECT_EQ(version.out.substr(version.out.find(' ')), yarchrn.out.substr(yarchrn.out.find(' ')));
+  for (const char* arg : {"--version", "--help"}) {
+    SCOPED_TRACE(arg);
+    const ProgramResult full =
+        RunProgram("/bin/sh", {"-c", "exec \"$0\" \"$1\" >/dev/full", YARCHRN_NEWS_BINARY, arg}, {.directory = dir_});
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err, "yarchrn-news: cannot write to standard output: No space left on device\n");
+  }
 }
 
 }  // namespace

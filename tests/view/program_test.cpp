@@ -55,8 +55,40 @@ TEST_F(ViewProgram, ALowerCaseNameFindsTheFileAsDosWould) {
   EXPECT_EQ(result.out, "\x1B[0;37;40mhi\x1B[0m\n");
 }
 
-TEST_F(ViewProgram, BadInputIsRefusedWithAMessageAndStatusOne) {
+// A usage error: the line that says why, the usage synopsis, status 2.
+TEST_F(ViewProgram, AWrongCommandLineIsAUsageErrorWithTheSynopsis) {
   Write("NEWS", "hi");
+  struct Case {
+    std::vector<std::string> args;
+    std::string why;
+  };
+  const Case cases[] = {
+      {{}, "no file named"},
+      {{"NEWS", "NEWS"}, "only one file at a time"},
+      {{"--page-length", "x", "NEWS"}, "--page-length needs a number of rows from 0 to 9999, not \"x\""},
+      {{"--set", "USER", "NEWS"}, "--set needs MACRO=VALUE with a macro name of letters and digits, not \"USER\""},
+      {{"--set", "pos=3", "NEWS"}, "--set: @POS@ is an action macro and has no value"},
+      {{"--colour", "NEWS"}, "unknown option --colour"},
+      {{"--html=yes", "NEWS"}, "--html takes no value"},
+      {{"--to", "mystic", "NEWS"},
+       "--to needs one of ansi, utf8, pipe, ctrl-a, wildcat, telegard, plain, pcboard, not \"mystic\""},
+      {{"--keep-macros", "NEWS"}, "--keep-macros goes with --to"},
+      {{"--output", "x", "NEWS"}, "--output goes with --to"},
+      {{"--html", "--to", "ansi", "NEWS"}, "--html and --to write different things: give one"},
+      {{"NEWS", "--board"}, "--board needs a value"},
+      // What a word holds that a terminal acts on is shown as text.
+      {{"--\x1B]52;c;SGVsbG8\x07", "NEWS"}, "unknown option --\\x1b]52;c;SGVsbG8\\x07"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const ProgramResult result = Run(c.args);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "yarchrn-view: " + c.why + "\n" + kViewUsage);
+  }
+}
+
+TEST_F(ViewProgram, AFileThatCannotBeReadIsRefusedWithAMessageAndStatusOne) {
   Write("LOCKED", "hi");
   fs::create_directories(dir_ / "news.d");
   fs::permissions(dir_ / "LOCKED", fs::perms::none);
@@ -65,32 +97,12 @@ TEST_F(ViewProgram, BadInputIsRefusedWithAMessageAndStatusOne) {
     std::string message;
   };
   std::vector<BadCase> cases = {
-      {{}, kViewUsage},
-      {{"NEWS", "NEWS"}, std::string("yarchrn-view: only one file at a time\n") + kViewUsage},
-      {{"--page-length", "x", "NEWS"},
-       std::string("yarchrn-view: --page-length needs a number of rows from 0 to 9999, not \"x\"\n") + kViewUsage},
-      {{"--set", "USER", "NEWS"},
-       std::string("yarchrn-view: --set needs MACRO=VALUE with a macro name of letters and digits, not \"USER\"\n") +
-           kViewUsage},
-      {{"--set", "pos=3", "NEWS"},
-       std::string("yarchrn-view: --set: @POS@ is an action macro and has no value\n") + kViewUsage},
-      {{"--colour", "NEWS"}, std::string("yarchrn-view: unknown option --colour\n") + kViewUsage},
-      {{"--to", "mystic", "NEWS"},
-       std::string("yarchrn-view: --to needs one of ansi, utf8, pipe, ctrl-a, wildcat, telegard, plain, pcboard, "
-                   "not \"mystic\"\n") +
-           kViewUsage},
-      {{"--keep-macros", "NEWS"}, std::string("yarchrn-view: --keep-macros goes with --to\n") + kViewUsage},
-      {{"--output", "x", "NEWS"}, std::string("yarchrn-view: --output goes with --to\n") + kViewUsage},
-      {{"--html", "--to", "ansi", "NEWS"},
-       std::string("yarchrn-view: --html and --to write different things: give one\n") + kViewUsage},
-      {{"NEWS", "--board"}, std::string("yarchrn-view: option --board needs a value\n") + kViewUsage},
       {{"MISSING"}, "yarchrn-view: cannot open MISSING: No such file or directory\n"},
       {{"news.d"}, "yarchrn-view: cannot open news.d: Is a directory\n"},
       {{"nowhere/NEWS"}, "yarchrn-view: cannot open nowhere/NEWS: No such file or directory\n"},
-      // What a name or a word holds that a terminal acts on is shown as text.
+      {{"--", "--help"}, "yarchrn-view: cannot open --help: No such file or directory\n"},
+      // What a name holds that a terminal acts on is shown as text.
       {{"\x1B]0;PWNED\x07\x1B[6n\xFF"}, "yarchrn-view: cannot open \\x1b]0;PWNED\\x07\\x1b[6n\\xff: No such file or directory\n"},
-      {{"--\x1B]52;c;SGVsbG8\x07", "NEWS"},
-       std::string("yarchrn-view: unknown option --\\x1b]52;c;SGVsbG8\\x07\n") + kViewUsage},
   };
   if (geteuid() != 0) cases.push_back({{"LOCKED"}, "yarchrn-view: cannot open LOCKED: Permission denied\n"});
   for (const BadCase& c : cases) {
@@ -170,6 +182,8 @@ TEST_F(ViewProgram, AnExportThatCannotBeWrittenIsSaid) {
 TEST_F(ViewProgram, HelpAndVersionGoToStandardOutput) {
   const ProgramResult help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
+  // Anywhere among the options, the rest unread.
+  EXPECT_EQ(Run({"NEWS", "--help", "--nonsense"}).out, help.out);
   EXPECT_EQ(help.out.rfind(kViewUsage, 0), 0u) << help.out;
   // It reads in an 80-column terminal without a line wrapping.
   std::istringstream lines(help.out);

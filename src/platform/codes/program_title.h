@@ -1,5 +1,6 @@
 // The program's name and version, as the banner of every news block, the
-// editor form and the usage screen carry it, and the --version lines.
+// editor form and the usage screen carry it, and the --version lines; and
+// how each program's --help and --version text goes out.
 #pragma once
 #include <string>
 #include <string_view>
