@@ -219,9 +219,9 @@ class PcBoardWriter : public DisplayWriter {
 // ANSI: SGR colours (bold for the bright foregrounds, as ANSI-BBS terminals
 // take them), the table's clears; no pauses. With UTF-8, every glyph as its
 // Unicode character.
-class AnsiWriter : public DisplayWriter {
+class AnsiExportWriter : public DisplayWriter {
  public:
-  AnsiWriter(ExportNote note, bool utf8) : DisplayWriter(CodesOf(DisplayFormat::Ansi), std::move(note)), utf8_(utf8) {}
+  AnsiExportWriter(ExportNote note, bool utf8) : DisplayWriter(CodesOf(DisplayFormat::Ansi), std::move(note)), utf8_(utf8) {}
 
  protected:
   void Colour(uint8_t /*from*/, uint8_t to, std::string& out) override {
@@ -306,7 +306,7 @@ std::unique_ptr<DisplayWriter> MakeDisplayWriter(DisplayFormat format, ExportNot
       return std::make_unique<PcBoardWriter>(std::move(note), textHasCodes);
     case DisplayFormat::Ansi:
     case DisplayFormat::Utf8:
-      return std::make_unique<AnsiWriter>(std::move(note), format == DisplayFormat::Utf8);
+      return std::make_unique<AnsiExportWriter>(std::move(note), format == DisplayFormat::Utf8);
     case DisplayFormat::Pipe:
       return std::make_unique<PipeWriter>(std::move(note));
     case DisplayFormat::CtrlA:

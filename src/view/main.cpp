@@ -188,13 +188,12 @@ int ShowOnTerminal(TextSource& source, const ViewSettings& settings, const char*
 }  // namespace
 
 int main(int argc, char** argv) {
-  const auto parsed = ParseViewOptions(std::vector<std::string>(argv + 1, argv + argc));
-  if (const std::string* problem = std::get_if<std::string>(&parsed)) {
-    ViewNote(*problem);
+  ViewOptions options;
+  if (const Problem problem = ParseViewOptions(std::vector<std::string>(argv + 1, argv + argc), &options); !problem.Ok()) {
+    ViewNote(problem.message);
     std::fputs(kViewUsage, stderr);
     return kUsageError;
   }
-  const ViewOptions& options = std::get<ViewOptions>(parsed);
   if (options.help) {
     return PrintAndEnd("yarchrn-view", std::string(kViewUsage) + kHelpText + "FORMAT: " + FormatNames() + ".\n");
   }

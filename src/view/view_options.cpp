@@ -25,7 +25,7 @@ std::string Upper(std::string text) {
 }
 
 // The action macros do something; they have no value to set.
-bool ActionMacro(const std::string& name) {
+bool IsActionMacro(const std::string& name) {
   const PcboardMacro* macro = FindMacro(name);
   return macro && macro->kind == MacroKind::Action;
 }
@@ -49,9 +49,9 @@ constexpr LongOption kOptions[] = {
 
 }  // namespace
 
-std::variant<ViewOptions, std::string> ParseViewOptions(const std::vector<std::string>& args) {
+Problem ParseViewOptions(const std::vector<std::string>& args, ViewOptions* result) {
   const CommandLine line = ReadCommandLine(args, kOptions);
-  if (!line.Ok()) return line.error;
+  if (!line.Ok()) return Problem{line.error};
   ViewOptions options;
   std::optional<DisplayFormat> from;
   for (const GivenOption& given : line.options) {
@@ -59,10 +59,12 @@ std::variant<ViewOptions, std::string> ParseViewOptions(const std::vector<std::s
     switch (given.id) {
       case kHelp:
         options.help = true;
-        return options;
+        *result = std::move(options);
+        return {};
       case kVersion:
         options.version = true;
-        return options;
+        *result = std::move(options);
+        return {};
       case kHtml:
         options.html = true;
         break;
@@ -75,18 +77,18 @@ std::variant<ViewOptions, std::string> ParseViewOptions(const std::vector<std::s
       case kTo:
       case kFrom: {
         const std::optional<DisplayFormat> format = FormatNamed(value);
-        if (!format) return std::string(given.name) + " needs one of " + FormatNames() + ", not \"" + value + "\"";
+        if (!format) return Problem{std::string(given.name) + " needs one of " + FormatNames() + ", not \"" + value + "\""};
         (given.id == kTo ? options.to : from) = *format;
         break;
       }
       case kOutput:
-        if (value.empty()) return "--output needs a file name";
+        if (value.empty()) return Problem{"--output needs a file name"};
         options.output = value;
         break;
       case kPageLength: {
         const bool digits = !value.empty() && value.size() <= 4 &&
                             value.find_first_not_of("0123456789") == std::string::npos;
-        if (!digits) return "--page-length needs a number of rows from 0 to 9999, not \"" + value + "\"";
+        if (!digits) return Problem{"--page-length needs a number of rows from 0 to 9999, not \"" + value + "\""};
         options.pageLength = std::stoi(value);
         break;
       }
@@ -100,22 +102,23 @@ std::variant<ViewOptions, std::string> ParseViewOptions(const std::vector<std::s
         const size_t equals = value.find('=');
         const std::string macro = Upper(value.substr(0, equals));
         if (equals == std::string::npos || !MacroName(macro)) {
-          return "--set needs MACRO=VALUE with a macro name of letters and digits, not \"" + value + "\"";
+          return Problem{"--set needs MACRO=VALUE with a macro name of letters and digits, not \"" + value + "\""};
         }
-        if (ActionMacro(macro)) return "--set: @" + macro + "@ is an action macro and has no value";
+        if (IsActionMacro(macro)) return Problem{"--set: @" + macro + "@ is an action macro and has no value"};
         options.values.emplace_back(macro, value.substr(equals + 1));
         break;
       }
     }
   }
   const std::vector<std::string>& files = line.operands;
-  if (files.size() != 1) return files.empty() ? "no file named" : "only one file at a time";
-  if (options.html && options.to) return "--html and --to write different things: give one";
-  if (options.keepMacros && !options.to) return "--keep-macros goes with --to";
-  if (!options.output.empty() && !options.to) return "--output goes with --to";
+  if (files.size() != 1) return Problem{files.empty() ? "no file named" : "only one file at a time"};
+  if (options.html && options.to) return Problem{"--html and --to write different things: give one"};
+  if (options.keepMacros && !options.to) return Problem{"--keep-macros goes with --to"};
+  if (!options.output.empty() && !options.to) return Problem{"--output goes with --to"};
   options.file = files[0];
   options.from = from.value_or(FormatOfFile(options.file));
-  return options;
+  *result = std::move(options);
+  return {};
 }
 
 }  // namespace yarchrn

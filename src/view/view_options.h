@@ -4,8 +4,9 @@
 #include <optional>
 #include <string>
 #include <utility>
-#include <variant>
 #include <vector>
+
+#include "platform/run/problem.h"
 
 #include "view/display_format.h"
 #include "view/news_viewer.h"
@@ -37,8 +38,8 @@ inline constexpr char kViewUsage[] =
     "                    [--from FORMAT] [--raw] [--page-length N] [--board NAME]\n"
     "                    [--user NAME] [--set MACRO=VALUE]... FILE\n";
 
-// The options, or the message that says what is wrong with them (one line,
-// without the program's name): a usage error.
-std::variant<ViewOptions, std::string> ParseViewOptions(const std::vector<std::string>& args);
+// The options in *options, or the problem that says what is wrong with them
+// (one line, without the program's name): a usage error.
+[[nodiscard]] Problem ParseViewOptions(const std::vector<std::string>& args, ViewOptions* options);
 
 }  // namespace yarchrn
