@@ -49,7 +49,10 @@ int main(int argc, char** argv) {
   // the program by a signal.
   std::signal(SIGPIPE, SIG_IGN);
   try {
-    const NewsOptions options = ParseNewsOptions(std::vector<std::string>(argv + 1, argv + argc));
+    NewsOptions options;
+    if (const Problem problem = ParseNewsOptions(std::vector<std::string>(argv + 1, argv + argc), &options); !problem.Ok()) {
+      return Report(kUsage, problem.message);
+    }
     if (options.command == NewsCommand::Help) {
       return PrintAndEnd("yarchrn-news", std::string(kNewsUsage) + "\n" + kHelpText);
     }

@@ -19,7 +19,7 @@ struct NewsError {
 
 // A line on standard error, as every report and note of the tool goes out:
 // "yarchrn-news: " and the message, whatever it quotes escaped (Escaped,
-// platform/escape.h). Messages quote names and words as they are.
+// platform/codes/escape.h). Messages quote names and words as they are.
 void NewsNote(const std::string& message);
 
 }  // namespace yarchrn

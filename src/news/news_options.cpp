@@ -48,9 +48,8 @@ constexpr LongOption kOptions[] = {
     {kVersion, "--version", false, true},
 };
 
-}  // namespace
-
-NewsOptions ParseNewsOptions(const std::vector<std::string>& args) {
+// The reading itself; a wrong word throws NewsError (Wrong).
+NewsOptions Parsed(const std::vector<std::string>& args) {
   const CommandLine line = ReadCommandLine(args, kOptions);
   if (!line.Ok()) Wrong(line.error);
   NewsOptions options;
@@ -120,6 +119,19 @@ NewsOptions ParseNewsOptions(const std::vector<std::string>& args) {
   if (configGiven && !options.newsFile.empty()) Wrong("give the news file or -C, not both");
   if (!configGiven && options.newsFile.empty()) Wrong("no news file given (name it, or give -C with the board's configuration)");
   return options;
+}
+
+}  // namespace
+
+Problem ParseNewsOptions(const std::vector<std::string>& args, NewsOptions* options) {
+  // Inside the reading, a wrong word ends it at once (Wrong); here it
+  // becomes the one result shape.
+  try {
+    *options = Parsed(args);
+  } catch (const NewsError& error) {
+    return Problem{error.message};
+  }
+  return {};
 }
 
 }  // namespace yarchrn

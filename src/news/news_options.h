@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/run/problem.h"
+
 namespace yarchrn {
 
 enum class NewsCommand { List, Keep, Drop, Show, Feed, Help, Version };
@@ -34,7 +36,8 @@ inline constexpr char kNewsUsage[] =
     "       yarchrn-news [-C FILE] show K [NEWS]\n"
     "       yarchrn-news [-C FILE] feed [--url URL] [--output FILE] [NEWS]\n";
 
-// The options, or what is wrong with them (throws NewsError with kUsage).
-NewsOptions ParseNewsOptions(const std::vector<std::string>& args);
+// The options in *options, or the problem that says what is wrong with them
+// (one line, without the program's name): a usage error.
+[[nodiscard]] Problem ParseNewsOptions(const std::vector<std::string>& args, NewsOptions* options);
 
 }  // namespace yarchrn

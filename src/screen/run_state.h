@@ -1,5 +1,6 @@
 // The run's shared variables. main owns one RunState and passes it down;
-// each member has one writer.
+// the steps of the run write them one after another, never two at once
+// (docs/design.md names the writers of each).
 #pragma once
 #include <array>
 #include <cstdint>

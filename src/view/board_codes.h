@@ -6,7 +6,7 @@
 // added here is read and written alike.
 //
 // PCBoard's own codes are the platform's: "@X" and the macros of its table
-// (platform/display_codes.h, platform/pcboard_macros.h), which the block
+// (platform/codes/display_codes.h, platform/codes/pcboard_macros.h), which the block
 // writer measures rows by as well.
 #pragma once
 #include <cstdint>
@@ -133,7 +133,7 @@ class BoardCodes {
 
 // The table of a format's codes. PCBoard's holds only its escape: its codes
 // are the platform's (above); ANSI's holds the clears the writer writes, its
-// colours are SGR (platform/sgr.h); plain text has none.
+// colours are SGR (platform/codes/sgr.h); plain text has none.
 const BoardCodes& CodesOf(DisplayFormat format);
 
 }  // namespace yarchrn

@@ -4,8 +4,8 @@
 // positions, erase in display and line, save and restore cursor) and any
 // other sequence is swallowed whole; every other byte is a code page 437
 // glyph. The sequences are read by the one reader of them
-// (platform/control_sequences.h) and the colours by the one reading of SGR
-// (platform/sgr.h), the one the import of a text uses.
+// (platform/codes/control_sequences.h) and the colours by the one reading of SGR
+// (platform/codes/sgr.h), the one the import of a text uses.
 #pragma once
 #include <cstdint>
 #include <functional>

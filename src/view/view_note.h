@@ -6,7 +6,7 @@ namespace yarchrn {
 
 // A line on standard error, as every report and note of the viewer goes
 // out: "yarchrn-view: " and the message, whatever it quotes escaped
-// (Escaped, platform/escape.h). Messages quote names and words as they are.
+// (Escaped, platform/codes/escape.h). Messages quote names and words as they are.
 void ViewNote(const std::string& message);
 
 }  // namespace yarchrn

@@ -37,7 +37,8 @@ TEST(NewsOptions, CommandLinesGiveTheirCommandOrAUsageError) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
-    const NewsOptions options = ParseNewsOptions(c.args);
+    NewsOptions options;
+    ASSERT_TRUE(ParseNewsOptions(c.args, &options).Ok());
     EXPECT_EQ(options.command, c.command);
     EXPECT_EQ(options.keepBy, c.keepBy);
     EXPECT_EQ(options.number, c.number);
@@ -76,13 +77,10 @@ TEST(NewsOptions, WrongCommandLinesAreUsageErrorsThatSayWhy) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
-    try {
-      ParseNewsOptions(c.args);
-      ADD_FAILURE() << "taken";
-    } catch (const NewsError& error) {
-      EXPECT_EQ(error.status, kUsage);
-      EXPECT_EQ(error.message.rfind(c.says, 0), 0u) << error.message;
-    }
+    NewsOptions options;
+    const Problem problem = ParseNewsOptions(c.args, &options);
+    EXPECT_FALSE(problem.Ok()) << "taken";
+    EXPECT_EQ(problem.message.rfind(c.says, 0), 0u) << problem.message;
   }
 }
 

@@ -24,10 +24,10 @@ struct ControlLoss {
 
 // One line as read in its encoding, in code page 437, in this order:
 // - the escape sequences are read by the one reader of them
-//   (platform/control_sequences.h), the C1 controls U+0080 to U+009F among
+//   (platform/codes/control_sequences.h), the C1 controls U+0080 to U+009F among
 //   them in UTF-8 (in the other encodings bytes 0x80 to 0x9F are letters);
 // - a colour set by SGR (ESC [ ... m) becomes the "@X" code of the colour
-//   it sets, read by the one reading of SGR (platform/sgr.h) on top of the
+//   it sets, read by the one reading of SGR (platform/codes/sgr.h) on top of the
 //   line's colour, in which the line starts; an "@X" code of the text sets
 //   the colours SGR goes on from. "@X00" and "@XFF", which boards read as
 //   save and restore, are written as "@X08" (dark grey on black) and "@X7F"

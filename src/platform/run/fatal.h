@@ -28,7 +28,7 @@ class FatalError : public std::runtime_error {
   const std::string& Step() const { return place_.step; }
   // The one line a sysop reads: the condition first, then the file (unless
   // the step names it), then the step; the names as they are: whoever
-  // shows the line escapes it (codes/escape.h), so that a name cannot act on
+  // shows the line escapes it (platform/codes/escape.h), so that a name cannot act on
   // the terminal that shows the report.
   // "Disk full: /srv/bbs/work/Nws.Tmp, while saving the old news to Nws.Tmp"
   std::string Report() const;

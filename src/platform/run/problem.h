@@ -2,7 +2,7 @@
 // it went well (Ok). The platform's file side returns one and never ends the
 // run; the program above it decides whether the problem is fatal and how it
 // is worded (ReportOf in fatal.h gives the install's one line). One made
-// from an error number comes from SystemProblem (platform/posix_io.h).
+// from an error number comes from SystemProblem (platform/files/posix_io.h).
 #pragma once
 #include <string>
 

@@ -12,7 +12,7 @@ namespace yarchrn {
 
 struct Cell {
   uint8_t ch = ' ';
-  uint8_t attr = 7;  // the PC attribute byte (platform/attribute.h)
+  uint8_t attr = 7;  // the PC attribute byte (platform/codes/attribute.h)
   bool operator==(const Cell&) const = default;
 };
 
