@@ -190,22 +190,46 @@ void SaveGrid(RunState& run) {
   }
 }
 
+// While the form is open a paste is told from typing, however the form is
+// left (the terminal's restore turns it off as well).
+class PastesMarked {
+ public:
+  explicit PastesMarked(Console& console) : console_(console) { console_.MarkPastes(true); }
+  ~PastesMarked() { console_.MarkPastes(false); }
+  PastesMarked(const PastesMarked&) = delete;
+  PastesMarked& operator=(const PastesMarked&) = delete;
+
+ private:
+  Console& console_;
+};
+
 }  // namespace
 
 void EditNews(Platform& platform, RunState& run) {
   Console& console = platform.console;
   DrawForm(console);
+  const PastesMarked pastes(console);
   run.FieldResult = FieldInput(platform, Colours{15, 0}, {.row = 9, .column = 12, .maxLength = 60}, "");
   run.NewsTitle = run.FieldResult;
 
   GridCursor at;
+  // A pasted line end on the last line: the rest of that paste has no line
+  // to go to and is dropped, with one beep if there is any.
+  enum class Overflow { None, AtLastLine, Dropping } overflow = Overflow::None;
   for (;;) {
     console.MoveCursor(at.row, at.column, Cursor::Shown);
     const Key key = GetKey(platform.keyboard);
-    if (key == kKeyEsc) {
+    if (key.IsPasted() && overflow != Overflow::None) {
+      if (overflow == Overflow::AtLastLine) console.PrintText(CharOf(7));
+      overflow = Overflow::Dropping;
+      continue;
+    }
+    overflow = Overflow::None;
+    if (key == kKeyEsc && !key.IsPasted()) {
       if (MenuSaves(platform, run)) break;
       continue;
     }
+    if (key.IsPasted() && key == kKeyEnter && at.row == kGridLastRow) overflow = Overflow::AtLastLine;
     EditKey(console, run, at, key);
   }
   SaveGrid(run);

@@ -39,11 +39,19 @@ Text FieldInput(Platform& platform, Colours colours, Field field, const Text& in
     cursorColumn += static_cast<int>(TextLength(initial)) - 1;
   }
 
-  // The next key; Ctrl+L redraws and is no key of the field's.
+  // The next key; Ctrl+L redraws and is no key of the field's. The menu's
+  // answer is typed: a paste there is refused, with one beep for the run of
+  // pasted keys.
   auto nextKey = [&] {
     Key key = GetKey(keyboard);
-    while (key == kKeyRedraw) {
-      console.RequestRedraw();
+    bool pasteRefused = false;
+    while (key == kKeyRedraw || (key.IsPasted() && esc == EscInField::Answers)) {
+      if (key == kKeyRedraw) {
+        console.RequestRedraw();
+      } else if (!pasteRefused) {
+        console.PrintText(CharOf(7));
+        pasteRefused = true;
+      }
       key = GetKey(keyboard);
     }
     return key;

@@ -7,7 +7,8 @@ namespace yarchrn {
 
 // What Esc does in a field: the title refuses it (a caller's terminal would
 // start a control sequence there); the menu takes it as its answer, which
-// ends the field at once with the Esc character as the text.
+// ends the field at once with the Esc character as the text. The menu takes
+// typed keys only: pasted ones are refused.
 enum class EscInField { Refused, Answers };
 
 // Where a field sits: typing starts one column right of the given column,

@@ -208,6 +208,100 @@ TEST(KeyDecoder, BytesBeyondAsciiAreRefusedWhenTheLocaleIsNotUtf8) {
   EXPECT_EQ(KeyDecoder(true).Feed("\x01\x0e"), (Chars("\x01\x0e")));
 }
 
+// A paste between the brackets a terminal sends once asked (ESC [ ? 2004 h).
+// Keys compare equal typed or pasted, so the cases compare the marks too.
+using namespace std::string_literals;
+
+struct PasteCase {
+  const char* name;
+  std::string bytes;
+  std::vector<Key> keys;  // as Pasted() marks them
+};
+
+Key P(char c) { return Key::Pasted(Char(c)); }
+const Key kPastedRefusal = Key::Pasted(kRefusedCharacter);
+
+std::vector<std::pair<Key, bool>> Marked(const std::vector<Key>& keys) {
+  std::vector<std::pair<Key, bool>> marked;
+  for (const Key& key : keys) marked.emplace_back(key, key.IsPasted());
+  return marked;
+}
+
+const std::vector<PasteCase>& PasteCases() {
+  static const std::vector<PasteCase> cases = {
+      {"text between the brackets is pasted, after them typed", "\x1b[200~ab\x1b[201~c", {P('a'), P('b'), Char('c')}},
+      {"an empty paste", "\x1b[200~\x1b[201~x", {Char('x')}},
+      {"CR, LF and CR LF are each one Enter", "\x1b[200~a\rb\nc\r\nd\n\n\x1b[201~",
+       {P('a'), P('\r'), P('b'), P('\r'), P('c'), P('\r'), P('d'), P('\r'), P('\r')}},
+      {"Tab and Backspace as typed, DEL refused", "\x1b[200~\t\x08\x7f\x1b[201~", {P('\t'), P('\x08'), kPastedRefusal}},
+      {"Esc A and Esc S: the Esc refused, the letters text", "\x1b[200~x\x1b" "A\x1bS\x1b[201~",
+       {P('x'), kPastedRefusal, P('A'), kPastedRefusal, P('S')}},
+      {"an arrow's sequence is refused Esc and text", "\x1b[200~\x1b[A\x1b[201~", {kPastedRefusal, P('['), P('A')}},
+      {"a run of refused bytes is one refusal", "\x1b[200~\x1b\x7f\x0c\x05\x1a\0\x1b[201~"s,
+       {kPastedRefusal}},
+      {"refusals apart are two", "\x1b[200~\x1b\x1bx\x1b\x1b[201~", {kPastedRefusal, P('x'), kPastedRefusal}},
+      {"glyphs of Ctrl+A and Ctrl+C stay", "\x1b[200~\x01\x03\x1b[201~", {P('\x01'), P('\x03')}},
+      {"UTF-8 as typed", "\x1b[200~\xc3\xa9\xe2\x82\xac\x1b[201~", {P('\x82'), kPastedRefusal}},
+      {"an end bracket outside a paste is swallowed", "\x1b[201~a", {Char('a')}},
+      {"a start bracket inside a paste is text", "\x1b[200~\x1b[200~\x1b[201~", {kPastedRefusal, P('['), P('2'), P('0'),
+                                                                               P('0'), P('~')}},
+  };
+  return cases;
+}
+
+TEST(KeyDecoder, BracketedPasteIsTextHoweverItIsSplit) {
+  for (const PasteCase& c : PasteCases()) {
+    const std::string& bytes = c.bytes;
+    // As a terminal in raw mode reads it, where a typed line feed is Ctrl+J.
+    KeyDecoder whole(true, false);
+    EXPECT_EQ(Marked(whole.Feed(bytes)), Marked(c.keys)) << c.name;
+    EXPECT_FALSE(whole.Pending()) << c.name;
+    for (size_t cut = 1; cut < bytes.size(); ++cut) {
+      KeyDecoder decoder(true, false);
+      std::vector<Key> keys = decoder.Feed(bytes.substr(0, cut));
+      for (const Key& k : decoder.Feed(bytes.substr(cut))) keys.push_back(k);
+      EXPECT_EQ(Marked(keys), Marked(c.keys)) << c.name << " cut at " << cut;
+    }
+    KeyDecoder byByte(true, false);
+    std::vector<Key> keys;
+    for (char b : bytes) {
+      for (const Key& k : byByte.Feed(std::string(1, b))) keys.push_back(k);
+    }
+    EXPECT_EQ(Marked(keys), Marked(c.keys)) << c.name << " byte by byte";
+  }
+  EXPECT_EQ(Marked(KeyDecoder(false, false).Feed("\x1b[200~\xe9\xc3z\x1b[201~")), Marked({kPastedRefusal, P('z')}))
+      << "not UTF-8: bytes beyond ASCII refused";
+}
+
+// The end bracket never comes: the paste goes on while input keeps coming;
+// when it stops with a start of the bracket held (a lone Esc among them),
+// that is refused and the paste is over, so the next Esc is the Esc key.
+TEST(KeyDecoder, AnUnterminatedPaste) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::vector<Key> keys, onExpiry;
+  } cases[] = {
+      {"no bracket held", "\x1b[200~ab", {P('a'), P('b')}, {}},
+      {"a lone Esc held", "\x1b[200~a\x1b", {P('a')}, {kPastedRefusal}},
+      {"part of the end bracket held", "\x1b[200~a\x1b[20", {P('a')}, {kPastedRefusal}},
+      {"after a refusal, one refusal", "\x1b[200~\x7f\x1b", {kPastedRefusal}, {}},
+  };
+  for (const auto& c : cases) {
+    KeyDecoder decoder(true, false);
+    EXPECT_EQ(Marked(decoder.Feed(c.bytes)), Marked(c.keys)) << c.name;
+    EXPECT_EQ(Marked(decoder.Expire()), Marked(c.onExpiry)) << c.name;
+    EXPECT_FALSE(decoder.Pending()) << c.name;
+    const bool over = c.bytes.back() != 'b';
+    EXPECT_EQ(Marked(decoder.Feed("c")), Marked({over ? Char('c') : P('c')})) << c.name;
+  }
+  KeyDecoder decoder(true, false);
+  decoder.Feed("\x1b[200~a\x1b");
+  decoder.Expire();
+  decoder.Feed("\x1b");
+  EXPECT_EQ(Marked(decoder.Expire()), Marked({kKeyEsc})) << "the paste is over";
+}
+
 TEST(KeyDecoder, EscapeDelayFromTheEnvironment) {
   const struct {
     const char* value;

@@ -13,6 +13,7 @@ std::vector<Key> Chars(std::string_view typed) {
 }
 
 void PrintTo(const Key& key, std::ostream* out) {
+  if (key.IsPasted()) *out << "pasted ";
   if (key.IsExtended()) {
     *out << "extended " << static_cast<int>(key.Scan());
   } else if (key.Char() >= 32 && key.Char() < 127) {

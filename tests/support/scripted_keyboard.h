@@ -16,7 +16,8 @@ inline Key Char(char c) { return Key::Character(static_cast<uint8_t>(c)); }
 // One ordinary key for each character typed.
 std::vector<Key> Chars(std::string_view typed);
 
-// How a failed expectation shows a key: "'a' (97)" or "extended 72".
+// How a failed expectation shows a key: "'a' (97)", "extended 72" or
+// "pasted 'a' (97)".
 void PrintTo(const Key& key, std::ostream* out);
 
 class ScriptedKeyboard : public Keyboard {

@@ -1,6 +1,7 @@
 // A test-only program: draws the demo screen and echoes each decoded key,
 // ending as the real program does (restore, then the signal raised again).
-// "q" ends the run, "!" aborts, "$" raises SIGSEGV.
+// "q" ends the run, "!" aborts, "$" raises SIGSEGV. Pastes are marked, as
+// in the editor's form, so every way out must turn bracketed paste off.
 #include <csignal>
 #include <cstdlib>
 
@@ -19,6 +20,7 @@ int main() {
   int status = 0;
   try {
     demo::DrawDemo(console);
+    console.MarkPastes(true);
     for (int n = 1;; ++n) {
       const Key key = keyboard->WaitKey();
       if (key == Key::Character('q')) break;

@@ -1,11 +1,12 @@
 // Keys at a real terminal that a sysop meets in the editor: control keys
 // that would break the news are refused, Ctrl+L redraws, Ctrl+C interrupts,
-// and keys typed while the program starts are kept.
+// keys typed while the program starts are kept, and a paste is text.
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <string>
 
 #include "pty_session.h"
@@ -124,6 +125,109 @@ TEST_F(EditorKeys, KeysTypedWhileTheProgramStartsReachTheTitle) {
   const std::string news = Read("NEWS");
   EXPECT_NE(news.find("Title: Spring news"), std::string::npos);
   EXPECT_NE(news.find("@X1FHello "), std::string::npos);
+}
+
+const char kPasteOn[] = "\x1b[?2004h";
+const char kPasteOff[] = "\x1b[?2004l";
+
+// A text row of the saved block, as written before the frame's right side.
+std::string SavedLine(const std::string& text) { return "@X1F" + text + std::string(77 - text.size(), ' ') + "@X19"; }
+
+// The title and twelve lines pasted with the terminal's brackets: its Esc A
+// and Esc S are refused (one beep each) and never reach the menu, CR, LF and
+// CR LF end lines, Tab and Backspace act, DEL is refused; past the tenth line
+// the rest is dropped with one beep. Then a typed Esc opens the menu and S
+// saves what was pasted.
+TEST_F(EditorKeys, APasteIsTextAndNeverReachesTheMenu) {
+  PtySession session(YARCHRN_BINARY, {.args = {"-CBBS.CFG"}});
+  ASSERT_TRUE(session.WaitForText("Title"));
+  ASSERT_TRUE(session.WaitForQuiet(100));
+  EXPECT_NE(session.Output().find(kPasteOn), std::string::npos) << "the form asks for bracketed paste";
+  session.Send("\x1b[200~Pasted title\rone\x1b" "A\r\x1bS\r\ntwo\tx\x7fy\x08z\nthree\r\n4\n5\n6\n7\n8\n9\n");
+  session.Send("eleven, dropped\r\ntwelve\x1b" "A\r\x1b[201~");
+  ASSERT_TRUE(session.WaitForQuiet(200));
+  EXPECT_EQ(session.RowText(23), "") << "the menu never opened";
+  EXPECT_EQ(Count(session.Output(), "\a"), 4u) << "Esc, Esc, DEL, and the dropped lines";
+  EXPECT_EQ(session.CursorRow(), 19) << "the last line";
+
+  Esc(session);
+  ASSERT_TRUE(session.WaitForText("(A)bort, (S)ave, (C)ontinue"));
+  session.Send("\x1b[200~a\r\x1b[201~");  // no answer from a paste
+  ASSERT_TRUE(session.WaitForQuiet(100));
+  EXPECT_EQ(Count(session.Output(), "\a"), 5u) << "one beep for the paste at the menu";
+  session.Send("s\r");
+  const auto status = session.WaitForExit();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  const std::string news = Read("NEWS");
+  EXPECT_NE(news.find("Title: Pasted title"), std::string::npos);
+  size_t at = 0;
+  for (const std::string line : {"oneA", "S", "two   xz", "three", "4", "5", "6", "7", "8", "9"}) {
+    at = news.find(SavedLine(line), at);
+    ASSERT_NE(at, std::string::npos) << line << " in\n" << news;
+  }
+  EXPECT_EQ(news.find("eleven"), std::string::npos);
+  EXPECT_EQ(news.find("twelve"), std::string::npos);
+}
+
+// Without the brackets the same bytes are keys, as from a terminal that has
+// no bracketed paste: Esc A aborts.
+TEST_F(EditorKeys, TheSameBytesTypedAreKeys) {
+  PtySession session(YARCHRN_BINARY, {.args = {"-CBBS.CFG"}});
+  ASSERT_TRUE(session.WaitForText("Title"));
+  ASSERT_TRUE(session.WaitForQuiet(100));
+  session.Send("Pasted title\rone\x1b" "A\r");
+  const auto status = session.WaitForExit();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  EXPECT_EQ(Read("NEWS"), kOldNews);
+  EXPECT_EQ(Listing(), "BBS.CFG NEWS ");
+}
+
+// However the run ends once the form was open, the terminal is left with
+// bracketed paste off.
+TEST_F(EditorKeys, EveryEndTurnsBracketedPasteOff) {
+  const struct {
+    const char* name;
+    const char* keys;  // after the title prompt; the menu's answer follows a lone Esc
+    const char* answer;
+    bool failingSave;  // "Nws2.Tmp" is a directory: the save's fatal report
+    int signal;        // sent once the keys are taken
+  } cases[] = {
+      {"save", "T\rnews", "s\r", false, 0},
+      {"abort", "T\rnews", "a\r", false, 0},
+      {"fatal report", "T\rnews", "s\r", true, 0},
+      {"SIGTERM", "T\rnews", "", false, SIGTERM},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtySession session(YARCHRN_BINARY, {.args = {"-CBBS.CFG"}});
+    ASSERT_TRUE(session.WaitForText("Title"));
+    if (c.failingSave) std::filesystem::create_directory(Path("Nws2.Tmp"));
+    session.Send(c.keys);
+    if (*c.answer) {
+      Esc(session);
+      ASSERT_TRUE(session.WaitForText("(A)bort, (S)ave, (C)ontinue"));
+      session.Send(c.answer);
+    }
+    if (c.failingSave) {
+      ASSERT_TRUE(session.WaitForText("Hit any key to return to system"));
+      session.Send("x");
+    }
+    if (c.signal) {
+      ASSERT_TRUE(session.WaitForQuiet(100));
+      session.Signal(c.signal);
+    }
+    const auto status = session.WaitForExit();
+    ASSERT_TRUE(status);
+    const std::string& out = session.Output();
+    const size_t on = out.find(kPasteOn);
+    ASSERT_NE(on, std::string::npos);
+    EXPECT_EQ(out.rfind(kPasteOn), on) << "asked for once";
+    EXPECT_NE(out.find(kPasteOff, on), std::string::npos) << "left on";
+    EXPECT_TRUE(pty::SameTermios(session.CurrentTermios(), session.InitialTermios()));
+    if (c.failingSave) std::filesystem::remove_all(Path("Nws2.Tmp"));
+  }
 }
 
 }  // namespace

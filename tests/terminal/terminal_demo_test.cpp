@@ -28,6 +28,8 @@ void ExpectRestored(PtySession& session) {
   const std::string& out = session.Output();
   EXPECT_NE(out.rfind("\x1b[?7h"), std::string::npos);
   EXPECT_GT(out.rfind("\x1b[?7h"), out.rfind("\x1b[?7l")) << "autowrap left off";
+  ASSERT_NE(out.find("\x1b[?2004h"), std::string::npos);
+  EXPECT_NE(out.find("\x1b[?2004l", out.find("\x1b[?2004h")), std::string::npos) << "bracketed paste left on";
   EXPECT_EQ(session.At(session.CursorRow(), session.CursorColumn()).ch, U' ');
 }
 

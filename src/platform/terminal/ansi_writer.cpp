@@ -71,6 +71,12 @@ void AnsiWriter::ShowCursor(bool visible) {
 
 void AnsiWriter::AutoWrap(bool on) { out_ += on ? "\x1b[?7h" : "\x1b[?7l"; }
 
+void AnsiWriter::BracketPastes(bool on) {
+  if (pastesBracketed_ == on) return;
+  out_ += on ? "\x1b[?2004h" : "\x1b[?2004l";
+  pastesBracketed_ = on;
+}
+
 void AnsiWriter::Beep() { out_ += '\a'; }
 
 void AnsiWriter::ResetAttributes() {
@@ -121,8 +127,9 @@ void AnsiWriter::Flush() {
   out_.clear();
 }
 
-std::string AnsiWriter::Ending(int rows) {
+std::string AnsiWriter::Ending(int rows, bool pastesBracketed) {
   std::string s = "\x1b[0m\x1b[?25h\x1b[?7h";
+  if (pastesBracketed) s += "\x1b[?2004l";
   if (rows > Console::kRows) {
     s += "\x1b[" + std::to_string(Console::kRows + 1) + "H";
   } else {

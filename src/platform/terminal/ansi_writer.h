@@ -28,6 +28,9 @@ class AnsiWriter {
   void Put(uint8_t ch);
   void ShowCursor(bool visible);
   void AutoWrap(bool on);
+  // Bracketed paste: the terminal brackets what is pasted into it.
+  void BracketPastes(bool on);
+  bool PastesBracketed() const { return pastesBracketed_; }
   void Beep();
   // SGR 0: blink and bold off, the terminal's own colours (none of the PC's).
   void ResetAttributes();
@@ -58,9 +61,10 @@ class AnsiWriter {
   std::optional<Attribute> ColoursInForce() const;
 
   // What leaves the terminal as the shell wants it after the run: attributes
-  // reset, cursor shown, wrapping on, the cursor on a fresh line below the
-  // 25 rows of a terminal of `rows` rows.
-  static std::string Ending(int rows);
+  // reset, cursor shown, wrapping on, bracketed paste off when it was asked
+  // for, the cursor on a fresh line below the 25 rows of a terminal of
+  // `rows` rows.
+  static std::string Ending(int rows, bool pastesBracketed);
 
  private:
   void Csi(int n, char final);
@@ -73,6 +77,7 @@ class AnsiWriter {
   int row_ = 0, column_ = 0;                        // 0: unknown
   SgrInForce colours_;
   int cursorVisible_ = -1;
+  bool pastesBracketed_ = false;
 };
 
 }  // namespace yarchrn

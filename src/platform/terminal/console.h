@@ -50,6 +50,10 @@ class Console {
   // beep is asked for: the model only counts the requests.
   void RequestRedraw() { ++redraws_; }
   int RedrawCount() const { return redraws_; }
+  // Asks whoever shows the model to have pastes told from typing (bracketed
+  // paste), while a screen takes text: pasted keys then arrive marked.
+  void MarkPastes(bool on) { markPastes_ = on; }
+  bool PastesMarked() const { return markPastes_; }
   uint8_t CurrentAttribute() const;
 
   // The characters of one row, 80 bytes, code page 437.
@@ -70,6 +74,7 @@ class Console {
   int background_ = 0;
   int beeps_ = 0;
   int redraws_ = 0;
+  bool markPastes_ = false;
 };
 
 }  // namespace yarchrn

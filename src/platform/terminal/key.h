@@ -1,5 +1,6 @@
 // One key as the keyboard gives it: an ordinary key's character, or an
-// extended key's PC scan code; and the keys the screens act on by name.
+// extended key's PC scan code, marked when it came in a paste; and the keys
+// the screens act on by name.
 #pragma once
 #include <cstdint>
 
@@ -14,6 +15,12 @@ class Key {
   static constexpr Key Character(uint8_t character) { return Key(false, character); }
   // An extended key (arrows, function keys, ...): its PC scan code.
   static constexpr Key Extended(ScanCode scanCode) { return Key(true, scanCode); }
+  // The same key, arrived as part of a text pasted into the terminal (see
+  // KeyDecoder): screens take it as text, never as an answer or a command.
+  static constexpr Key Pasted(Key key) {
+    key.pasted_ = true;
+    return key;
+  }
 
   constexpr bool IsExtended() const { return extended_; }
   // The character of an ordinary key; 0 for an extended key.
@@ -21,12 +28,19 @@ class Key {
   // The scan code of an extended key; 0 for an ordinary key.
   constexpr ScanCode Scan() const { return extended_ ? code_ : 0; }
 
-  constexpr bool operator==(const Key&) const = default;
+  constexpr bool IsPasted() const { return pasted_; }
+
+  // The same key whether typed or pasted: a pasted Enter is Enter. Where a
+  // paste must not act, the screen asks IsPasted.
+  constexpr bool operator==(const Key& other) const {
+    return extended_ == other.extended_ && code_ == other.code_;
+  }
 
  private:
   constexpr Key(bool extended, uint8_t code) : extended_(extended), code_(code) {}
   bool extended_;
   uint8_t code_;
+  bool pasted_ = false;
 };
 
 inline constexpr Key kKeyUp = Key::Extended(kUp);

@@ -1,6 +1,7 @@
 // The key decoder: terminal input bytes to PC keys.
 #include "platform/terminal/key_decoder.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/codes/cp437.h"
@@ -9,6 +10,8 @@ namespace yarchrn {
 namespace {
 
 constexpr char kEsc = 27;
+constexpr std::string_view kPasteEnd = "\x1b[201~";
+constexpr int kPasteStartParameter = 200;  // ESC [ 200 ~
 constexpr size_t kLongestSequence = 32;  // longer without a final byte: garbage
 
 // F1 to F12.
@@ -103,7 +106,13 @@ std::vector<Key> KeyDecoder::FeedTypeAhead(std::string_view bytes) {
 std::vector<Key> KeyDecoder::Expire() {
   std::vector<Key> keys;
   overlong_ = false;
-  if (!pending_.empty() && pending_[0] == kEsc && pending_.size() <= 2) {
+  if (inPaste_) {
+    // Held in a paste: a start of the end bracket, or part of a character.
+    if (!pending_.empty() && pending_[0] == kEsc) {
+      AddPasted(kRefusedCharacter, keys);
+      inPaste_ = false;
+    }
+  } else if (!pending_.empty() && pending_[0] == kEsc && pending_.size() <= 2) {
     keys.push_back(Key::Character(kEsc));
     if (pending_.size() == 2) Plain(static_cast<unsigned char>(pending_[1]), keys);
   }
@@ -118,6 +127,7 @@ void KeyDecoder::Reset() {
 }
 
 size_t KeyDecoder::DecodeOne(std::string_view in, std::vector<Key>& keys) {
+  if (inPaste_) return DecodePasted(in, keys);
   auto byte = static_cast<unsigned char>(in[0]);
   if (overlong_ && byte >= 0x20 && byte <= 0x3F) return 1;
   overlong_ = false;
@@ -199,7 +209,11 @@ size_t KeyDecoder::DecodeSequence(std::string_view p, bool ss3, std::vector<Key>
   }
 
   ScanCode scan = 0;
-  if (final == '~' || final == '^' || final == '$' || final == '@') {
+  if (final == '~' && !ss3 && first == kPasteStartParameter) {
+    inPaste_ = true;
+    pasteAfterCr_ = false;
+    refusedInPaste_ = false;
+  } else if (final == '~' || final == '^' || final == '$' || final == '@') {
     if (!ss3) scan = TildeKey(first);
   } else if (final == 'Z') {
     if (!ss3) scan = kShiftTab;
@@ -210,6 +224,49 @@ size_t KeyDecoder::DecodeSequence(std::string_view p, bool ss3, std::vector<Key>
   }
   if (scan) keys.push_back(Key::Extended(scan));
   return used;
+}
+
+size_t KeyDecoder::DecodePasted(std::string_view in, std::vector<Key>& keys) {
+  const auto byte = static_cast<unsigned char>(in[0]);
+  const bool afterCr = pasteAfterCr_;
+  pasteAfterCr_ = byte == '\r';
+  if (byte == kEsc) {
+    const size_t compared = std::min(in.size(), kPasteEnd.size());
+    if (in.substr(0, compared) != kPasteEnd.substr(0, compared)) {
+      AddPasted(kRefusedCharacter, keys);
+      return 1;
+    }
+    if (compared < kPasteEnd.size()) return 0;
+    inPaste_ = false;
+    return kPasteEnd.size();
+  }
+  std::vector<Key> decoded;
+  size_t used = 1;
+  if (byte >= 0x80 && utf8_) {
+    used = DecodeUtf8(in, decoded);
+    if (used == 0) return 0;
+  } else if (byte == '\r' || byte == '\n') {
+    if (byte == '\n' && afterCr) return 1;
+    decoded.push_back(kKeyEnter);
+  } else if (byte == 0 || byte == 127 || Key::Character(byte) == kKeyRedraw) {
+    decoded.push_back(kRefusedCharacter);  // a paste stores no NUL, deletes nothing, redraws nothing
+  } else {
+    Plain(byte, decoded);
+  }
+  // The control bytes a screen refuses when typed, refused here already so
+  // that a run of them is one key.
+  for (Key key : decoded) {
+    const bool acts = key == kKeyTab || key == kKeyBackspace || key == kKeyEnter;
+    AddPasted(!key.IsExtended() && !acts && IsActingCode(key.Char()) ? kRefusedCharacter : key, keys);
+  }
+  return used;
+}
+
+void KeyDecoder::AddPasted(Key key, std::vector<Key>& keys) {
+  const bool refused = key == kRefusedCharacter;
+  if (refused && refusedInPaste_) return;
+  refusedInPaste_ = refused;
+  keys.push_back(Key::Pasted(key));
 }
 
 size_t KeyDecoder::DecodeUtf8(std::string_view in, std::vector<Key>& keys) {

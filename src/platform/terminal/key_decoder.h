@@ -5,6 +5,15 @@
 // Known sequences: xterm and its kin, VT220, rxvt, tmux/screen, the Linux
 // console and PuTTY (CSI and SS3 forms; modifier parameters are read and
 // ignored, so Ctrl+Up is Up). Unknown sequences are swallowed whole.
+//
+// Bracketed paste (ESC [ 200 ~ text ESC [ 201 ~, sent by a terminal asked
+// for it with ESC [ ? 2004 h): the keys between the brackets are marked
+// pasted and are text. Characters, Tab and Backspace decode as typed ones
+// do; CR, LF and CR LF are each one Enter; Esc, DEL, Ctrl+L and every byte
+// the screens would refuse arrive as kRefusedCharacter, one for each run of
+// them, so a run beeps once. Inside a paste only the end bracket is a
+// sequence: Esc with anything else is refused and the bytes after it are
+// text.
 #pragma once
 #include <string>
 #include <string_view>
@@ -36,8 +45,11 @@ class KeyDecoder {
   bool Pending() const { return !pending_.empty(); }
   // No more bytes came in time (or input ended): a lone Esc is the Esc key,
   // Esc with one more character is Esc and that key, anything else is dropped.
+  // In a paste, a held start of the end bracket (a lone Esc among them) is
+  // refused and ends the paste, so that an end bracket that never comes
+  // cannot keep the next Esc from being the Esc key.
   std::vector<Key> Expire();
-  // Forgets held-back bytes.
+  // Forgets held-back bytes (a paste under way goes on).
   void Reset();
 
  private:
@@ -47,12 +59,19 @@ class KeyDecoder {
   size_t DecodeEscape(std::string_view in, std::vector<Key>& keys);
   size_t DecodeSequence(std::string_view in, bool ss3, std::vector<Key>& keys);  // after ESC [ or ESC O
   size_t DecodeUtf8(std::string_view in, std::vector<Key>& keys);
+  size_t DecodePasted(std::string_view in, std::vector<Key>& keys);
   void Plain(unsigned char byte, std::vector<Key>& keys);
+  // Adds a key of the paste, marked; a refused key right after another
+  // refused one adds nothing.
+  void AddPasted(Key key, std::vector<Key>& keys);
 
   bool utf8_;
   bool lineFeedIsEnter_;
   bool afterCr_ = false;  // CR LF from redirected input is one Enter
   bool overlong_ = false;  // dropping the rest of an over-long sequence
+  bool inPaste_ = false;   // between the paste brackets
+  bool pasteAfterCr_ = false;  // in a paste, CR LF is one Enter
+  bool refusedInPaste_ = false;  // the paste's last key was refused
   std::string pending_;
 };
 

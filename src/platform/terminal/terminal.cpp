@@ -97,7 +97,7 @@ void Terminal::State::ReadSize() {
   }
   tooSmall = rows < kLeastRows || columns < Console::kColumns;
   terminalRows = rows < Console::kRows ? kLeastRows : Console::kRows;
-  signals.SetCrashReset(AnsiWriter::Ending(rows));
+  signals.SetCrashReset(AnsiWriter::Ending(rows, writer.PastesBracketed()));
 }
 
 void Terminal::State::ShowNote() {
@@ -141,6 +141,10 @@ void Terminal::State::DrawCells(int top) {
 
 void Terminal::State::Draw() {
   lastDraw = MonotonicMs();
+  if (console.PastesMarked() != writer.PastesBracketed()) {
+    writer.BracketPastes(console.PastesMarked());
+    signals.SetCrashReset(AnsiWriter::Ending(rows, writer.PastesBracketed()));
+  }
   if (tooSmall) {
     if (!noteShown) ShowNote();
     beeps = console.BeepCount();
@@ -247,7 +251,7 @@ void Terminal::Restore() {
   Draw();
   s.restored = true;
   gLive = nullptr;
-  s.writer.Write(AnsiWriter::Ending(s.rows));
+  s.writer.Write(AnsiWriter::Ending(s.rows, s.writer.PastesBracketed()));
   s.writer.Flush();
   // Keys typed while the run worked (the next command, say) are the
   // shell's: they stay.
