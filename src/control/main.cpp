@@ -97,9 +97,10 @@ int main(int argc, char** argv) {
   // A signal that came while nothing waited for a key let the run finish
   // its step (the news file is never left half-written); it ends it now.
   if (signal == 0) signal = terminal.PendingSignal();
-  // A signal that ends a run before the news is installed keeps what was
-  // typed, here rather than in its handler, which only noted it.
-  if (signal != 0 && !ended && !kept) kept = KeepTypedNews(run);
+  // SIGHUP, SIGTERM or SIGQUIT before the news is installed keeps what was
+  // typed, here rather than in the handler, which only noted the signal;
+  // Ctrl+C (SIGINT) ends the run with nothing written.
+  if (signal != 0 && signal != SIGINT && !ended && !kept) kept = KeepTypedNews(run);
   terminal.Restore();
   // Below the restored screen, or all there is without a terminal (a cron
   // mail): only what a person needs, never the drawing of a status screen

@@ -1,9 +1,10 @@
 // The editor in a pseudo-terminal, ended while it waits for a key: by
-// SIGTERM, SIGHUP, SIGQUIT, or the terminal closing; and a fatal error on
-// the way to saving. Each time the terminal gets its settings back and a
-// visible cursor, the process is gone, and the news file is as it was;
-// whatever the sysop typed is in a file that -F takes, and the report (or,
-// but after a hang-up, a line on standard error) names it.
+// SIGTERM, SIGHUP, SIGQUIT, SIGINT or the terminal closing; and a fatal
+// error on the way to saving. Each time the terminal gets its settings back
+// and a visible cursor, the process is gone, and the news file is as it
+// was; whatever the sysop typed is in a file that -F takes (but after
+// Ctrl+C's SIGINT), and the report, or a line on standard error unless the
+// line hung up, names it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -52,13 +53,15 @@ struct Ending {
   const char* name;
   int signal;
   bool hangUp;  // the terminal closes: the kernel sends SIGHUP itself
+  bool keeps;   // what was typed is kept; Ctrl+C writes nothing
 };
 
 const Ending kEndings[] = {
-    {"Sigterm", SIGTERM, false},
-    {"Sighup", SIGHUP, false},
-    {"Sigquit", SIGQUIT, false},
-    {"TerminalClosed", SIGHUP, true},
+    {"Sigterm", SIGTERM, false, true},
+    {"Sighup", SIGHUP, false, true},
+    {"Sigquit", SIGQUIT, false, true},
+    {"TerminalClosed", SIGHUP, true, true},
+    {"Sigint", SIGINT, false, false},
 };
 
 class EditorSignalTest : public ::testing::Test {
@@ -140,7 +143,7 @@ TEST_P(EndedWhileWaitingTest, RestoresTheTerminalAndKeepsWhatWasTyped) {
       << "wait status " << *status << ": the signal should end the run as it would have without a handler";
   if (!ending.hangUp) ExpectTerminalRestored();
   EXPECT_TRUE(FileHolds(dir_ / "NEWS", kOldNews)) << "the news file changed";
-  if (!moment.typed) {
+  if (!moment.typed || !ending.keeps) {
     EXPECT_EQ(Entries(dir_), (std::vector<std::string>{"BBS.CFG", "NEWS"}));
     return;
   }
