@@ -183,8 +183,8 @@ bool SavedAsLink(const WalkedPath& news, int oldNews, const struct stat& here) {
                           " s; the old news is kept"});
 }
 
-}  // namespace
-
+// The sysop typed news in the form (a title, or a character in a line)
+// that the run has not installed; never with -F, whose text is a file.
 bool NewsWasTyped(const RunState& run) {
   if (run.settings.ImportFromFile || run.NewsInstalled) return false;
   if (!TrimBlanks(run.NewsTitle).empty()) return true;
@@ -195,6 +195,8 @@ bool NewsWasTyped(const RunState& run) {
   }
   return false;
 }
+
+}  // namespace
 
 KeptNews KeepTypedNews(const RunState& run) {
   if (!NewsWasTyped(run)) return {};

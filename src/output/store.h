@@ -29,15 +29,9 @@ void CheckStorePlaces(Platform& platform, const Settings& settings);
 // news file.
 [[noreturn]] void StoreNewsBlock(Platform& platform, RunState& run, BlockVariant variant);
 
-
-// Whether the sysop typed news in the form (a title, or a character in a
-// line) that the run has not installed: never for -F, whose text is a file
-// already.
-bool NewsWasTyped(const RunState& run);
-
 // Where the typed news went when the run ended without installing it.
 struct KeptNews {
-  bool typed = false;  // there was typed news to keep (NewsWasTyped)
+  bool typed = false;  // there was typed news, not installed, to keep
   std::string file;    // the kept file, absolute; empty when no place took it
 };
 
@@ -47,11 +41,13 @@ struct KeptNews {
 // file's directory, then in $HOME; as yarchrn-typed-news.txt, or -2, -3, ...
 // when the name is taken. Made as a new file only (never through a link,
 // never over anything), the runner's alone (mode 0600). Nothing is kept
-// when NewsWasTyped is false. Called from main, once the run has unwound.
+// for -F (its text is a file already), when nothing was typed (an empty
+// title, blank lines) or once the news is installed. Called from main, once
+// the run has unwound.
 KeptNews KeepTypedNews(const RunState& run);
 
-// The words for the sysop: "the typed news is kept in F: run again with -FF",
-// or that it could not be kept.
+// The words for the sysop: "the typed news is kept in <file>: run again with
+// -F<file>", or that it could not be kept.
 std::string KeptNewsNote(const KeptNews& kept);
 
 }  // namespace yarchrn
