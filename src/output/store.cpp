@@ -13,7 +13,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <optional>
+#include <vector>
 
 #include "output/block.h"
 #include "platform/codes/cp437.h"
@@ -173,37 +176,68 @@ bool SavedAsLink(const WalkedPath& news, int oldNews, const struct stat& here) {
   return (info.st_mode & 077) == 0 && !ReadAccessAcl(oldNews);
 }
 
-// The typed news, kept where -F takes it when the run cannot install it.
-std::string KeepTypedNews(const RunState& run) {
-  std::string text = TextToUtf8(TrimBlanks(run.NewsTitle)) + "\r\n";
-  for (int line = 1; line <= kGridLastRow - kGridFirstRow + 1; ++line) {
-    Text row = run.NewsLines[line];
-    row.erase(row.find_last_not_of(' ') + 1);
-    text += TextToUtf8(row) + "\r\n";
-  }
-  for (int n = 1; n < 1000; ++n) {
-    const std::string name = n == 1 ? "yarchrn-typed-news.txt" : "yarchrn-typed-news-" + std::to_string(n) + ".txt";
-    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) return {};
-    const bool written = WriteAll(fd, text.data(), text.size());
-    if (close(fd) != 0 || !written) return {};
-    return AbsolutePath(name);
-  }
-  return {};
+[[noreturn]] void GiveUp(const WalkedPath& news, int seconds) {
+  // main keeps what was typed, and the report then says where.
+  Fatal("Permission denied", kWhere,
+        {news.Path(), "another run still stores news in " + news.DirectoryPath() + " after " + std::to_string(seconds) +
+                          " s; the old news is kept"});
 }
 
-[[noreturn]] void GiveUp(const RunState& run, BlockVariant variant, const WalkedPath& news, int seconds) {
-  std::string step = "another run still stores news in " + news.DirectoryPath() + " after " + std::to_string(seconds) +
-                     " s; the old news is kept";
-  if (variant == BlockVariant::Editor) {
-    const std::string kept = KeepTypedNews(run);
-    step += kept.empty() ? "; the typed news could not be kept" : "; the typed news is kept in " + kept + ": run again with -F" + kept;
+// The sysop typed news in the form (a title, or a character in a line)
+// that the run has not installed; never with -F, whose text is a file.
+bool NewsWasTyped(const RunState& run) {
+  if (run.settings.ImportFromFile || run.NewsInstalled) return false;
+  if (!TrimBlanks(run.NewsTitle).empty()) return true;
+  for (int row = kGridFirstRow; row <= kGridLastRow; ++row) {
+    for (int column = kGridFirstColumn; column <= kGridLastColumn; ++column) {
+      if (run.EditGrid[row][column] != ' ') return true;
+    }
   }
-  Fatal("Permission denied", kWhere, {news.Path(), step});
+  return false;
 }
 
 }  // namespace
+
+KeptNews KeepTypedNews(const RunState& run) {
+  if (!NewsWasTyped(run)) return {};
+  // The title, then the grid's rows as typed (after saving, NewsLines holds
+  // the same), blanks at the end cut off.
+  std::string text = TextToUtf8(TrimBlanks(run.NewsTitle)) + "\r\n";
+  for (int row = kGridFirstRow; row <= kGridLastRow; ++row) {
+    Text line(run.EditGrid[row].begin() + kGridFirstColumn, run.EditGrid[row].begin() + kGridLastColumn + 1);
+    line.erase(line.find_last_not_of(' ') + 1);
+    text += TextToUtf8(line) + "\r\n";
+  }
+  std::vector<std::string> places = {".", DirectoryOf(run.settings.NewsFile)};
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/') places.emplace_back(home);
+  std::vector<struct stat> tried;
+  for (const std::string& place : places) {
+    const FileHandle directory(open(place.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct stat info{};
+    if (directory.Get() < 0 || fstat(directory.Get(), &info) != 0) continue;
+    if (std::any_of(tried.begin(), tried.end(), [&](const struct stat& seen) { return SameInode(seen, info); })) continue;
+    tried.push_back(info);
+    for (int n = 1; n < 1000; ++n) {
+      const std::string name = n == 1 ? "yarchrn-typed-news.txt" : "yarchrn-typed-news-" + std::to_string(n) + ".txt";
+      const int fd = MakeNewFile(directory.Get(), name);
+      if (fd < 0 && errno == EEXIST) continue;
+      if (fd < 0) break;
+      // On a full disk the write, or only the flush, fails: the next place.
+      const bool written = WriteAll(fd, text.data(), text.size()) && fsync(fd) == 0;
+      if (!written) RemoveScratch(directory.Get(), name, fd);
+      close(fd);
+      if (!written) break;
+      const std::string path = AbsolutePath(place);
+      return {.typed = true, .file = path.back() == '/' ? path + name : path + "/" + name};
+    }
+  }
+  return {.typed = true, .file = {}};
+}
+
+std::string KeptNewsNote(const KeptNews& kept) {
+  if (kept.file.empty()) return "the typed news could not be kept";
+  return "the typed news is kept in " + kept.file + ": run again with -F" + kept.file;
+}
 
 void CheckStorePlaces(Platform& platform, const Settings& settings) {
   const FileHandle here(CurrentDirectory());
@@ -243,7 +277,7 @@ void StoreNewsBlock(Platform& platform, RunState& run, BlockVariant variant) {
     Fatal(held.problem.message, kWhere, {held.problem.file, "while opening the old news"});
   }
   StopUnlessHeld(held, update, run.settings);
-  if (held.end == HoldEnd::Busy) GiveUp(run, variant, update.Walked(0), seconds);
+  if (held.end == HoldEnd::Busy) GiveUp(update.Walked(0), seconds);
   const WalkedPath& news = update.Walked(0);
   CheckTemporaryNames(here.Get());
 
@@ -306,6 +340,7 @@ void StoreNewsBlock(Platform& platform, RunState& run, BlockVariant variant) {
       return JoinText({block.Get(), saved.Get()}, fd, writeback, ShowWhileWorking);
     });
   }, ScreenOf(console)));
+  run.NewsInstalled = true;
 
   // The news is installed; a temporary file that cannot be deleted is left.
   if (saved.Get() >= 0) DeleteTemporary(kOldNewsCopy, console, saved.Get());

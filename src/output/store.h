@@ -24,9 +24,30 @@ void CheckStorePlaces(Platform& platform, const Settings& settings);
 // Under the lock of the current directory and the news file's (lock.h),
 // saves the old news to "Nws.Tmp", writes the block to "Nws2.Tmp", joins the
 // two into the news file, deletes the temporary files and ends the run. A
-// lock not had in time is fatal; typed news is then kept in a text file.
+// lock not had in time is fatal (main then keeps the typed news).
 // With -D (ReplaceOldNews) nothing is saved and the block alone replaces the
 // news file.
 [[noreturn]] void StoreNewsBlock(Platform& platform, RunState& run, BlockVariant variant);
+
+// Where the typed news went when the run ended without installing it.
+struct KeptNews {
+  bool typed = false;  // there was typed news, not installed, to keep
+  std::string file;    // the kept file, absolute; empty when no place took it
+};
+
+// Keeps the typed news in a text file that -F takes: the title, then the
+// form's ten lines, UTF-8, each ending in CR LF. It goes in the current
+// directory; where that cannot take a new file (or the text), in the news
+// file's directory, then in $HOME; as yarchrn-typed-news.txt, or -2, -3, ...
+// when the name is taken. Made as a new file only (never through a link,
+// never over anything), the runner's alone (mode 0600). Nothing is kept
+// for -F (its text is a file already), when nothing was typed (an empty
+// title, blank lines) or once the news is installed. Called from main, once
+// the run has unwound.
+KeptNews KeepTypedNews(const RunState& run);
+
+// The words for the sysop: "the typed news is kept in <file>: run again with
+// -F<file>", or that it could not be kept.
+std::string KeptNewsNote(const KeptNews& kept);
 
 }  // namespace yarchrn

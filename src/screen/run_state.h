@@ -85,6 +85,8 @@ struct RunState {
   // Said on standard error once the run has ended well (other names of the
   // news file that keep the old news); written by StoreNewsBlock.
   std::vector<std::string> InstallNotes;
+  // The news file holds the new news; written by StoreNewsBlock.
+  bool NewsInstalled = false;
 };
 
 }  // namespace yarchrn

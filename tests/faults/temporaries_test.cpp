@@ -296,7 +296,8 @@ TEST_F(TemporariesTest, NamesOfTheTemporariesInOtherLettersAreLeftAlone) {
 }
 
 // A directory under a temporary's name cannot be removed unasked: the run
-// stops, its report names the temporary, and the news is untouched.
+// stops, its report names the temporary, and the news is untouched. The
+// text of -F is a file already: no typed news is kept.
 TEST_F(TemporariesTest, ADirectoryUnderATemporaryNameIsAFatalReportThatNamesIt) {
   for (const char* name : {"Nws.Tmp", "Nws2.Tmp"}) {
     SCOPED_TRACE(name);
@@ -311,6 +312,8 @@ TEST_F(TemporariesTest, ADirectoryUnderATemporaryNameIsAFatalReportThatNamesIt) 
     EXPECT_NE(outcome.err.find(name), std::string::npos) << outcome.err;
     EXPECT_TRUE(FileHolds(news_, oldNews_));
     EXPECT_EQ(Entries(work_ / name), (std::vector<std::string>{"inside"}));
+    EXPECT_FALSE(fs::exists(work_ / "yarchrn-typed-news.txt"));
+    EXPECT_EQ(outcome.err.find("typed news"), std::string::npos) << outcome.err;
   }
 }
 

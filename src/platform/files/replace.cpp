@@ -101,19 +101,24 @@ Problem OnlyForTheRunner(int fd) {
 
 }  // namespace
 
+int MakeNewFile(int directory, const std::string& name) {
+  const int fd = openat(directory, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return -1;
+  if (const Problem problem = OnlyForTheRunner(fd); !problem.Ok()) {
+    const int error = errno;
+    close(fd);
+    unlinkat(directory, name.c_str(), 0);
+    errno = error;
+    return -1;
+  }
+  return fd;
+}
+
 int MakeOwnFile(int directory, std::string* name) {
   for (int tries = 0; tries < kMostTries; ++tries) {
     *name = OwnName();
-    const int fd = openat(directory, name->c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd = MakeNewFile(directory, *name);
     if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) return -1;
-    if (const Problem problem = OnlyForTheRunner(fd); !problem.Ok()) {
-      const int error = errno;
-      close(fd);
-      unlinkat(directory, name->c_str(), 0);
-      errno = error;
-      return -1;
-    }
     return fd;
   }
   errno = EEXIST;

@@ -19,6 +19,11 @@ namespace yarchrn {
 // Fills an open, empty file; the system's message when it fails.
 using FillFile = std::function<Problem(int fd)>;
 
+// A new file under name in the directory, the runner's alone (mode 0600, no
+// ACL): a descriptor open for reading and writing; -1 with errno set, EEXIST
+// when anything stands under the name (never followed, never removed).
+int MakeNewFile(int directory, const std::string& name);
+
 // A file of the program's own (".yarchrn-" and six letters) made in the
 // directory: a descriptor open for reading and writing, its name in *name;
 // -1 with errno set.
