@@ -209,7 +209,10 @@ void EditNews(Platform& platform, RunState& run) {
   Console& console = platform.console;
   DrawForm(console);
   const PastesMarked pastes(console);
-  run.FieldResult = FieldInput(platform, Colours{15, 0}, {.row = 9, .column = 12, .maxLength = 60}, "");
+  // The title typed so far stands in NewsTitle while it is typed, so that a
+  // run ended before Enter keeps it with the rest.
+  run.FieldResult =
+      FieldInput(platform, Colours{15, 0}, {.row = 9, .column = 12, .maxLength = 60}, "", EscInField::Refused, &run.NewsTitle);
   run.NewsTitle = run.FieldResult;
 
   GridCursor at;

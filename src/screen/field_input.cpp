@@ -19,7 +19,7 @@ Text CharacterText(Key key) { return Text(1, static_cast<char>(key.Char())); }
 
 }  // namespace
 
-Text FieldInput(Platform& platform, Colours colours, Field field, const Text& initial, EscInField esc) {
+Text FieldInput(Platform& platform, Colours colours, Field field, const Text& initial, EscInField esc, Text* typing) {
   const auto [row, column, maxLength] = field;
   Console& console = platform.console;
   Keyboard& keyboard = platform.keyboard;
@@ -61,6 +61,7 @@ Text FieldInput(Platform& platform, Colours colours, Field field, const Text& in
     cursorColumn += 1;
     console.MoveCursor(std::nullopt, cursorColumn);
 
+    if (typing != nullptr) *typing = entered;
     Key key = nextKey();
     for (;;) {
       if (key == kKeyEsc && esc == EscInField::Answers) return CharacterText(key);

@@ -23,8 +23,10 @@ struct Field {
 // caller stores it in FieldResult).
 // Refused keys (see IsRefusedByte, and Tab and every extended key, which
 // would store character 0) beep and take no position; Ctrl+L redraws. The
-// cursor is shown where the next character goes, and stays shown.
+// cursor is shown where the next character goes, and stays shown. typing,
+// when given, holds what the field holds so far while a key is awaited, so
+// that a run that ends then (a hang-up) can still keep it.
 Text FieldInput(Platform& platform, Colours colours, Field field, const Text& initial,
-                EscInField esc = EscInField::Refused);
+                EscInField esc = EscInField::Refused, Text* typing = nullptr);
 
 }  // namespace yarchrn

@@ -29,11 +29,12 @@ const char kKeptName[] = "yarchrn-typed-news.txt";
 // A title and two lines, typed.
 const std::string kTypedKeys = "Spring news\rThe board moves\ron Friday";
 // The kept file: the title, then the form's ten lines, each ending in CR LF.
-std::string TypedText() {
-  std::string text = "Spring news\r\nThe board moves\r\non Friday\r\n";
-  for (int line = 3; line <= 10; ++line) text += "\r\n";
+std::string KeptText(const std::string& title, const std::vector<std::string>& lines) {
+  std::string text = title + "\r\n";
+  for (size_t line = 0; line < 10; ++line) text += (line < lines.size() ? lines[line] : "") + "\r\n";
   return text;
 }
+std::string TypedText() { return KeptText("Spring news", {"The board moves", "on Friday"}); }
 
 // Where the editor is waiting when the end comes.
 struct Moment {
@@ -41,12 +42,14 @@ struct Moment {
   std::string keys;      // typed after the title prompt appears
   const char* waitText;  // what the screen shows once they are taken
   bool typed;            // a title or a line was typed: it is kept
+  std::string kept;      // then the kept file's bytes
 };
 
 const Moment kMoments[] = {
-    {"AtTheTitle", "", "Title", false},
-    {"InTheGrid", kTypedKeys, "on Friday", true},
-    {"InTheMenu", kTypedKeys + "\x1b", "(A)bort, (S)ave, (C)ontinue", true},
+    {"AtTheTitle", "", "Title", false, ""},
+    {"InTheTitle", "Spring ne", "Spring ne", true, KeptText("Spring ne", {})},
+    {"InTheGrid", kTypedKeys, "on Friday", true, TypedText()},
+    {"InTheMenu", kTypedKeys + "\x1b", "(A)bort, (S)ave, (C)ontinue", true, TypedText()},
 };
 
 struct Ending {
@@ -106,15 +109,19 @@ class EditorSignalTest : public ::testing::Test {
 
   // The kept file holds what was typed, is the runner's alone, and -F of
   // it installs those lines in front of the old news.
-  void ExpectKeptAndInstallable(const fs::path& kept, const fs::path& news) {
+  void ExpectKeptAndInstallable(const fs::path& kept, const fs::path& news, const std::string& typed = TypedText()) {
     ASSERT_TRUE(fs::exists(kept)) << kept;
-    EXPECT_EQ(ReadBytes(kept), TypedText());
+    EXPECT_EQ(ReadBytes(kept), typed);
     EXPECT_EQ(fs::status(kept).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
     const Outcome again = RunProgram(Launch{.dir = work_, .args = {"-CBBS.CFG", "-F" + kept.string()}});
     EXPECT_EQ(again.status, 0) << again.err;
     const std::string installed = ReadBytes(news);
-    EXPECT_NE(installed.find("The board moves"), std::string::npos) << installed;
-    EXPECT_NE(installed.find("on Friday"), std::string::npos) << installed;
+    for (size_t at = 0, end; (end = typed.find("\r\n", at)) != std::string::npos; at = end + 2) {
+      const std::string line = typed.substr(at, end - at);
+      if (!line.empty()) {
+        EXPECT_NE(installed.find(line), std::string::npos) << line << " not in " << installed;
+      }
+    }
     EXPECT_NE(installed.find(kOldNews), std::string::npos) << installed;
   }
 
@@ -155,7 +162,7 @@ TEST_P(EndedWhileWaitingTest, RestoresTheTerminalAndKeepsWhatWasTyped) {
   } else {
     EXPECT_NE(session_->Output().find(note), std::string::npos) << session_->Output();
   }
-  ExpectKeptAndInstallable(dir_ / kKeptName, dir_ / "NEWS");
+  ExpectKeptAndInstallable(dir_ / kKeptName, dir_ / "NEWS", moment.kept);
 }
 
 INSTANTIATE_TEST_SUITE_P(
