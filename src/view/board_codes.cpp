@@ -216,7 +216,7 @@ BoardCodes TelegardCodes() {
 
 // The terminal acts on ANSI's sequences where they are read.
 BoardCodes AnsiCodes() {
-  return BoardCodes({{"\x1B[2J", ActionMeaning(MacroAction::Clear), Use::Written},
+  return BoardCodes({{"\x1B[2J\x1B[H", ActionMeaning(MacroAction::Clear), Use::Written},
                      {"\x1B[K", ActionMeaning(MacroAction::ClearToEnd), Use::Written}});
 }
 

@@ -132,7 +132,8 @@ TEST_F(Exports, EachFormatWritesItsOwnCodes) {
   const std::vector<ExactCase> cases = {
       {"AnsiColoursBoldForBright", DisplayFormat::Ansi, "@X1Fab@X8Cc@X07\r\n",
        "\x1B[0;1;37;44mab\x1B[0;1;5;31;40mc\x1B[0;37;40m\r\n"},
-      {"AnsiClearAndLoneLf", DisplayFormat::Ansi, "a\n@CLS@b@MORE@c", "a\r\n\x1B[2Jbc"},
+      {"AnsiClearAndLoneLf", DisplayFormat::Ansi, "a\n@CLS@b@MORE@c", "a\r\n\x1B[2J\x1B[Hbc"},
+      {"Utf8ClearGoesHome", DisplayFormat::Utf8, "ab@CLS@c@CLS@", "ab\x1B[2J\x1B[Hc\x1B[2J\x1B[H"},
       {"Utf8Glyphs", DisplayFormat::Utf8, "\xDA\xC4\xBF\x01\x7F\r\n", "┌─┐☺⌂\r\n"},
       {"PipeForegroundBackgroundAndLineStarts", DisplayFormat::Pipe, "@X1Eab\r\ncd@X07\r\nx",
        "|14|17ab\r\n|14|17cd|07|16\r\nx"},
