@@ -139,8 +139,8 @@ NewsLock::NewsLock(const ChosenNews& chosen, const std::optional<std::string>& a
   if (archiveName) targets.push_back({.name = *archiveName, .what = "the archive", .newTakesFrom = 0});
   update_ = std::make_unique<LockedUpdate>(PolicyOf(std::move(targets)));
   HoldOrStop(*update_, {"news file", "archive"});
-  if (archive_ && update_->Old(1) >= 0 && SameInode(update_->OldInfo(1), update_->OldInfo(0))) {
-    NotChanged("the archive " + update_->Walked(1).Path() + " is the news file itself; name another file");
+  if (archive_) {
+    if (const std::string same = update_->SameFileRefusal(1, update_->OldInfo(0), "the news file"); !same.empty()) NotChanged(same);
   }
 }
 
@@ -159,9 +159,7 @@ void WriteWholeFile(const std::string& name, const OpenFile& news, const FillFil
   LockedUpdate update(PolicyOf({{.name = name, .what = "the feed"}}));
   HoldOrStop(update, {"feed"});
   const std::string shown = update.Walked(0).Path();
-  if (update.Old(0) >= 0 && SameInode(update.OldInfo(0), news.info)) {
-    throw NewsError{kUsage, "the feed " + shown + " is the news file itself; name another file"};
-  }
+  if (const std::string same = update.SameFileRefusal(0, news.info, "the news file"); !same.empty()) throw NewsError{kUsage, same};
   const Problem problem = update.Commit(0, fill);
   if (!problem.Ok()) NotChanged("cannot write " + shown + ": " + problem.message);
 }

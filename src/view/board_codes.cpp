@@ -191,7 +191,17 @@ BoardCodes CtrlACodes() {
                                       "CONFNUM", "DAYBYTES", "DLBYTES", "DLFILES"}) {
     codes.push_back({"@" + std::string(name) + "@", MacroMeaning(name), Use::Written});
   }
-  return BoardCodes(std::move(codes), {{'\x01', CodeEscape::Then::Replaced}}, {"-L", "-R"});
+  // Text that would open one of its other codes is broken by the present
+  // colours (from "N") after its first byte: "@" (its @-codes, "@HANGUP@",
+  // "@EXEC:...@" and the rest), "`" and "\xA3" (ú; "`[" and "ú[" read as
+  // ESC [) and byte 3 (^C and a digit, a colour).
+  return BoardCodes(std::move(codes),
+                    {{'\x01', CodeEscape::Then::Replaced},
+                     {'@', CodeEscape::Then::Colours},
+                     {'`', CodeEscape::Then::Colours},
+                     {'\xA3', CodeEscape::Then::Colours},
+                     {'\x03', CodeEscape::Then::Colours}},
+                    {"-L", "-R"});
 }
 
 BoardCodes WildcatCodes() {
@@ -216,7 +226,7 @@ BoardCodes TelegardCodes() {
 
 // The terminal acts on ANSI's sequences where they are read.
 BoardCodes AnsiCodes() {
-  return BoardCodes({{"\x1B[2J", ActionMeaning(MacroAction::Clear), Use::Written},
+  return BoardCodes({{"\x1B[2J\x1B[H", ActionMeaning(MacroAction::Clear), Use::Written},
                      {"\x1B[K", ActionMeaning(MacroAction::ClearToEnd), Use::Written}});
 }
 

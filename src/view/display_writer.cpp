@@ -94,6 +94,10 @@ void DisplayWriter::Source(uint8_t byte, std::string& out) {
 }
 
 void DisplayWriter::Put(uint8_t byte, std::string& out) {
+  // A byte of text that a caller's terminal would act on (a bell, a
+  // backspace, a form feed, a shift, flow control, NUL, DEL) is written as
+  // "?", as the import writes it; line ends and tabs stay.
+  if (byte != '\t' && byte != '\n' && byte != '\r' && IsActingCode(byte) && !WritesAsGlyph(byte)) byte = '?';
   if (byte == '\n') {
     if (!afterCr_) Literal('\r', out);
     Literal('\n', out);
@@ -114,7 +118,7 @@ void DisplayWriter::Put(uint8_t byte, std::string& out) {
     }
     if (column_ > kColumns) column_ = 1;
     ++column_;
-  } else if (byte == '\r' || byte == '\f') {
+  } else if (byte == '\r') {
     column_ = 1;
   } else if (byte == '\b') {
     column_ = std::max(1, std::min(column_, kColumns) - 1);
@@ -227,8 +231,11 @@ class AnsiExportWriter : public DisplayWriter {
   void Colour(uint8_t /*from*/, uint8_t to, std::string& out) override {
     out += AttributeSgr(Attribute(to), SgrTarget::AnsiBbs);
   }
+  bool WritesAsGlyph(uint8_t byte) const override {
+    return utf8_ && ((byte < 0x20 && CallerTerminal::ShowsAsGlyph(byte)) || byte == 0x7F);
+  }
   void Literal(uint8_t byte, std::string& out) override {
-    if (utf8_ && (byte >= 0x80 || (byte < 0x20 && CallerTerminal::ShowsAsGlyph(byte)) || byte == 0x7F)) {
+    if (utf8_ && (byte >= 0x80 || WritesAsGlyph(byte))) {
       out += Cp437ToUtf8(byte);
     } else {
       out += static_cast<char>(byte);
@@ -277,6 +284,12 @@ class CtrlAWriter : public DisplayWriter {
     if (next.Bright() && !now.Bright()) WriteCode(KindMeaning(Kind::Bright), out);
     if (next.Blinks() && !now.Blinks()) WriteCode(KindMeaning(Kind::Blink), out);
     if (now.Background() != next.Background()) WriteCode(KindMeaning(Kind::Background, next.Background()), out);
+  }
+  // From "N" (normal), so that even light grey on black is written: the
+  // code that breaks what text would open.
+  void FullColour(uint8_t to, std::string& out) override {
+    WriteCode(KindMeaning(CodeMeaning::Kind::Normal), out);
+    Colour(kDefaultColours, to, out);
   }
 };
 

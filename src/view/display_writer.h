@@ -68,6 +68,9 @@ class DisplayWriter {
   // other sequence (OSC, DCS and the other strings, report requests, modes)
   // is left out before it comes here.
   virtual void Sequence(const std::string& bytes, std::string& out) { out += bytes; }
+  // A byte a terminal acts on that the format writes as a glyph instead
+  // (UTF-8's Unicode characters); every other such byte is written as "?".
+  virtual bool WritesAsGlyph(uint8_t /*byte*/) const { return false; }
   // The codes that set every part of the colours, whatever stood before.
   virtual void FullColour(uint8_t to, std::string& out) { Colour(kDefaultColours, to, out); }
 

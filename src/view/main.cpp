@@ -146,7 +146,7 @@ int ExportFile(TextSource& source, const ViewOptions& options, const SampleCalle
   }
   // A file that cannot be read leaves the old output as it was.
   const Problem problem =
-      WriteOutputFile(options.output, [&](int fd) { return ExportDisplay(source, settings, fd, note, &unread); });
+      WriteOutputFile(options.output, source, [&](int fd) { return ExportDisplay(source, settings, fd, note, &unread); });
   if (!unread.Ok()) return ReportSourceError("read", unread, options.file.c_str());
   if (!problem.Ok()) {
     ViewNote("cannot write " + where + ": " + problem.message);

@@ -17,7 +17,7 @@ Problem Worded(const Problem& problem) {
 
 }  // namespace
 
-Problem WriteOutputFile(const std::string& name, const FillFile& fill) {
+Problem WriteOutputFile(const std::string& name, const TextSource& source, const FillFile& fill) {
   LockedUpdate update(UpdatePolicy{.targets = {{.name = name, .what = "the output"}},
                                    .waitSeconds = LockWaitSeconds(),
                                    .othersDo = "storing news",
@@ -40,6 +40,9 @@ Problem WriteOutputFile(const std::string& name, const FillFile& fill) {
       return {"its name kept leading to other directories; nothing was changed"};
     case HoldEnd::KeptPlanted:
       return {"lock files that no run could hold kept appearing; nothing was changed"};
+  }
+  if (struct stat info{}; source.Info(&info)) {
+    if (std::string same = update.SameFileRefusal(0, info, "the input file"); !same.empty()) return {std::move(same)};
   }
   return Worded(update.Commit(0, fill));
 }

@@ -8,6 +8,7 @@
 
 #include "platform/run/problem.h"
 #include "platform/files/replace.h"
+#include "platform/files/text_source.h"
 
 namespace yarchrn {
 
@@ -16,7 +17,9 @@ namespace yarchrn {
 // and saying so on standard error). An existing file keeps its owner (where
 // allowed), group, mode, ACL and extended attributes; a symbolic link stays
 // one and its target gets the bytes. When it fails: the message as the
-// viewer shows it, the system's text and why.
-Problem WriteOutputFile(const std::string& name, const FillFile& fill);
+// viewer shows it, the system's text and why. An output that is the file
+// it is made from (by device and inode, through any link) is refused
+// before anything is written.
+Problem WriteOutputFile(const std::string& name, const TextSource& source, const FillFile& fill);
 
 }  // namespace yarchrn

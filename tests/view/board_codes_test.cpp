@@ -3,6 +3,8 @@
 // a code's text in the text of another format survives the writer as text.
 #include <gtest/gtest.h>
 
+#include "platform/codes/cp437.h"
+
 #include <string>
 #include <vector>
 
@@ -140,7 +142,14 @@ TEST_F(BoardCodesTest, TextThatLooksLikeACodeSurvivesAsText) {
       text.kind = DisplayToken::Kind::Text;
       text.run = code.text;
       const std::string written = Write(format, {text, ByteToken('x')});
-      EXPECT_EQ(Shown(Read(format, written)), Shown({text, ByteToken('x')}))
+      // A byte a caller's terminal acts on is text as "?".
+      std::string asText = code.text;
+      for (char& byte : asText) {
+        if (byte != '\t' && byte != '\r' && IsActingCode(static_cast<uint8_t>(byte))) byte = '?';
+      }
+      DisplayToken shown = text;
+      shown.run = asText;
+      EXPECT_EQ(Shown(Read(format, written)), Shown({shown, ByteToken('x')}))
           << FormatName(format) << " " << code.text << ": " << written;
     }
   }

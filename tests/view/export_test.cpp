@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
+#include "platform/codes/cp437.h"
 #include "support/fixed_clock.h"
 #include "support/screen_rows.h"
 #include "support/temp_dir.h"
@@ -47,7 +48,8 @@ std::string EveryGlyph() {
   std::string bytes;
   for (int code = 0; code < 256; ++code) {
     const uint8_t byte = static_cast<uint8_t>(code);
-    if (byte == 0 || byte == 26 || byte == 27 || (byte >= 7 && byte <= 13) || byte == '@') continue;
+    // The bytes a terminal acts on are written as "?" (a test of their own).
+    if (IsActingCode(byte) || byte == '@') continue;
     bytes += static_cast<char>(byte);
     if (code % 64 == 63) bytes += "\r\n";
   }
@@ -132,7 +134,8 @@ TEST_F(Exports, EachFormatWritesItsOwnCodes) {
   const std::vector<ExactCase> cases = {
       {"AnsiColoursBoldForBright", DisplayFormat::Ansi, "@X1Fab@X8Cc@X07\r\n",
        "\x1B[0;1;37;44mab\x1B[0;1;5;31;40mc\x1B[0;37;40m\r\n"},
-      {"AnsiClearAndLoneLf", DisplayFormat::Ansi, "a\n@CLS@b@MORE@c", "a\r\n\x1B[2Jbc"},
+      {"AnsiClearAndLoneLf", DisplayFormat::Ansi, "a\n@CLS@b@MORE@c", "a\r\n\x1B[2J\x1B[Hbc"},
+      {"Utf8ClearGoesHome", DisplayFormat::Utf8, "ab@CLS@c@CLS@", "ab\x1B[2J\x1B[Hc\x1B[2J\x1B[H"},
       {"Utf8Glyphs", DisplayFormat::Utf8, "\xDA\xC4\xBF\x01\x7F\r\n", "┌─┐☺⌂\r\n"},
       {"PipeForegroundBackgroundAndLineStarts", DisplayFormat::Pipe, "@X1Eab\r\ncd@X07\r\nx",
        "|14|17ab\r\n|14|17cd|07|16\r\nx"},
@@ -196,6 +199,27 @@ TEST_F(Exports, NoFormatPassesStringsOrReportRequestsThrough) {
   }
 }
 
+// A byte of text that a caller's terminal would act on reaches no export:
+// it is written as "?", as the import writes it; a bell for "@BEEP@", the
+// formats' own codes and the line ends stay.
+TEST_F(Exports, AByteATerminalActsOnIsWrittenAsAQuestionMarkInEveryFormat) {
+  const uint8_t acting[] = {0, 5, 7, 8, 11, 12, 14, 15, 17, 19, 24, 27, 28, 29, 30, 31, 127};
+  for (const DisplayFormat to : kFormats) {
+    for (const uint8_t byte : acting) {
+      const std::string what = std::string(FormatName(to)) + " byte " + std::to_string(byte);
+      const std::string out =
+          ExportInMemory(std::string("a") + static_cast<char>(byte) + "b\r\n", {.to = to, .caller = &caller_}).bytes;
+      const bool glyph = to == DisplayFormat::Utf8 && CallerTerminal::ShowsAsGlyph(byte);  // ♣, ♫, ⌂ and the rest
+      if (byte != 27 && !glyph) EXPECT_NE(out.find("a?b"), std::string::npos) << what << ": " << out;
+      EXPECT_EQ(out.find(static_cast<char>(byte)), std::string::npos) << what << ": " << out;
+      EXPECT_NE(out.find("\r\n"), std::string::npos) << what;
+    }
+    if (to == DisplayFormat::Plain || to == DisplayFormat::PcBoard) continue;  // no bell; PCBoard keeps the macro
+    EXPECT_NE(ExportInMemory("a@BEEP@b", {.to = to, .caller = &caller_}).bytes.find('\a'), std::string::npos)
+        << FormatName(to);
+  }
+}
+
 TEST_F(Exports, ImportsReadEachBoardsCodes) {
   const struct {
     const char* name;
@@ -237,7 +261,7 @@ TEST_F(Exports, KeptMacrosTakeTheTargetsFormOrAreLeftOutWithANote) {
       {DisplayFormat::PcBoard, "@BOARDNAME@ @USER:20R@ @CITY@\r\n@NOSUCH@", {}},
       {DisplayFormat::Pipe, "|BN  \r\n@NOSUCH@",
        {"1: @USER:20R@ left out: the format has no macro for it", "1: @CITY@ left out: the format has no macro for it"}},
-      {DisplayFormat::CtrlA, "@BOARDNAME@ @USER-R20@ @CITY@\r\n@NOSUCH@", {}},
+      {DisplayFormat::CtrlA, "@BOARDNAME@ @USER-R20@ @CITY@\r\n@\x01NNOSUCH@\x01N", {}},
       {DisplayFormat::Wildcat, "@BBS@  @CITY@\r\n@@07@NOSUCH@@07@",
        {"1: @USER:20R@ left out: the format has no macro for it"}},
       {DisplayFormat::Ansi, "  \r\n@NOSUCH@",

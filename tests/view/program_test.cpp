@@ -179,6 +179,37 @@ TEST_F(ViewProgram, AnExportThatCannotBeWrittenIsSaid) {
   EXPECT_FALSE(fs::exists(dir_ / "out.ans"));
 }
 
+// An output that is the file it is made from, by whatever name or link,
+// is refused before anything is written: the file stays byte for byte.
+TEST_F(ViewProgram, AnOutputThatIsTheInputIsRefusedWithNothingWritten) {
+  const std::string news = "@X1Fhi\r\n\x1A";
+  Write("NEWS", news);
+  fs::create_symlink("NEWS", dir_ / "link");
+  fs::create_hard_link(dir_ / "NEWS", dir_ / "hard");
+  const struct {
+    std::vector<std::string> args;
+    std::string shown;
+  } cases[] = {
+      {{"--to", "ansi", "--output", "NEWS", "NEWS"}, "NEWS"},
+      {{"--to", "utf8", "--output", "link", "NEWS"}, "NEWS"},
+      {{"--to", "ctrl-a", "--output", "NEWS", "link"}, "NEWS"},
+      {{"--to", "plain", "--output", "hard", "NEWS"}, "hard"},
+      {{"--to", "pipe", "--output", "news", "NEWS"}, "NEWS"},
+  };
+  for (const auto& c : cases) {
+    const ProgramResult result = Run(c.args);
+    EXPECT_EQ(result.status, 1) << c.args[3];
+    EXPECT_EQ(result.err, "yarchrn-view: cannot write " + c.args[3] + ": the output " + (dir_ / c.shown).string() +
+                              " is the input file itself; name another file\n");
+    EXPECT_EQ(Read("NEWS"), news) << c.args[3];
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link"));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"NEWS", "hard", "link"}));
+  }
+}
+
 TEST_F(ViewProgram, HelpAndVersionGoToStandardOutput) {
   const ProgramResult help = Run({"--help"});
   EXPECT_EQ(help.status, 0);

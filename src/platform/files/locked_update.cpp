@@ -147,6 +147,11 @@ HoldResult LockedUpdate::Hold() {
   return {};
 }
 
+std::string LockedUpdate::SameFileRefusal(size_t target, const struct stat& source, const std::string& sourceWhat) const {
+  if (held_[target].fd.Get() < 0 || !SameInode(held_[target].info, source)) return {};
+  return policy_.targets[target].what + " " + held_[target].walked.Path() + " is " + sourceWhat + " itself; name another file";
+}
+
 Problem LockedUpdate::Commit(size_t target, const FillFile& fill) {
   const UpdateTarget& wanted = policy_.targets[target];
   const ReadFile& file = held_[target];

@@ -97,6 +97,12 @@ class LockedUpdate {
   // old file has other names, and keeps holding the lock. The system's
   // message when it fails; the target is then as it was.
   [[nodiscard]] Problem Commit(size_t target, const FillFile& fill);
+  // The one check that a target is not the file the run makes it from,
+  // by device and inode whichever names and links lead to either: the
+  // refusal's words ("the feed F is the news file itself; name another
+  // file") when its old file is that file, else empty. Asked after Hold,
+  // before anything is written.
+  std::string SameFileRefusal(size_t target, const struct stat& source, const std::string& sourceWhat) const;
   // Lets go of the lock; safe to repeat.
   void Release();
 

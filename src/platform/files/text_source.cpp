@@ -69,6 +69,8 @@ Problem TextSource::Open(const std::string& name, const StreamAdvice& advice) {
   return {};
 }
 
+bool TextSource::Info(struct stat* info) const { return fd_ >= 0 && fstat(fd_, info) == 0; }
+
 TextSource::~TextSource() {
   if (owned_ && fd_ >= 0) close(fd_);
 }

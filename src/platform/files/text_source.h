@@ -7,6 +7,8 @@
 // device, a pipe on another descriptor) gives at most kStreamBytes, so
 // /dev/zero ends.
 #pragma once
+#include <sys/stat.h>
+
 #include <string>
 
 #include "platform/run/problem.h"
@@ -34,6 +36,10 @@ class TextSource {
   // Ctrl-Z. A problem when it cannot be read, and when a bounded source goes
   // on past its bound.
   [[nodiscard]] Problem Read(std::string& piece);
+
+  // What the open file is (device and inode, for the check that an output
+  // is not its own source); false when nothing is open or fstat fails.
+  bool Info(struct stat* info) const;
 
  private:
   int fd_ = -1;
