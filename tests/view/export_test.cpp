@@ -210,7 +210,9 @@ TEST_F(Exports, AByteATerminalActsOnIsWrittenAsAQuestionMarkInEveryFormat) {
       const std::string out =
           ExportInMemory(std::string("a") + static_cast<char>(byte) + "b\r\n", {.to = to, .caller = &caller_}).bytes;
       const bool glyph = to == DisplayFormat::Utf8 && CallerTerminal::ShowsAsGlyph(byte);  // ♣, ♫, ⌂ and the rest
-      if (byte != 27 && !glyph) EXPECT_NE(out.find("a?b"), std::string::npos) << what << ": " << out;
+      if (byte != 27 && !glyph) {
+        EXPECT_NE(out.find("a?b"), std::string::npos) << what << ": " << out;
+      }
       EXPECT_EQ(out.find(static_cast<char>(byte)), std::string::npos) << what << ": " << out;
       EXPECT_NE(out.find("\r\n"), std::string::npos) << what;
     }
