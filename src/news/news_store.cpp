@@ -156,7 +156,7 @@ std::unique_ptr<OpenFile> NewsLock::OpenNews() const {
 }
 
 void WriteWholeFile(const std::string& name, const OpenFile& news, const FillFile& fill) {
-  LockedUpdate update(PolicyOf({{.name = name, .what = "the feed"}}));
+  LockedUpdate update(PolicyOf({{.name = name, .what = "the feed", .nullDeviceInPlace = true}}));
   HoldOrStop(update, {"feed"});
   const std::string shown = update.Walked(0).Path();
   if (update.Old(0) >= 0 && SameInode(update.OldInfo(0), news.info)) {
