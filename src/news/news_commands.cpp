@@ -11,7 +11,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "news/fd_output.h"
+#include "platform/files/fd_output.h"
 #include "news/news_feed.h"
 #include "news/news_error.h"
 #include "news/news_reader.h"
@@ -224,11 +224,11 @@ void Show(const NewsOptions& options, const ChosenNews& name, std::ostream& out)
 void Feed(const NewsOptions& options, const ChosenNews& name, std::ostream& out) {
   const std::unique_ptr<OpenFile> news = OpenNews(name);
   NewsReader reader(news->fd, static_cast<uint64_t>(news->info.st_size), news->shown);
-  if (!options.output) return WriteNewsFeed(reader, news->fd, options.url, out);
+  if (!options.output) return WriteNewsFeed(reader, news->fd, options, out);
   WriteWholeFile(*options.output, *news, [&](int fd) {
     FdOutput buffer(fd);
     std::ostream file(&buffer);
-    WriteNewsFeed(reader, news->fd, options.url, file);
+    WriteNewsFeed(reader, news->fd, options, file);
     file.flush();
     return buffer.Failure();
   });

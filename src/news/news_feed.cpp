@@ -5,6 +5,7 @@
 // 12-hour header's time is taken as written, since it says no am or pm.
 #include "news/news_feed.h"
 
+#include <cctype>
 #include <cstdio>
 #include <ctime>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include "platform/files/posix_io.h"
 #include "view/html_surface.h"
 #include "view/news_viewer.h"
+#include "view/sample_caller.h"
 
 namespace yarchrn {
 
@@ -72,15 +74,66 @@ std::string Rfc3339(const BlockHeading& block) {
   return text;
 }
 
-// The block as the viewer's web page, macros as written.
-std::string PageOf(const std::string& bytes, const std::string& title) {
-  std::ostringstream page;
-  HtmlSurface surface(page, title);
-  NewsViewer viewer(surface, ViewSettings{.caller = nullptr, .pageLength = 0});
+// The most of a summary: a reader's line or two, not the block again.
+constexpr size_t kSummaryBytes = 400;
+
+// The block's rows as an HTML fragment (into *fragment) and their text.
+struct Shown {
+  std::string fragment;
+  std::string text;
+};
+
+Shown ShownBlock(const std::string& bytes, const SampleCaller& caller) {
+  std::ostringstream html;
+  Shown shown;
+  HtmlSurface surface(html, HtmlSurface::Fragment{.text = &shown.text});
+  NewsViewer viewer(surface, ViewSettings{.caller = &caller, .pageLength = 0});
   viewer.Feed(bytes);
   viewer.Finish();
   surface.Finish();
-  return page.str();
+  shown.fragment = html.str();
+  return shown;
+}
+
+// Whether the UTF-8 text at `at` is a line-drawing or block character
+// (U+2500 to U+259F): the frame around the block, not its words.
+bool IsFrame(const std::string& text, size_t at) {
+  if (at + 2 >= text.size() || text[at] != '\xe2') return false;
+  const unsigned char second = static_cast<unsigned char>(text[at + 1]);
+  return second >= 0x94 && second <= 0x96;
+}
+
+// The rows' words: each row without its frame, its runs of blanks one, the
+// rows left empty dropped; as many whole lines as fit in the summary's size
+// ("..." after a cut).
+std::string Summary(const std::string& text) {
+  std::string lines, line;
+  const auto endLine = [&] {
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    if (!line.empty()) lines += (lines.empty() ? "" : "\n") + line;
+    line.clear();
+  };
+  for (size_t at = 0; at < text.size();) {
+    if (IsFrame(text, at)) {
+      at += 3;
+      if (!line.empty() && line.back() != ' ') line += ' ';
+    } else if (text[at] == '\n') {
+      endLine();
+      ++at;
+    } else if (text[at] == ' ' && (line.empty() || line.back() == ' ')) {
+      ++at;
+    } else {
+      line += text[at++];
+    }
+  }
+  endLine();
+  if (lines.size() <= kSummaryBytes) return lines;
+  size_t cut = lines.rfind('\n', kSummaryBytes);
+  if (cut == std::string::npos || cut == 0) {
+    cut = kSummaryBytes;
+    while (cut > 0 && (static_cast<unsigned char>(lines[cut]) & 0xc0) == 0x80) --cut;
+  }
+  return lines.substr(0, cut) + "...";
 }
 
 std::string BlockBytes(int fd, const NewsEntry& entry) {
@@ -91,6 +144,16 @@ std::string BlockBytes(int fd, const NewsEntry& entry) {
 }
 
 }  // namespace
+
+bool IsWebUrl(const std::string& url) {
+  std::string scheme = url.substr(0, url.find("://"));
+  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (scheme != "http" && scheme != "https") return false;
+  for (const char c : url) {
+    if (static_cast<unsigned char>(c) <= ' ' || c == '\x7f') return false;
+  }
+  return HostOf(url).has_value();
+}
 
 std::optional<std::string> HostOf(const std::string& url) {
   const size_t scheme = url.find("://");
@@ -109,7 +172,12 @@ std::optional<std::string> HostOf(const std::string& url) {
 // Written as the blocks are read, so memory holds one block's page: the
 // feed's own updated comes after its entries, which the format allows (the
 // order of a feed's elements carries no meaning).
-void WriteNewsFeed(NewsReader& reader, int fd, const std::optional<std::string>& url, std::ostream& out) {
+void WriteNewsFeed(NewsReader& reader, int fd, const NewsOptions& options, std::ostream& out) {
+  const std::optional<std::string>& url = options.url;
+  SampleCaller caller = SampleCaller::Guest();
+  for (const auto& [macro, value] : options.values) caller.Set(macro, TypedText(value));
+  const std::string pageLink =
+      options.pageUrl ? "<link rel=\"alternate\" type=\"text/html\" href=\"" + XmlEscaped(*options.pageUrl) + "\"/>\n" : "";
   std::optional<NewsEntry> entry = reader.NextBlock();
   const std::string board = entry ? CallerText(entry->block->boardName, true) : std::string();
   const std::string name = board.find_first_not_of(' ') == std::string::npos ? "Board" : board;
@@ -118,9 +186,10 @@ void WriteNewsFeed(NewsReader& reader, int fd, const std::optional<std::string>&
       << (url ? XmlEscaped(*url) : "tag:" + authority + "," + kNameIdDate + ":news") << "</id>\n<title>"
       << XmlEscaped(name + " Gazette") << "</title>\n<author><name>" << XmlEscaped(name) << "</name></author>\n";
   if (url) out << "<link rel=\"self\" href=\"" << XmlEscaped(*url) << "\"/>\n";
+  out << pageLink;
   out << "<generator>yarchrn-news</generator>\n";
   std::string updated = "1970-01-01T00:00:00+00:00";
-  for (; entry; entry = reader.NextBlock()) {
+  for (uint64_t written = 0; entry && written < options.entries; entry = reader.NextBlock(), ++written) {
     const BlockHeading& block = *entry->block;
     const std::string bytes = BlockBytes(fd, *entry);
     const std::string when = Rfc3339(block);
@@ -131,7 +200,10 @@ void WriteNewsFeed(NewsReader& reader, int fd, const std::optional<std::string>&
     std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(Fnv1a(bytes)));
     out << "<entry>\n<id>tag:" << authority << "," << when.substr(0, 10) << ":news-" << when.substr(11, 2)
         << when.substr(14, 2) << "-" << hash << "</id>\n<title>" << XmlEscaped(title) << "</title>\n<updated>" << when
-        << "</updated>\n<content type=\"html\">" << XmlEscaped(PageOf(bytes, title)) << "</content>\n</entry>\n";
+        << "</updated>\n" << pageLink;
+    const Shown shown = ShownBlock(bytes, caller);
+    out << "<summary type=\"text\">" << XmlEscaped(Summary(shown.text)) << "</summary>\n<content type=\"html\">"
+        << XmlEscaped(shown.fragment) << "</content>\n</entry>\n";
   }
   out << "<updated>" << updated << "</updated>\n</feed>\n";
 }

@@ -7,6 +7,7 @@
 #include "news/news_error.h"
 #include "news/news_feed.h"
 #include "platform/long_options.h"
+#include "view/sample_caller.h"
 
 namespace yarchrn {
 
@@ -33,7 +34,7 @@ uint64_t PositiveNumber(const std::string& text, const std::string& what, uint64
   return value;
 }
 
-enum Option { kJson, kConfig, kArchive, kUrl, kOutput, kDays, kBytes, kHelp, kVersion };
+enum Option { kJson, kConfig, kArchive, kUrl, kPageUrl, kEntries, kSet, kOutput, kDays, kBytes, kHelp, kVersion };
 
 constexpr LongOption kOptions[] = {
     {kJson, "--json"},
@@ -41,6 +42,9 @@ constexpr LongOption kOptions[] = {
     {kConfig, "--config", true},
     {kArchive, "--archive", true},
     {kUrl, "--url", true},
+    {kPageUrl, "--page-url", true},
+    {kEntries, "--entries", true},
+    {kSet, "--set", true},
     {kOutput, "--output", true},
     {kDays, "--days", true},
     {kBytes, "--bytes", true},
@@ -55,6 +59,7 @@ NewsOptions Parsed(const std::vector<std::string>& args) {
   NewsOptions options;
   std::optional<std::string> days, bytes;
   bool configGiven = false;
+  std::optional<std::string> feedOnly;  // a feed's option other than --url and --output
   for (const GivenOption& given : line.options) {
     const std::string& value = given.value;
     switch (given.id) {
@@ -76,8 +81,22 @@ NewsOptions Parsed(const std::vector<std::string>& args) {
         break;
       case kUrl:
         options.url = value;
-        if (!HostOf(value)) Wrong("--url needs a URL with a host name (https://bbs.example.org/news.xml)");
+        if (!IsWebUrl(value)) Wrong("--url needs an http or https URL with a host name and no blanks (https://bbs.example.org/news.xml)");
         break;
+      case kPageUrl:
+        options.pageUrl = value;
+        if (!IsWebUrl(value)) Wrong("--page-url needs an http or https URL with a host name and no blanks (https://bbs.example.org/news.html)");
+        break;
+      case kEntries:
+        feedOnly = "--entries";
+        options.entries = PositiveNumber(value, "--entries", kMostNumber);
+        break;
+      case kSet: {
+        std::pair<std::string, std::string> setting;
+        if (const Problem problem = ParseMacroSetting(value, &setting); !problem.Ok()) Wrong(problem.message);
+        options.values.push_back(std::move(setting));
+        break;
+      }
       case kOutput:
         options.output = value;
         if (value.empty()) Wrong("--output needs a file name");
@@ -103,6 +122,9 @@ NewsOptions Parsed(const std::vector<std::string>& args) {
   if (options.archive && !keep && options.command != NewsCommand::Drop) Wrong("--archive goes with keep and drop only");
   if ((days || bytes) && !keep) Wrong("--days and --bytes go with keep only");
   if ((options.url || options.output) && options.command != NewsCommand::Feed) Wrong("--url and --output go with feed only");
+  if (options.pageUrl) feedOnly = "--page-url";
+  if (!options.values.empty()) feedOnly = "--set";
+  if (feedOnly && options.command != NewsCommand::Feed) Wrong(*feedOnly + " goes with feed only");
   if (days && bytes) Wrong("keep takes one of N, --days and --bytes");
   if (days) {
     options.keepBy = KeepBy::Days;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/run/problem.h"
@@ -26,6 +27,10 @@ struct NewsOptions {
   std::optional<std::string> archive;
   std::optional<std::string> url;     // feed: where it is published
   std::optional<std::string> output;  // feed: the file it goes to
+  std::optional<std::string> pageUrl;  // feed: the news's web page, each entry's link
+  uint64_t entries = 20;               // feed: the most entries, newest first
+  // feed: macro values in the order given, UTF-8 as typed (--set)
+  std::vector<std::pair<std::string, std::string>> values;
 };
 
 inline constexpr char kNewsUsage[] =
@@ -34,7 +39,8 @@ inline constexpr char kNewsUsage[] =
     "                              [--archive FILE] [NEWS]\n"
     "       yarchrn-news [-C FILE] drop K [--archive FILE] [NEWS]\n"
     "       yarchrn-news [-C FILE] show K [NEWS]\n"
-    "       yarchrn-news [-C FILE] feed [--url URL] [--output FILE] [NEWS]\n";
+    "       yarchrn-news [-C FILE] feed [--url URL] [--page-url URL] [--entries N]\n"
+    "                              [--set MACRO=VALUE]... [--output FILE] [NEWS]\n";
 
 // The options in *options, or the problem that says what is wrong with them
 // (one line, without the program's name): a usage error.

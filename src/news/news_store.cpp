@@ -156,7 +156,7 @@ std::unique_ptr<OpenFile> NewsLock::OpenNews() const {
 }
 
 void WriteWholeFile(const std::string& name, const OpenFile& news, const FillFile& fill) {
-  LockedUpdate update(PolicyOf({{.name = name, .what = "the feed"}}));
+  LockedUpdate update(PolicyOf({{.name = name, .what = "the feed", .nullDeviceInPlace = true}}));
   HoldOrStop(update, {"feed"});
   const std::string shown = update.Walked(0).Path();
   if (const std::string same = update.SameFileRefusal(0, news.info, "the news file"); !same.empty()) throw NewsError{kUsage, same};

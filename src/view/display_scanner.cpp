@@ -143,7 +143,7 @@ bool DisplayScanner::Complete(const MacroForm& form, std::vector<DisplayToken>& 
   }
   // A name the sysop set a value for is shown like the board's own.
   if (!FitsField(form)) return false;
-  return Fill(form.name, form.number, form.justify, tokens);
+  return Fill(form.name, FieldWidth(form), form.justify, tokens);
 }
 
 bool DisplayScanner::Fill(std::string_view name, int width, char justify, std::vector<DisplayToken>& tokens) const {

@@ -54,11 +54,16 @@ bool Shows(const Cell& cell) { return cell.ch != ' ' || Attribute(cell.attr).Bac
 struct Tables {
   std::array<std::string, 256> glyphs;  // as character data
   std::array<std::string, 256> opens;   // a run's span up to its width
+  std::array<std::string, 256> inlines;  // a fragment's run, colours inline
+  std::array<std::string, 256> texts;    // as text
   Tables() {
     for (int code = 0; code < 256; ++code) {
       glyphs[code] = HtmlEscaped(Cp437ToUtf8(static_cast<uint8_t>(code)));
       opens[code] = "<span class=\"f" + std::to_string(Attribute(code).Foreground()) + " b" +
                     std::to_string(Attribute(code).Background()) + (Attribute(code).Blinks() ? " k" : "") + "\" style=\"width:";
+      inlines[code] = "<span style=\"color:" + CssColour(Attribute(code).Foreground()) +
+                      ";background:" + CssColour(Attribute(code).Background()) + "\">";
+      texts[code] = Cp437ToUtf8(static_cast<uint8_t>(code));
     }
   }
 };
@@ -77,10 +82,41 @@ HtmlSurface::HtmlSurface(std::ostream& out, const std::string& title) : out_(out
        << Style() << "</style>\n</head>\n<body>\n";
 }
 
+// The fragment's page: the screen's black and grey, its font and its
+// rows' height.
+constexpr char kFragmentPage[] =
+    "<pre style=\"margin:0 0 1em 0;padding:0;background:#000000;color:#aaaaaa;"
+    "font-family:'DejaVu Sans Mono',monospace;line-height:1.15;white-space:pre;overflow:hidden\">";
+
+HtmlSurface::HtmlSurface(std::ostream& out, Fragment fragment) : out_(out), fragment_(true), text_(fragment.text) {}
+
 void HtmlSurface::Row(const ScreenRow& row) {
   const Tables& table = Table();
   std::string& line = line_;
   line.clear();
+  if (text_ != nullptr) {
+    size_t end = row.size();
+    while (end > 0 && row[end - 1].ch == ' ') --end;
+    for (size_t at = 0; at < end; ++at) *text_ += table.texts[row[at].ch];
+    *text_ += '\n';
+  }
+  if (fragment_) {
+    if (!pageOpen_) {
+      line += kFragmentPage;
+      pageOpen_ = true;
+    }
+    size_t end = row.size();
+    while (end > 0 && !Shows(row[end - 1])) --end;
+    for (size_t at = 0; at < end;) {
+      const uint8_t attribute = row[at].attr;
+      line += table.inlines[attribute];
+      for (; at < end && row[at].attr == attribute; ++at) line += table.glyphs[row[at].ch];
+      line += "</span>";
+    }
+    line += '\n';
+    out_ << line;
+    return;
+  }
   if (!pageOpen_) {
     line += "<div class=\"p\">\n";
     pageOpen_ = true;
@@ -104,13 +140,13 @@ void HtmlSurface::Row(const ScreenRow& row) {
 
 void HtmlSurface::PageBreak() {
   if (!pageOpen_) return;
-  out_ << "</div>\n";
+  out_ << (fragment_ ? "</pre>\n" : "</div>\n");
   pageOpen_ = false;
 }
 
 void HtmlSurface::Finish() {
   PageBreak();
-  out_ << "</body>\n</html>\n";
+  if (!fragment_) out_ << "</body>\n</html>\n";
 }
 
 }  // namespace yarchrn

@@ -18,6 +18,7 @@
 #include "platform/codes/program_title.h"
 #include "platform/print_and_end.h"
 #include "platform/terminal/terminal.h"
+#include "platform/files/fd_output.h"
 #include "platform/files/text_source.h"
 #include "view/console_surface.h"
 #include "view/display_format.h"
@@ -67,11 +68,12 @@ constexpr char kHelpText[] =
     "  --board NAME         the board's name, for @BOARDNAME@\n"
     "  --user NAME          the caller's name, for @USER@ (and @FIRST@)\n"
     "  --set MACRO=VALUE    any information macro's value; may be given again\n"
+    "                       (a page or an export shows a guest's values otherwise)\n"
     "  --page-length N      rows between the automatic pauses (23; 0 for none)\n"
     "  --raw                the macros as written; @X, @CLS@ and @MORE@ still act\n"
     "  --html               a web page of the display, to standard output\n"
     "  --to FORMAT          the file in another board's codes, to standard output\n"
-    "  --output FILE        with --to: to FILE instead, in one step\n"
+    "  --output FILE        with --html or --to: to FILE instead, in one step\n"
     "  --keep-macros        with --to: information macros in the target's own form\n"
     "  --from FORMAT        read the file as that board's (else by its extension)\n";
 
@@ -103,29 +105,56 @@ int ShowAsText(TextSource& source, const ViewSettings& settings, const char* nam
   return std::cout ? 0 : WriteError(errno);
 }
 
-// The page's title comes from the file's first piece.
-int ShowAsHtml(TextSource& source, const ViewSettings& settings, const std::string& name) {
-  std::ios::sync_with_stdio(false);
+// The page's title comes from the file's first piece. A piece that could
+// not be read is in *unread; false when out stopped taking the page.
+bool WriteHtml(TextSource& source, const ViewSettings& settings, const std::string& name, std::ostream& out,
+               Problem* unread) {
   std::string first;
-  Problem unread = source.Read(first);
-  if (!unread.Ok()) return ReportSourceError("read", unread, name.c_str());
+  if (*unread = source.Read(first); !unread->Ok()) return true;
   const bool any = !first.empty();
-  HtmlSurface surface(std::cout, PageTitle(first, name));
+  HtmlSurface surface(out, PageTitle(first, name));
   NewsViewer viewer(surface, settings);
-  errno = 0;
   try {
     if (!any || viewer.Feed(first)) {
-      ShowFile(source, viewer, [] {
-        if (!std::cout) throw OutputGone{};
-      }, &unread);
+      ShowFile(source, viewer, [&out] {
+        if (!out) throw OutputGone{};
+      }, unread);
     }
   } catch (const OutputGone&) {
-    return WriteError(errno);
+    return false;
   }
-  if (!unread.Ok()) return ReportSourceError("read", unread, name.c_str());
+  if (!unread->Ok()) return true;
   surface.Finish();
-  std::cout.flush();
-  return std::cout ? 0 : WriteError(errno);
+  out.flush();
+  return static_cast<bool>(out);
+}
+
+// The page to standard output, or in one step to the --output file (a file
+// that cannot be read leaves the old page as it was).
+int ShowAsHtml(TextSource& source, const ViewSettings& settings, const ViewOptions& options) {
+  const std::string& name = options.file;
+  Problem unread;
+  if (options.output.empty()) {
+    std::ios::sync_with_stdio(false);
+    errno = 0;
+    const bool written = WriteHtml(source, settings, name, std::cout, &unread);
+    if (!unread.Ok()) return ReportSourceError("read", unread, name.c_str());
+    return written ? 0 : WriteError(errno);
+  }
+  const Problem problem = WriteOutputFile(options.output, source, [&](int fd) {
+    FdOutput buffer(fd);
+    std::ostream file(&buffer);
+    WriteHtml(source, settings, name, file, &unread);
+    if (!unread.Ok()) return unread;
+    file.flush();
+    return buffer.Failure();
+  });
+  if (!unread.Ok()) return ReportSourceError("read", unread, name.c_str());
+  if (!problem.Ok()) {
+    ViewNote("cannot write " + options.output + ": " + problem.message);
+    return 1;
+  }
+  return 0;
 }
 
 // The file in another board's codes, to standard output or in one step to
@@ -198,8 +227,10 @@ int main(int argc, char** argv) {
     return PrintAndEnd("yarchrn-view", std::string(kViewUsage) + kHelpText + "FORMAT: " + FormatNames() + ".\n");
   }
   if (options.version) return PrintAndEnd("yarchrn-view", VersionLine("yarchrn-view"));
+  // A page or an export is published: its caller is a guest. The screen and
+  // a pager show the sample caller.
   SystemClock clock;
-  SampleCaller caller(clock);
+  SampleCaller caller = options.to || options.html ? SampleCaller::Guest() : SampleCaller(clock);
   for (const auto& [macro, value] : options.values) caller.Set(macro, TypedText(value));
   const ViewSettings settings{
       .caller = options.raw ? nullptr : &caller, .pageLength = options.pageLength, .format = options.from};
@@ -207,7 +238,7 @@ int main(int argc, char** argv) {
   TextSource source;
   if (const Problem problem = source.Open(name, kViewerAdvice); !problem.Ok()) return ReportSourceError("open", problem, name);
   if (options.to) return ExportFile(source, options, settings.caller);
-  if (options.html) return ShowAsHtml(source, settings, options.file);
+  if (options.html) return ShowAsHtml(source, settings, options);
   if (!isatty(STDOUT_FILENO)) return ShowAsText(source, settings, name);
   return ShowOnTerminal(source, settings, name);
 }

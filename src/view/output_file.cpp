@@ -18,7 +18,7 @@ Problem Worded(const Problem& problem) {
 }  // namespace
 
 Problem WriteOutputFile(const std::string& name, const TextSource& source, const FillFile& fill) {
-  LockedUpdate update(UpdatePolicy{.targets = {{.name = name, .what = "the output"}},
+  LockedUpdate update(UpdatePolicy{.targets = {{.name = name, .what = "the output", .nullDeviceInPlace = true}},
                                    .waitSeconds = LockWaitSeconds(),
                                    .othersDo = "storing news",
                                    .onWait = ViewNote,

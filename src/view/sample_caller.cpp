@@ -64,6 +64,25 @@ SampleCaller::SampleCaller(Clock& clock) {
   };
 }
 
+SampleCaller SampleCaller::Guest() {
+  static const SampleCaller guest = [] {
+    // The sample's values do not depend on the clock's for their kind.
+    class Midnight : public Clock {
+     public:
+      Text CurrentDate() override { return "01-01-2000"; }
+      Text CurrentTime() override { return "00:00:00"; }
+    } midnight;
+    SampleCaller caller;
+    for (const auto& [name, value] : SampleCaller(midnight).values_) {
+      const bool number = !value.empty() && value.find_first_not_of("0123456789") == Text::npos;
+      caller.values_[name] = number ? "0" : "";
+    }
+    for (const char* name : {"USER", "ALIAS", "REAL"}) caller.values_[name] = "Guest";
+    return caller;
+  }();
+  return guest;
+}
+
 void SampleCaller::Set(const std::string& name, const Text& value) { values_[name] = value; }
 
 // A value set, or one made of others; an environment variable of the board
@@ -98,6 +117,33 @@ Text TypedText(std::string_view typed) {
     }
   }
   return text;
+}
+
+namespace {
+
+bool MacroName(const std::string& name) {
+  if (name.empty() || name.size() > kLongestMacroName) return false;
+  for (char c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Problem ParseMacroSetting(const std::string& option, std::pair<std::string, std::string>* setting) {
+  const size_t equals = option.find('=');
+  std::string macro = option.substr(0, equals);
+  for (char& c : macro) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (equals == std::string::npos || !MacroName(macro)) {
+    return Problem{"--set needs MACRO=VALUE with a macro name of letters and digits, not \"" + option + "\""};
+  }
+  // The action macros do something; they have no value to set.
+  if (const PcboardMacro* found = FindMacro(macro); found && found->kind == MacroKind::Action) {
+    return Problem{"--set: @" + macro + "@ is an action macro and has no value"};
+  }
+  *setting = {macro, option.substr(equals + 1)};
+  return {};
 }
 
 }  // namespace yarchrn

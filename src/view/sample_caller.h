@@ -1,15 +1,18 @@
 // The caller a display file is shown to: the values that the board's
 // information macros ("@USER@", "@BOARDNAME@", "@SYSDATE@", ...) stand for.
 // Each has a sensible sample value and can be set; values are code page 437
-// text.
+// text. The caller of a published page, feed or export is a guest instead:
+// the name "Guest", numbers 0, any other text blank.
 #pragma once
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/clock.h"
 #include "platform/codes/text.h"
+#include "platform/run/problem.h"
 
 namespace yarchrn {
 
@@ -17,6 +20,8 @@ class SampleCaller {
  public:
   // The date and time macros take the clock's present values.
   explicit SampleCaller(Clock& clock);
+  // The guest: the sample caller's macros, none of its values.
+  static SampleCaller Guest();
 
   // A value for a macro by its name (without the "@"s), known or new.
   void Set(const std::string& name, const Text& value);
@@ -24,6 +29,7 @@ class SampleCaller {
   std::optional<Text> Find(std::string_view name) const;
 
  private:
+  SampleCaller() = default;
   std::map<std::string, Text, std::less<>> values_;
 };
 
@@ -31,5 +37,9 @@ class SampleCaller {
 // file is read; a character that code page 437 lacks becomes "?". Bytes that
 // are not UTF-8 are taken as code page 437 already.
 Text TypedText(std::string_view typed);
+
+// A --set option's MACRO=VALUE: the macro's name in capitals and the value
+// as typed (UTF-8), or the problem with it (a usage error's one line).
+[[nodiscard]] Problem ParseMacroSetting(const std::string& option, std::pair<std::string, std::string>* setting);
 
 }  // namespace yarchrn

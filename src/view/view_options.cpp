@@ -2,33 +2,12 @@
 // GNU style), and what each means.
 #include "view/view_options.h"
 
-#include <cctype>
-
 #include "platform/long_options.h"
-#include "platform/codes/pcboard_macros.h"
+#include "view/sample_caller.h"
 
 namespace yarchrn {
 
 namespace {
-
-bool MacroName(const std::string& name) {
-  if (name.empty() || name.size() > kLongestMacroName) return false;
-  for (char c : name) {
-    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
-  }
-  return true;
-}
-
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
-// The action macros do something; they have no value to set.
-bool IsActionMacro(const std::string& name) {
-  const PcboardMacro* macro = FindMacro(name);
-  return macro && macro->kind == MacroKind::Action;
-}
 
 enum Option { kHtml, kRaw, kKeepMacros, kPageLength, kBoard, kUser, kSet, kTo, kFrom, kOutput, kHelp, kVersion };
 
@@ -99,13 +78,9 @@ Problem ParseViewOptions(const std::vector<std::string>& args, ViewOptions* resu
         options.values.emplace_back("USER", value);
         break;
       case kSet: {
-        const size_t equals = value.find('=');
-        const std::string macro = Upper(value.substr(0, equals));
-        if (equals == std::string::npos || !MacroName(macro)) {
-          return Problem{"--set needs MACRO=VALUE with a macro name of letters and digits, not \"" + value + "\""};
-        }
-        if (IsActionMacro(macro)) return Problem{"--set: @" + macro + "@ is an action macro and has no value"};
-        options.values.emplace_back(macro, value.substr(equals + 1));
+        std::pair<std::string, std::string> setting;
+        if (const Problem problem = ParseMacroSetting(value, &setting); !problem.Ok()) return problem;
+        options.values.push_back(std::move(setting));
         break;
       }
     }
@@ -114,7 +89,7 @@ Problem ParseViewOptions(const std::vector<std::string>& args, ViewOptions* resu
   if (files.size() != 1) return Problem{files.empty() ? "no file named" : "only one file at a time"};
   if (options.html && options.to) return Problem{"--html and --to write different things: give one"};
   if (options.keepMacros && !options.to) return Problem{"--keep-macros goes with --to"};
-  if (!options.output.empty() && !options.to) return Problem{"--output goes with --to"};
+  if (!options.output.empty() && !options.to && !options.html) return Problem{"--output goes with --to or --html"};
   options.file = files[0];
   options.from = from.value_or(FormatOfFile(options.file));
   *result = std::move(options);

@@ -25,7 +25,8 @@ struct ViewOptions {
   // --to: the file written in another board's codes instead of shown.
   std::optional<DisplayFormat> to;
   bool keepMacros = false;
-  // --output: the file that the export goes to, in place of standard output.
+  // --output: the file that the export or the page goes to, in place of
+  // standard output.
   std::string output;
   int pageLength = kDefaultPageLength;
   // Macro values in the order given, UTF-8 as typed: --board, --user and
@@ -34,7 +35,7 @@ struct ViewOptions {
 };
 
 inline constexpr char kViewUsage[] =
-    "usage: yarchrn-view [--html | --to FORMAT [--keep-macros] [--output FILE]]\n"
+    "usage: yarchrn-view [--html | --to FORMAT [--keep-macros]] [--output FILE]\n"
     "                    [--from FORMAT] [--raw] [--page-length N] [--board NAME]\n"
     "                    [--user NAME] [--set MACRO=VALUE]... FILE\n";
 

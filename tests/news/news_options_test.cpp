@@ -71,8 +71,24 @@ TEST(NewsOptions, WrongCommandLinesAreUsageErrorsThatSayWhy) {
       {{"-C", "bbs.cfg", "list", "NEWS"}, "give the news file or -C, not both"},
       {{"list"}, "no news file given"},
       {{"list", "--archive=", "NEWS"}, "--archive needs a file name"},
-      {{"feed", "--url", "bbs.example.org", "NEWS"}, "--url needs a URL with a host name"},
-      {{"feed", "--url", "https://bbs example/", "NEWS"}, "--url needs a URL with a host name"},
+      {{"feed", "--url", "bbs.example.org", "NEWS"}, "--url needs an http or https URL"},
+      {{"feed", "--url", "https://bbs example/", "NEWS"}, "--url needs an http or https URL"},
+      {{"feed", "--url", "https://bbs.example.org/a b", "NEWS"}, "--url needs an http or https URL"},
+      {{"feed", "--url", "https://bbs.example.org/\x01", "NEWS"}, "--url needs an http or https URL"},
+      {{"feed", "--url", "https://bbs.example.org/\x7f", "NEWS"}, "--url needs an http or https URL"},
+      {{"feed", "--url", "https://bbs.example.org/\t", "NEWS"}, "--url needs an http or https URL"},
+      {{"feed", "--url", "ftp://bbs.example.org/n.xml", "NEWS"}, "--url needs an http or https URL"},
+      {{"feed", "--url", "file:///srv/n.xml", "NEWS"}, "--url needs an http or https URL"},
+      {{"feed", "--page-url", "news.html", "NEWS"}, "--page-url needs an http or https URL"},
+      {{"feed", "--page-url", "javascript://x.org/%0aalert(1)", "NEWS"}, "--page-url needs an http or https URL"},
+      {{"feed", "--page-url", "https://x.org/\nnews", "NEWS"}, "--page-url needs an http or https URL"},
+      {{"feed", "--entries", "0", "NEWS"}, "--entries must be from 1 to"},
+      {{"feed", "--entries", "many", "NEWS"}, "--entries must be a whole number"},
+      {{"feed", "--set", "BEEP=1", "NEWS"}, "--set: @BEEP@ is an action macro"},
+      {{"feed", "--set", "USER", "NEWS"}, "--set needs MACRO=VALUE"},
+      {{"list", "--entries", "3", "NEWS"}, "--entries goes with feed only"},
+      {{"list", "--page-url", "https://x.org/", "NEWS"}, "--page-url goes with feed only"},
+      {{"keep", "3", "--set", "USER=x", "NEWS"}, "--set goes with feed only"},
       {{"list", "--output", "x", "NEWS"}, "--url and --output go with feed only"},
   };
   for (const Case& c : cases) {
@@ -82,6 +98,25 @@ TEST(NewsOptions, WrongCommandLinesAreUsageErrorsThatSayWhy) {
     EXPECT_FALSE(problem.Ok()) << "taken";
     EXPECT_EQ(problem.message.rfind(c.says, 0), 0u) << problem.message;
   }
+}
+
+// The feed's own options: the page's URL, the most entries (20 unless
+// told) and the macros' values in the order given.
+TEST(NewsOptions, TheFeedTakesItsPageItsLengthAndItsValues) {
+  NewsOptions plain;
+  ASSERT_TRUE(ParseNewsOptions({"feed", "NEWS"}, &plain).Ok());
+  EXPECT_EQ(plain.entries, 20u);
+  EXPECT_FALSE(plain.pageUrl);
+  EXPECT_TRUE(plain.values.empty());
+  NewsOptions told;
+  ASSERT_TRUE(ParseNewsOptions({"feed", "--page-url", "HTTP://bbs.example.org:8080/news.html?x=1#top", "--entries=3",
+                                "--set", "user=Bob B", "--set", "BOARDNAME=The B=B", "NEWS"},
+                               &told)
+                  .Ok());
+  EXPECT_EQ(told.entries, 3u);
+  EXPECT_EQ(told.pageUrl, "HTTP://bbs.example.org:8080/news.html?x=1#top");
+  const std::vector<std::pair<std::string, std::string>> values = {{"USER", "Bob B"}, {"BOARDNAME", "The B=B"}};
+  EXPECT_EQ(told.values, values);
 }
 
 }  // namespace

@@ -466,7 +466,7 @@ TEST_F(NewsProgramTest, AKeepThatCannotHaveTheLockInTimeChangesNothing) {
 }
 
 // Atom as RFC 4287 asks: the feed's id, title, author and updated; each
-// entry's id, title, updated and HTML content.
+// entry's id, title, updated, text summary and HTML content (a fragment).
 TEST_F(NewsProgramTest, TheFeedHasAnEntryPerBlockWithStableIdsAndLocalTimes) {
   if (std::system("xmllint --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "xmllint (libxml2-utils) is not installed";
   const std::string news = Installed(
@@ -495,8 +495,8 @@ TEST_F(NewsProgramTest, TheFeedHasAnEntryPerBlockWithStableIdsAndLocalTimes) {
   EXPECT_EQ(xml.find("&lt;script"), std::string::npos);
 
   static const std::regex entry(
-      "<entry>\n<id>(tag:[^<]+)</id>\n<title>([^<]*)</title>\n<updated>([^<]+)</updated>\n<content "
-      "type=\"html\">&lt;!DOCTYPE html&gt;[^<]*</content>\n</entry>\n");
+      "<entry>\n<id>(tag:[^<]+)</id>\n<title>([^<]*)</title>\n<updated>([^<]+)</updated>\n<summary "
+      "type=\"text\">[^<]*</summary>\n<content type=\"html\">&lt;pre style=[^<]*</content>\n</entry>\n");
   std::vector<std::vector<std::string>> entries;
   for (auto it = std::sregex_iterator(xml.begin(), xml.end(), entry); it != std::sregex_iterator(); ++it) {
     entries.push_back({(*it)[1], (*it)[2], (*it)[3]});
@@ -522,6 +522,101 @@ TEST_F(NewsProgramTest, TheFeedHasAnEntryPerBlockWithStableIdsAndLocalTimes) {
   EXPECT_NE(written.find("<id>tag:bbs.example.org,2026-12-24:news-0930" + hash + "</id>"), std::string::npos);
   EXPECT_EQ(feed({"feed", "--output", "NEWS", "NEWS"}).status, 2);
   EXPECT_EQ(feed({"feed", "--url", "news.xml", "NEWS"}).status, 2);
+}
+
+// What a feed reader makes of the feed (an Atom parser from npm, installed
+// in the test's own directory): the newest --entries blocks, each with the
+// page's link, a text summary and a fragment of HTML with its colours inline
+// and no style block or page around it; the macros a guest's values, or the
+// ones given with --set. The null device takes a feed as a file does.
+TEST_F(NewsProgramTest, AFeedReaderSeesTheNewestEntriesWithTheirPageSummaryAndFragment) {
+  ASSERT_EQ(std::system("xmllint --version >/dev/null 2>&1"), 0) << "xmllint (libxml2-utils) is not installed";
+  const std::string modules = Path("npm");
+  const std::string install = "cd '" + dir_.string() + "' && npm_config_cache='" + modules +
+                              "/cache' npm install --no-save --no-audit --no-fund --loglevel=error --prefix '" +
+                              modules + "' @rowanmanning/feed-parser@2.1.5 >/dev/null 2>&1";
+  ASSERT_EQ(std::system(install.c_str()), 0) << "npm could not install @rowanmanning/feed-parser (tools/install-deps installs nodejs and npm)";
+  Write("entries.js",
+        "const {parseFeed} = require('@rowanmanning/feed-parser');\n"
+        "const feed = parseFeed(require('fs').readFileSync(process.argv[2], 'utf8'));\n"
+        "process.stdout.write(feed.items.map(i => [i.title, i.url ?? '', i.description ?? '', i.content ?? '']"
+        ".join('\\x1f')).join('\\x1e'));\n");
+  const std::string news =
+      Installed({{.board = "Ours", .lines = {"One", "@X1Ffor @USER@ [@NUMCALLS:4@]"}, .moment = "2026-12-22 03:00:00"},
+                 {.board = "Ours", .lines = {"Two", "@X1Ffor @USER@ [@CITY:6@]"}, .moment = "2026-12-23 03:00:00"},
+                 {.board = "Ours", .lines = {"Three", "@X1Ffor @FIRST@ [@NUMCALLS:4@]"}, .moment = "2026-12-24 03:00:00"}});
+  Write("NEWS", news);
+  Environment environment = PinnedAt("2026-12-24 22:00:00");
+  environment.push_back({"NODE_PATH", modules + "/node_modules"});
+  const auto run = [&](const std::vector<std::string>& args) {
+    return RunProgram(YARCHRN_NEWS_BINARY, args, {.directory = dir_, .environment = environment});
+  };
+  const auto entries = [&](const std::string& file) {
+    const ProgramResult parsed = RunProgram("/usr/bin/env", {"node", Path("entries.js"), Path(file)},
+                                            {.directory = dir_, .environment = environment});
+    EXPECT_EQ(parsed.status, 0) << parsed.err;
+    return parsed.out;
+  };
+  struct Case {
+    std::string name;
+    std::vector<std::string> options;
+    std::vector<std::string> titles;  // newest first
+    std::string link;                 // "" for none
+    std::string summary;              // in the first entry's summary (blanks squeezed)
+    std::string content;              // and in its content
+  };
+  const Case cases[] = {
+      {"AGuestByDefault", {}, {"Three", "Two", "One"}, "", "Three\nfor Guest [0 ]", "for Guest [0   ]"},
+      {"TheValuesGiven", {"--set", "first=Ann", "--set", "NUMCALLS=12"}, {"Three", "Two", "One"}, "", "for Ann [12 ]",
+       "for Ann [12  ]"},
+      {"TheNewestTwoWithThePage", {"--entries", "2", "--page-url", "https://bbs.example.org/news.html"}, {"Three", "Two"},
+       "https://bbs.example.org/news.html", "for Guest", "for Guest [0   ]"},
+      {"TheNewestOne", {"--entries=1"}, {"Three"}, "", "Three", "Three"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = {"feed", "--output", "feed.xml"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back("NEWS");
+    const ProgramResult written = run(args);
+    ASSERT_EQ(written.status, 0) << written.err;
+    EXPECT_EQ(std::system(("xmllint --noout " + Path("feed.xml")).c_str()), 0);
+    const std::string xml = Read("feed.xml");
+    EXPECT_EQ(xml.find("SAMPLE"), std::string::npos);
+    EXPECT_EQ(xml.find("&lt;style"), std::string::npos) << "no style block";
+    EXPECT_EQ(xml.find("DOCTYPE"), std::string::npos) << "no page";
+    // Fields apart by a unit separator, entries by a record separator.
+    std::vector<std::vector<std::string>> items;
+    const std::string parsed = entries("feed.xml");
+    for (size_t start = 0; start < parsed.size();) {
+      const size_t end = std::min(parsed.find('\x1e', start), parsed.size());
+      std::vector<std::string>& item = items.emplace_back();
+      for (size_t field = start; field <= end;) {
+        const size_t next = std::min(parsed.find('\x1f', field), end);
+        item.push_back(parsed.substr(field, next - field));
+        field = next + 1;
+      }
+      ASSERT_EQ(item.size(), 4u);
+      start = end + 1;
+    }
+    ASSERT_EQ(items.size(), c.titles.size());
+    for (size_t at = 0; at < items.size(); ++at) {
+      EXPECT_EQ(items[at][0], c.titles[at]);
+      EXPECT_EQ(items[at][1], c.link);
+      EXPECT_EQ(items[at][2].find('<'), std::string::npos) << "the summary is text: " << items[at][2];
+      EXPECT_EQ(items[at][3].rfind("<pre style=\"", 0), 0u) << items[at][3].substr(0, 200);
+      EXPECT_NE(items[at][3].find("<span style=\"color:#ffffff;background:#0000aa\">"), std::string::npos)
+          << "colours inline";
+    }
+    EXPECT_NE(items[0][2].find(c.summary), std::string::npos) << items[0][2];
+    EXPECT_NE(items[0][3].find(c.content), std::string::npos);
+  }
+  const ProgramResult nowhere = run({"feed", "--output", "/dev/null", "NEWS"});
+  EXPECT_EQ(nowhere.status, 0) << nowhere.err;
+  EXPECT_EQ(nowhere.err, "");
+  struct stat null{};
+  ASSERT_EQ(stat("/dev/null", &null), 0);
+  EXPECT_TRUE(S_ISCHR(null.st_mode)) << "the null device is written in place";
 }
 
 TEST_F(NewsProgramTest, ListShowsOneLinePerEntryAsACallerReadsIt) {

@@ -52,7 +52,8 @@ TEST_F(Macros, InformationMacrosTakeTheSampleCallersValuesInTheirFieldWidths) {
       {"RightInItsField", "[@FIRST:8R@]", {"[    Jane]"}},
       {"CentredInItsField", "[@FIRST:7C@]", {"[ Jane  ]"}},
       {"CutToItsField", "[@USER:6@][@USER:4R@][@USER:3C@]", {"[JANE Q][JANE][JAN]"}},
-      {"WiderThanTheRowWraps", "@FIRST:84R@x", {"", "Janex"}},
+      {"WiderThanTheRowIsCutToTheRow", "@FIRST:84R@x", {std::string(76, ' ') + "Jane", "x"}},
+      {"ThreeDigitsTakeOneRowAtMost", "@USER:999@x", {"JANE Q PUBLIC", "x"}},
       {"UnknownMacroStaysText", "@NOSUCH@ @NOSUCH:5@", {"@NOSUCH@ @NOSUCH:5@"}},
       {"LowerCaseStaysText", "@user@", {"@user@"}},
       {"ZeroWidthStaysText", "@USER:0@", {"@USER:0@"}},
@@ -144,6 +145,27 @@ TEST_F(Macros, EveryInformationMacroOfTheBoardHasASampleValue) {
                &caller_);
   }
   ExpectRows({"FlowControlShowsNothing", "a@XON@@XOFF@b", {"ab"}}, &caller_);
+}
+
+// The guest has every macro the sample caller has: the name "Guest" for
+// the caller's names, 0 for a number, a blank for any other text, so that
+// the page and the feed show no caller of the sysop's invention.
+TEST_F(Macros, TheGuestIsAGuestInEveryMacro) {
+  const SampleCaller guest = SampleCaller::Guest();
+  for (const PcboardMacro& macro : PcboardMacros()) {
+    const std::string name = macro.name == kEnvironmentPrefix ? "ENV=PATH" : std::string(macro.name);
+    const std::optional<Text> value = guest.Find(name);
+    ASSERT_EQ(value.has_value(), macro.kind == MacroKind::Information) << name;
+    if (!value) continue;
+    const std::optional<Text> sample = caller_.Find(name);
+    const bool names = name == "USER" || name == "ALIAS" || name == "REAL" || name == "FIRST";
+    const bool number = sample->find_first_not_of("0123456789") == Text::npos && !sample->empty();
+    EXPECT_EQ(*value, names ? "Guest" : name == "FIRSTU" ? "GUEST" : number ? "0" : "") << name;
+  }
+  ExpectRows({"InAField", "[@USER:7R@][@NUMCALLS:3@][@CITY:4@][@SYSDATE@]", {"[  Guest][0  ][    ][]"}}, &guest);
+  SampleCaller told = SampleCaller::Guest();
+  told.Set("USER", "ANN LEE");
+  ExpectRows({"Told", "@FIRST@ @USER@", {"Ann ANN LEE"}}, &told);
 }
 
 // Names the board has no macro for are text, unless the sysop gives them a

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -73,7 +74,7 @@ TEST_F(ViewProgram, AWrongCommandLineIsAUsageErrorWithTheSynopsis) {
       {{"--to", "mystic", "NEWS"},
        "--to needs one of ansi, utf8, pipe, ctrl-a, wildcat, telegard, plain, pcboard, not \"mystic\""},
       {{"--keep-macros", "NEWS"}, "--keep-macros goes with --to"},
-      {{"--output", "x", "NEWS"}, "--output goes with --to"},
+      {{"--output", "x", "NEWS"}, "--output goes with --to or --html"},
       {{"--html", "--to", "ansi", "NEWS"}, "--html and --to write different things: give one"},
       {{"NEWS", "--board"}, "--board needs a value"},
       // What a word holds that a terminal acts on is shown as text.
@@ -147,6 +148,78 @@ TEST_F(ViewProgram, AnExportToAFileReplacesItInOneStep) {
   const ProgramResult fresh = Run({"--to=plain", "--output=new.txt", "NEWS"});
   EXPECT_EQ(fresh.status, 0);
   EXPECT_EQ(Read("new.txt"), "hi\r\n");
+}
+
+// A page or an export is for the public: its macros show a guest (the name
+// "Guest", numbers 0, other text blank in its field) unless the sysop gives
+// values; the viewer's own rows show the sample caller. A field is a row's
+// 80 columns at most. The file may come on standard input ("-").
+TEST_F(ViewProgram, PagesAndExportsShowAGuestOrTheValuesGiven) {
+  const std::string news = "@X07Hi @USER@ (@FIRST@) [@NUMCALLS:3@][@CITY:4@] @BOARDNAME@.\r\n";
+  Write("NEWS", news);
+  struct Case {
+    std::string name;
+    std::vector<std::string> args;
+    std::string shows;
+    std::optional<std::string> input = std::nullopt;
+  };
+  const Case cases[] = {
+      {"AnExport", {"--to", "plain", "NEWS"}, "Hi Guest (Guest) [0  ][    ] .\r\n"},
+      {"AnExportTold", {"--to", "plain", "--set", "user=ann lee", "--board", "Ours", "NEWS"}, "Hi ann lee (Ann) [0  ][    ] Ours.\r\n"},
+      {"AnExportOfStandardInput", {"--to", "plain", "-"}, "Hi Guest (Guest) [0  ][    ] .\r\n", news},
+      {"ThePage", {"--html", "NEWS"}, "Hi Guest (Guest) [0  ][    ] .</span>"},
+      {"ThePageTold", {"--html", "--user", "Bob", "--set", "NUMCALLS=7", "NEWS"}, "Hi Bob (Bob) [7  ][    ] .</span>"},
+      {"ThePageOfStandardInput", {"--html", "-"}, "Hi Guest (Guest)", news},
+      {"TheRows", {"NEWS"}, "Hi SAMPLE CALLER (Sample) [1  ][ANYT] THE BOARD."},
+      {"TheRowsOfStandardInput", {"-"}, "Hi SAMPLE CALLER (Sample)", news},
+      {"AFieldIsOneRowAtMost", {"--to", "plain", "-"}, "Guest" + std::string(75, ' ') + "x\r\n", "@USER:999@x\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProgramResult result = RunProgram(YARCHRN_VIEW_BINARY, c.args, {.directory = dir_, .input = c.input});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find(c.shows), std::string::npos) << result.out.substr(0, 3000);
+    if (c.name.rfind("TheRows", 0) != 0) {
+      EXPECT_EQ(result.out.find("SAMPLE"), std::string::npos);
+    }
+  }
+}
+
+// The page takes --output as an export does: in one step, a link staying a
+// link and the file keeping its mode; a file that cannot be read leaves the
+// old page. The null device is written in place, by the page and the export.
+TEST_F(ViewProgram, ThePageToAFileReplacesItInOneStep) {
+  Write("NEWS", "@X1Fhi\r\n");
+  Write("news.html", "old");
+  fs::permissions(dir_ / "news.html", fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+  fs::create_symlink("news.html", dir_ / "link.html");
+  const ProgramResult result = Run({"--html", "--output", "link.html", "NEWS"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "");
+  EXPECT_TRUE(fs::is_symlink(dir_ / "link.html"));
+  const std::string page = Read("news.html");
+  EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
+  EXPECT_NE(page.find(">hi</span>"), std::string::npos);
+  EXPECT_EQ(page.substr(page.size() - 8), "</html>\n");
+  struct stat info{};
+  ASSERT_EQ(stat((dir_ / "news.html").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0604u);
+  fs::create_directories(dir_ / "dir");
+  const ProgramResult unread = Run({"--html", "--output", "news.html", "dir"});
+  EXPECT_EQ(unread.status, 1);
+  EXPECT_EQ(Read("news.html"), page);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"NEWS", "dir", "link.html", "news.html"}));
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--html", "--output", "/dev/null", "NEWS"},
+                                                std::vector<std::string>{"--to", "ansi", "--output", "/dev/null", "NEWS"}}) {
+    const ProgramResult nowhere = Run(args);
+    EXPECT_EQ(nowhere.status, 0) << nowhere.err;
+    EXPECT_EQ(nowhere.err, "");
+  }
+  ASSERT_EQ(stat("/dev/null", &info), 0);
+  EXPECT_TRUE(S_ISCHR(info.st_mode));
 }
 
 TEST_F(ViewProgram, ImportsAreGuessedFromTheExtensionOrNamed) {

@@ -67,7 +67,8 @@ DisplayCodeMatch MatchDisplayCode(std::string_view bytes) {
   if (form.state == State::Whole) {
     const PcboardMacro* macro = FindMacro(form.name);
     if (macro && FitsMacro(form, *macro)) {
-      return {State::Whole, {.kind = DisplayItem::Kind::Macro, .macro = macro, .number = form.number}, form.length};
+      const int number = macro->kind == MacroKind::Information ? FieldWidth(form) : form.number;
+      return {State::Whole, {.kind = DisplayItem::Kind::Macro, .macro = macro, .number = number}, form.length};
     }
   }
   if (colour == State::Partial || form.state == State::Partial) return {State::Partial};
@@ -112,6 +113,8 @@ MacroForm ReadMacroForm(std::string_view bytes) {
 }
 
 bool FitsField(const MacroForm& form) { return form.digits == 0 || form.number > 0; }
+
+int FieldWidth(const MacroForm& form) { return std::min(form.number, kFieldColumns); }
 
 bool FitsMacro(const MacroForm& form, const PcboardMacro& macro) {
   if (macro.kind == MacroKind::Information) return FitsField(form);

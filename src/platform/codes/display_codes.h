@@ -63,6 +63,10 @@ MacroForm ReadMacroForm(std::string_view bytes);
 // Whether a value's field is written right: without a width, or with one of
 // at least 1 ("@USER:0@" is text).
 bool FitsField(const MacroForm& form);
+// The columns a value's field takes: its width, at most a row's 80 (a
+// value wider than the screen's row is cut to it), 0 when written without.
+constexpr int kFieldColumns = 80;
+int FieldWidth(const MacroForm& form);
 // Whether a whole form is written as the macro is: an action with its
 // number when it takes one and without otherwise, never justified; an
 // information macro as FitsField says.

@@ -1,5 +1,5 @@
 // The descriptor stream's buffer, written out whole as it fills.
-#include "news/fd_output.h"
+#include "platform/files/fd_output.h"
 
 #include <cerrno>
 
