@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "block/block_rows.h"
 #include "news/news_error.h"
 #include "platform/files/posix_io.h"
 
@@ -51,26 +52,65 @@ bool NewsReader::ReadMore() {
   return true;
 }
 
-std::optional<NewsEntry> NewsReader::NextBlock() {
+std::optional<NewsEntry> NewsReader::NextEntry() {
+  if (held_) {
+    std::optional<NewsEntry> block = std::move(held_);
+    held_.reset();
+    return block;
+  }
   if (olderTextReached_) return std::nullopt;
+  // Where a block could start again after bytes that are none: each place
+  // is tried once, and the bytes before it leave the window, so the reading
+  // stays one pass.
+  static const std::string kBlockStart = kClearRow + "\r\n" + kHeaderTop;
+  const uint64_t from = offset_;
   for (;;) {
     const BlockMatch match = MatchBlock(window_);
     if (match.state == BlockMatch::State::Whole) {
-      NewsEntry entry{++count_, offset_, match.length, HeadingOf(match.block)};
+      NewsEntry block{0, offset_, match.length, HeadingOf(match.block), EntryKind::Block};
       window_.erase(0, match.length);
       offset_ += match.length;
-      return entry;
+      if (block.offset == from) {
+        block.number = ++count_;
+        return block;
+      }
+      NewsEntry unrecognised{++count_, from, block.offset - from, std::nullopt, EntryKind::Unrecognised};
+      block.number = ++count_;
+      held_ = std::move(block);
+      return unrecognised;
     }
-    if (match.state == BlockMatch::State::None || window_.size() >= kLargestBlock || !ReadMore()) break;
+    if (match.state == BlockMatch::State::Partial && window_.size() < kLargestBlock && ReadMore()) continue;
+    // No block starts here: on to the next place one could.
+    const uint64_t failed = offset_;
+    const auto searchFrom = [&] { return offset_ <= failed ? static_cast<size_t>(failed + 1 - offset_) : size_t{0}; };
+    size_t next = window_.find(kBlockStart, searchFrom());
+    while (next == std::string::npos) {
+      const size_t drop = window_.size() > kBlockStart.size() ? window_.size() - kBlockStart.size() : 0;
+      window_.erase(0, drop);
+      offset_ += drop;
+      if (!ReadMore()) break;
+      next = window_.find(kBlockStart, searchFrom());
+    }
+    if (next == std::string::npos) break;
+    window_.erase(0, next);
+    offset_ += next;
   }
   olderTextReached_ = true;
+  offset_ = from;
   window_.clear();
+  return std::nullopt;
+}
+
+std::optional<NewsEntry> NewsReader::NextBlock() {
+  for (std::optional<NewsEntry> entry = NextEntry(); entry; entry = NextEntry()) {
+    if (entry->kind == EntryKind::Block) return entry;
+  }
   return std::nullopt;
 }
 
 std::optional<NewsEntry> NewsReader::OlderText() const {
   if (offset_ >= contentEnd_) return std::nullopt;
-  return NewsEntry{count_ + 1, offset_, contentEnd_ - offset_, std::nullopt};
+  return NewsEntry{count_ + 1, offset_, contentEnd_ - offset_, std::nullopt, EntryKind::OlderText};
 }
 
 }  // namespace yarchrn
