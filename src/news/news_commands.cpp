@@ -116,7 +116,8 @@ std::string JsonObject(const NewsEntry& entry) {
   if (entry.block) {
     const BlockHeading& block = *entry.block;
     json << ", \"date\": " << JsonString(block.date) << ", \"isoDate\": " << JsonString(IsoDate(block.date))
-         << ", \"time\": " << JsonString(block.time) << ", \"layout\": " << JsonString(LayoutName(block.layout))
+         << ", \"time\": " << JsonString(block.time.substr(block.time.find_first_not_of(' ')))
+         << ", \"isoDateTime\": " << JsonString(Rfc3339(block)) << ", \"layout\": " << JsonString(LayoutName(block.layout))
          << ", \"board\": " << JsonString(CallerText(block.boardName, true))
          << ", \"title\": " << JsonString(CallerText(block.title, true)) << ", \"lines\": " << block.lines;
   } else {

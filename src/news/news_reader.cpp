@@ -2,7 +2,9 @@
 #include "news/news_reader.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "block/block_rows.h"
 #include "news/news_error.h"
@@ -21,6 +23,26 @@ BlockHeading HeadingOf(const NewsBlock& block) {
   const Text first = block.lines.empty() ? Text() : block.lines.front();
   const Text title = block.layout == BlockLayout::Editor ? block.title : first;
   return {block.layout, block.date, block.time, block.boardName, title, static_cast<int>(block.lines.size())};
+}
+
+// The header's date and time as RFC 3339, with the local offset of that
+// moment.
+std::string Rfc3339(const BlockHeading& block) {
+  std::tm moment{};
+  moment.tm_year = std::stoi(block.date.substr(6, 4)) - 1900;
+  moment.tm_mon = std::stoi(block.date.substr(0, 2)) - 1;
+  moment.tm_mday = std::stoi(block.date.substr(3, 2));
+  moment.tm_hour = std::stoi(block.time.substr(0, 2));
+  moment.tm_min = std::stoi(block.time.substr(3, 2));
+  moment.tm_isdst = -1;
+  const int hour = moment.tm_hour, minute = moment.tm_min;
+  std::mktime(&moment);
+  const long offset = moment.tm_gmtoff / 60;
+  char text[32];
+  std::snprintf(text, sizeof text, "%s-%s-%sT%02d:%02d:00%c%02ld:%02ld", block.date.substr(6, 4).c_str(),
+                block.date.substr(0, 2).c_str(), block.date.substr(3, 2).c_str(), hour, minute, offset < 0 ? '-' : '+',
+                (offset < 0 ? -offset : offset) / 60, (offset < 0 ? -offset : offset) % 60);
+  return text;
 }
 
 NewsReader::NewsReader(int fd, uint64_t size, std::string shown) : fd_(fd), size_(size), shown_(std::move(shown)) {

@@ -26,6 +26,10 @@ struct BlockHeading {
 
 BlockHeading HeadingOf(const NewsBlock& block);
 
+// The header's date and time as RFC 3339, with the local offset of that
+// moment ("2026-12-24T04:00:00+01:00"; a 12-hour time is taken as written).
+std::string Rfc3339(const BlockHeading& block);
+
 // A block, bytes between two blocks that are not one (a block damaged by
 // hand, say: recognition goes on at the next whole block), or the older
 // text after the last block.

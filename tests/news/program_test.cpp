@@ -65,18 +65,18 @@ std::string TimeShown(const Install& install) {
 }
 
 struct Listed {
-  std::string layout, time;
+  std::string layout, time, isoDateTime;
   int lines = 0;
   long bytes = 0;
 };
 
 // The entries of list --json, as far as the tests look at them.
 std::vector<Listed> ParseList(const std::string& json) {
-  static const std::regex entry(R"re(\{"number": \d+(?:, "date": "[^"]*", "isoDate": "[^"]*", "time": "([^"]*)")?, "layout": "([^"]*)"(?:, "board": "(?:[^"\\]|\\.)*", "title": "(?:[^"\\]|\\.)*", "lines": (\d+))?, "offset": \d+, "bytes": (\d+)\})re");
+  static const std::regex entry(R"re(\{"number": \d+(?:, "date": "[^"]*", "isoDate": "[^"]*", "time": "([^"]*)", "isoDateTime": "([^"]*)")?, "layout": "([^"]*)"(?:, "board": "(?:[^"\\]|\\.)*", "title": "(?:[^"\\]|\\.)*", "lines": (\d+))?, "offset": \d+, "bytes": (\d+)\})re");
   std::vector<Listed> listed;
   for (auto it = std::sregex_iterator(json.begin(), json.end(), entry); it != std::sregex_iterator(); ++it) {
     const std::smatch& m = *it;
-    listed.push_back({m[2], m[1], m[3].matched ? std::stoi(m[3]) : 0, std::stol(m[4])});
+    listed.push_back({m[3], m[1], m[2], m[4].matched ? std::stoi(m[4]) : 0, std::stol(m[5])});
   }
   return listed;
 }
@@ -186,7 +186,12 @@ TEST_F(NewsProgramTest, ListGivesEveryBlockInOrderAndKeepGivesTheFileTheLastInst
       const Install& install = installs[installs.size() - 1 - i];
       SCOPED_TRACE("entry " + std::to_string(i + 1));
       EXPECT_EQ(listed[i].layout, install.editor ? "editor" : "text file");
-      EXPECT_EQ(listed[i].time, TimeShown(install));
+      // The header's time without its leading blank, and the moment with
+      // its offset (a 12-hour time as written).
+      const std::string shown = TimeShown(install);
+      EXPECT_EQ(listed[i].time, shown.substr(shown.find_first_not_of(' ')));
+      EXPECT_EQ(listed[i].isoDateTime, install.moment.substr(0, 10) + "T" + (shown[0] == ' ' ? "0" + shown.substr(1) : shown) +
+                                           ":00+00:00");
       EXPECT_EQ(listed[i].lines, RowsOf(install));
       total += listed[i].bytes;
     }
