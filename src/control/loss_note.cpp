@@ -61,18 +61,25 @@ void AddNote(std::string& note, const std::string& source, const TextLoss& loss,
   }
 }
 
+// Whether the writer's cut at width drops more than blanks: a typed row
+// holds the editor's blanks to its end, which a width form pushes past it.
+bool CutsText(const Text& text, long width, StartColumn start) {
+  const size_t last = text.find_last_not_of(' ');
+  return last != Text::npos && VisibleWidth(std::string_view(text).substr(0, last + 1), start) > width;
+}
+
 // Typed text is cut where the block writer cuts it: a width form or "@POS"
 // can take it past its row.
 void AddTypedNote(std::string& note, const RunState& run) {
   const Text& title = run.NewsTitle;
-  if (VisibleWidth(title, std::nullopt) > kTitleWidth) {
+  if (CutsText(title, kTitleWidth, std::nullopt)) {
     note += ReportLine("yarchrn", "the title cut at " + std::to_string(kTitleWidth) + " columns");
   }
   if (HoldsUnsizedMacro(title)) note += ReportLine("yarchrn", "the title" + UnsizedNote(true));
   TextLoss loss;
   for (long j = 1; j <= kEditorLines; ++j) {
     const Text& line = run.NewsLines[j];
-    if (VisibleWidth(line, kEditorTextColumn) > kEditorTextWidth) loss.cutLines.push_back(j);
+    if (CutsText(line, kEditorTextWidth, kEditorTextColumn)) loss.cutLines.push_back(j);
     if (HoldsUnsizedMacro(line)) loss.unsizedLines.push_back(j);
   }
   AddNote(note, "typed news", loss, 0, kEditorTextWidth);

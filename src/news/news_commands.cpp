@@ -49,7 +49,7 @@ ChosenNews NewsName(const NewsOptions& options) {
   const std::string name = *config.newsFile;
   if (name.empty()) {
     throw NewsError{kNotChanged, "the configuration file " + ShownPath(options.configFile) +
-                                     " names no news file (its fifth line is empty)"};
+                                     " names no news file (its news-file line is empty)"};
   }
   if (name.find_first_of("*?") != std::string::npos) {
     throw NewsError{kNotChanged, "the news file " + name + " (from " + options.configFile +
@@ -84,6 +84,8 @@ std::string IsoDate(const Text& date) { return date.substr(6, 4) + "-" + date.su
 
 const char* LayoutName(BlockLayout layout) { return layout == BlockLayout::Editor ? "editor" : "text file"; }
 
+const char* KindName(EntryKind kind) { return kind == EntryKind::Unrecognised ? "unrecognised text" : "older text"; }
+
 std::string Plural(uint64_t count, const std::string& one) {
   if (count == 1) return "1 " + one;
   return std::to_string(count) + " " + (one.back() == 'y' ? one.substr(0, one.size() - 1) + "ies" : one + "s");
@@ -97,7 +99,7 @@ void ListLine(std::ostream& out, const NewsEntry& entry, bool utf8) {
     line << block.date << ' ' << block.time << "  " << std::left << std::setw(9) << LayoutName(block.layout)
          << std::right << std::setw(5) << block.lines << (block.lines == 1 ? " line " : " lines");
   } else {
-    line << std::left << std::setw(38) << "older text" << std::right;
+    line << std::left << std::setw(38) << KindName(entry.kind) << std::right;
   }
   line << std::setw(11) << entry.length << (entry.length == 1 ? " byte " : " bytes");
   if (entry.block) {
@@ -114,11 +116,12 @@ std::string JsonObject(const NewsEntry& entry) {
   if (entry.block) {
     const BlockHeading& block = *entry.block;
     json << ", \"date\": " << JsonString(block.date) << ", \"isoDate\": " << JsonString(IsoDate(block.date))
-         << ", \"time\": " << JsonString(block.time) << ", \"layout\": " << JsonString(LayoutName(block.layout))
+         << ", \"time\": " << JsonString(block.time.substr(block.time.find_first_not_of(' ')))
+         << ", \"isoDateTime\": " << JsonString(Rfc3339(block)) << ", \"layout\": " << JsonString(LayoutName(block.layout))
          << ", \"board\": " << JsonString(CallerText(block.boardName, true))
          << ", \"title\": " << JsonString(CallerText(block.title, true)) << ", \"lines\": " << block.lines;
   } else {
-    json << ", \"layout\": \"older text\"";
+    json << ", \"layout\": " << JsonString(KindName(entry.kind));
   }
   json << ", \"offset\": " << entry.offset << ", \"bytes\": " << entry.length << "}";
   return json.str();
@@ -137,37 +140,52 @@ void List(const NewsOptions& options, const ChosenNews& name, std::ostream& out)
     }
     first = false;
   };
-  while (const std::optional<NewsEntry> block = reader.NextBlock()) put(*block);
+  while (const std::optional<NewsEntry> entry = reader.NextEntry()) put(*entry);
   if (const std::optional<NewsEntry> older = reader.OlderText()) put(*older);
   if (options.json) out << (first ? "[]\n" : "\n]\n");
 }
 
-// Where keep cuts the news: nothing when all of it stays.
-std::optional<uint64_t> KeepCut(const NewsOptions& options, NewsReader& reader, bool* noBlocks) {
+// Where keep cuts the news: nothing when all of it stays. An unrecognised
+// entry is one entry for N and --bytes and as old as the block after it
+// for --days; --at-least counts blocks only.
+std::optional<uint64_t> KeepCut(const NewsOptions& options, NewsReader& reader, uint64_t* blocks) {
   const uint64_t n = options.number;
   uint64_t kept = 0;
   const long today = options.keepBy == KeepBy::Days ? Today() : 0;
   // The closing Ctrl-Z counts against --bytes.
   const uint64_t budget = n - std::min<uint64_t>(n, reader.EndsWithCtrlZ() ? 1 : 0);
-  while (const std::optional<NewsEntry> block = reader.NextBlock()) {
+  const auto tooOld = [&](const NewsEntry& block) {
+    return today - DaysOfHeaderDate(block.block->date) >= static_cast<long>(n);
+  };
+  // Whether the limit lets the entry stay.
+  const auto stays = [&](const NewsEntry& entry, const NewsEntry* dated) {
     switch (options.keepBy) {
       case KeepBy::Count:
-        if (kept == n) return block->offset;
-        break;
+        return kept < n;
       case KeepBy::Days:
-        if (today - DaysOfHeaderDate(block->block->date) >= static_cast<long>(n)) return block->offset;
-        break;
+        return dated != nullptr && !tooOld(*dated);
       case KeepBy::Bytes:
-        if (kept + block->length > budget) return block->offset;
-        break;
+        return kept + entry.length <= budget;
     }
-    kept += options.keepBy == KeepBy::Bytes ? block->length : 1;
+    return true;
+  };
+  bool oldBlockKept = false;  // for --days: one that --at-least kept
+  std::optional<NewsEntry> next = reader.NextEntry();
+  while (next) {
+    const NewsEntry entry = std::move(*next);
+    next = reader.NextEntry();
+    const bool block = entry.kind == EntryKind::Block;
+    // An unrecognised entry is always followed by a whole block.
+    const NewsEntry* dated = block ? &entry : next ? &*next : nullptr;
+    if (!stays(entry, dated) && (!block || *blocks >= options.atLeast)) return entry.offset;
+    kept += options.keepBy == KeepBy::Bytes ? entry.length : 1;
+    *blocks += block;
+    oldBlockKept = oldBlockKept || (block && options.keepBy == KeepBy::Days && tooOld(entry));
   }
-  *noBlocks = reader.Offset() == 0;
   const std::optional<NewsEntry> older = reader.OlderText();
-  if (!older || *noBlocks) return std::nullopt;
-  if (options.keepBy == KeepBy::Count && kept == n) return older->offset;
-  if (options.keepBy == KeepBy::Bytes && kept + older->length > budget) return older->offset;
+  if (!older || *blocks == 0) return std::nullopt;
+  // By --days the older text goes only after an old block.
+  if (options.keepBy == KeepBy::Days ? oldBlockKept : !stays(*older, nullptr)) return older->offset;
   return std::nullopt;
 }
 
@@ -175,17 +193,23 @@ void Keep(const NewsOptions& options, const ChosenNews& name) {
   const NewsLock lock(name, options.archive);
   const std::unique_ptr<OpenFile> news = lock.OpenNews();
   NewsReader reader(news->fd, static_cast<uint64_t>(news->info.st_size), news->shown);
-  bool noBlocks = false;
-  const std::optional<uint64_t> cut = KeepCut(options, reader, &noBlocks);
-  if (noBlocks) NewsNote(news->shown + " holds no block that yarchrn wrote; it was kept whole");
-  if (!cut) return;
+  uint64_t blocks = 0;
+  const std::optional<uint64_t> cut = KeepCut(options, reader, &blocks);
+  if (!cut) {
+    if (blocks == 0) NewsNote(news->shown + " holds no block that yarchrn wrote; it was kept whole");
+    return;
+  }
+  // The cut is at a block or at unrecognised text, which a block follows.
+  if (blocks == 0) {
+    NewsNote("keep removed every block from " + news->shown + " (--at-least N keeps the newest N whatever the limit)");
+  }
   RemoveFromNews(lock, *news, Removal{*cut, reader.ContentEnd() - *cut}, reader.EndsWithCtrlZ());
 }
 
 // Entry K, read up to it.
 NewsEntry FindEntry(const NewsOptions& options, const OpenFile& news, NewsReader& reader) {
   int entries = 0;
-  while (const std::optional<NewsEntry> block = reader.NextBlock()) {
+  while (const std::optional<NewsEntry> block = reader.NextEntry()) {
     if (static_cast<uint64_t>(block->number) == options.number) return *block;
     entries = block->number;
   }

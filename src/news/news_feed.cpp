@@ -54,26 +54,6 @@ std::string NameOfBoard(const std::string& utf8) {
   return name.empty() ? "board" : name;
 }
 
-// The header's date and time as RFC 3339, with the local offset of that
-// moment.
-std::string Rfc3339(const BlockHeading& block) {
-  std::tm moment{};
-  moment.tm_year = std::stoi(block.date.substr(6, 4)) - 1900;
-  moment.tm_mon = std::stoi(block.date.substr(0, 2)) - 1;
-  moment.tm_mday = std::stoi(block.date.substr(3, 2));
-  moment.tm_hour = std::stoi(block.time.substr(0, 2));
-  moment.tm_min = std::stoi(block.time.substr(3, 2));
-  moment.tm_isdst = -1;
-  const int hour = moment.tm_hour, minute = moment.tm_min;
-  std::mktime(&moment);
-  const long offset = moment.tm_gmtoff / 60;
-  char text[32];
-  std::snprintf(text, sizeof text, "%s-%s-%sT%02d:%02d:00%c%02ld:%02ld", block.date.substr(6, 4).c_str(),
-                block.date.substr(0, 2).c_str(), block.date.substr(3, 2).c_str(), hour, minute, offset < 0 ? '-' : '+',
-                (offset < 0 ? -offset : offset) / 60, (offset < 0 ? -offset : offset) % 60);
-  return text;
-}
-
 // The most of a summary: a reader's line or two, not the block again.
 constexpr size_t kSummaryBytes = 400;
 

@@ -34,7 +34,7 @@ uint64_t PositiveNumber(const std::string& text, const std::string& what, uint64
   return value;
 }
 
-enum Option { kJson, kConfig, kArchive, kUrl, kPageUrl, kEntries, kSet, kOutput, kDays, kBytes, kHelp, kVersion };
+enum Option { kJson, kConfig, kArchive, kUrl, kPageUrl, kEntries, kSet, kOutput, kDays, kBytes, kAtLeast, kHelp, kVersion };
 
 constexpr LongOption kOptions[] = {
     {kJson, "--json"},
@@ -48,6 +48,7 @@ constexpr LongOption kOptions[] = {
     {kOutput, "--output", true},
     {kDays, "--days", true},
     {kBytes, "--bytes", true},
+    {kAtLeast, "--at-least", true},
     {kHelp, "--help", false, true},
     {kVersion, "--version", false, true},
 };
@@ -57,7 +58,7 @@ NewsOptions Parsed(const std::vector<std::string>& args) {
   const CommandLine line = ReadCommandLine(args, kOptions);
   if (!line.Ok()) Wrong(line.error);
   NewsOptions options;
-  std::optional<std::string> days, bytes;
+  std::optional<std::string> days, bytes, atLeast;
   bool configGiven = false;
   std::optional<std::string> feedOnly;  // a feed's option other than --url and --output
   for (const GivenOption& given : line.options) {
@@ -107,6 +108,9 @@ NewsOptions Parsed(const std::vector<std::string>& args) {
       case kBytes:
         bytes = value;
         break;
+      case kAtLeast:
+        atLeast = value;
+        break;
     }
   }
   const std::vector<std::string>& positional = line.operands;
@@ -120,12 +124,21 @@ NewsOptions Parsed(const std::vector<std::string>& args) {
   const bool keep = options.command == NewsCommand::Keep;
   if (options.json && options.command != NewsCommand::List) Wrong("--json goes with list only");
   if (options.archive && !keep && options.command != NewsCommand::Drop) Wrong("--archive goes with keep and drop only");
-  if ((days || bytes) && !keep) Wrong("--days and --bytes go with keep only");
+  if ((days || bytes || atLeast) && !keep) Wrong("--days, --bytes and --at-least go with keep only");
   if ((options.url || options.output) && options.command != NewsCommand::Feed) Wrong("--url and --output go with feed only");
   if (options.pageUrl) feedOnly = "--page-url";
   if (!options.values.empty()) feedOnly = "--set";
   if (feedOnly && options.command != NewsCommand::Feed) Wrong(*feedOnly + " goes with feed only");
-  if (days && bytes) Wrong("keep takes one of N, --days and --bytes");
+  // keep's one limit: N, or --days, or --bytes (a number after keep with
+  // either of those is a second limit, not the news file, when -C names it
+  // or a news file follows).
+  const char* const oneLimit = "keep takes one limit: N, --days D or --bytes S (and --at-least M beside it)";
+  if (days && bytes) Wrong(oneLimit);
+  if (keep && (days || bytes) && positional.size() > 1) {
+    const bool digits = positional[1].find_first_not_of("0123456789") == std::string::npos;
+    if (positional.size() > 2 || (configGiven && digits)) Wrong(oneLimit);
+  }
+  if (atLeast) options.atLeast = PositiveNumber(*atLeast, "--at-least", kMostNumber);
   if (days) {
     options.keepBy = KeepBy::Days;
     options.number = PositiveNumber(*days, "--days", kMostDays);

@@ -21,6 +21,7 @@ struct NewsOptions {
   NewsCommand command = NewsCommand::Help;
   KeepBy keepBy = KeepBy::Count;
   uint64_t number = 0;  // N, D, S or K
+  uint64_t atLeast = 0;  // keep: the newest blocks that stay whatever the limit
   bool json = false;
   std::string newsFile;    // as given; empty when the configuration names it
   std::string configFile;  // -C / --config
@@ -36,7 +37,7 @@ struct NewsOptions {
 inline constexpr char kNewsUsage[] =
     "usage: yarchrn-news [-C FILE] list [--json] [NEWS]\n"
     "       yarchrn-news [-C FILE] keep N | --days D | --bytes S\n"
-    "                              [--archive FILE] [NEWS]\n"
+    "                              [--at-least M] [--archive FILE] [NEWS]\n"
     "       yarchrn-news [-C FILE] drop K [--archive FILE] [NEWS]\n"
     "       yarchrn-news [-C FILE] show K [NEWS]\n"
     "       yarchrn-news [-C FILE] feed [--url URL] [--page-url URL] [--entries N]\n"

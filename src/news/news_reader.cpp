@@ -2,8 +2,11 @@
 #include "news/news_reader.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 
+#include "block/block_rows.h"
 #include "news/news_error.h"
 #include "platform/files/posix_io.h"
 
@@ -20,6 +23,26 @@ BlockHeading HeadingOf(const NewsBlock& block) {
   const Text first = block.lines.empty() ? Text() : block.lines.front();
   const Text title = block.layout == BlockLayout::Editor ? block.title : first;
   return {block.layout, block.date, block.time, block.boardName, title, static_cast<int>(block.lines.size())};
+}
+
+// The header's date and time as RFC 3339, with the local offset of that
+// moment.
+std::string Rfc3339(const BlockHeading& block) {
+  std::tm moment{};
+  moment.tm_year = std::stoi(block.date.substr(6, 4)) - 1900;
+  moment.tm_mon = std::stoi(block.date.substr(0, 2)) - 1;
+  moment.tm_mday = std::stoi(block.date.substr(3, 2));
+  moment.tm_hour = std::stoi(block.time.substr(0, 2));
+  moment.tm_min = std::stoi(block.time.substr(3, 2));
+  moment.tm_isdst = -1;
+  const int hour = moment.tm_hour, minute = moment.tm_min;
+  std::mktime(&moment);
+  const long offset = moment.tm_gmtoff / 60;
+  char text[32];
+  std::snprintf(text, sizeof text, "%s-%s-%sT%02d:%02d:00%c%02ld:%02ld", block.date.substr(6, 4).c_str(),
+                block.date.substr(0, 2).c_str(), block.date.substr(3, 2).c_str(), hour, minute, offset < 0 ? '-' : '+',
+                (offset < 0 ? -offset : offset) / 60, (offset < 0 ? -offset : offset) % 60);
+  return text;
 }
 
 NewsReader::NewsReader(int fd, uint64_t size, std::string shown) : fd_(fd), size_(size), shown_(std::move(shown)) {
@@ -51,26 +74,65 @@ bool NewsReader::ReadMore() {
   return true;
 }
 
-std::optional<NewsEntry> NewsReader::NextBlock() {
+std::optional<NewsEntry> NewsReader::NextEntry() {
+  if (held_) {
+    std::optional<NewsEntry> block = std::move(held_);
+    held_.reset();
+    return block;
+  }
   if (olderTextReached_) return std::nullopt;
+  // Where a block could start again after bytes that are none: each place
+  // is tried once, and the bytes before it leave the window, so the reading
+  // stays one pass.
+  static const std::string kBlockStart = kClearRow + "\r\n" + kHeaderTop;
+  const uint64_t from = offset_;
   for (;;) {
     const BlockMatch match = MatchBlock(window_);
     if (match.state == BlockMatch::State::Whole) {
-      NewsEntry entry{++count_, offset_, match.length, HeadingOf(match.block)};
+      NewsEntry block{0, offset_, match.length, HeadingOf(match.block), EntryKind::Block};
       window_.erase(0, match.length);
       offset_ += match.length;
-      return entry;
+      if (block.offset == from) {
+        block.number = ++count_;
+        return block;
+      }
+      NewsEntry unrecognised{++count_, from, block.offset - from, std::nullopt, EntryKind::Unrecognised};
+      block.number = ++count_;
+      held_ = std::move(block);
+      return unrecognised;
     }
-    if (match.state == BlockMatch::State::None || window_.size() >= kLargestBlock || !ReadMore()) break;
+    if (match.state == BlockMatch::State::Partial && window_.size() < kLargestBlock && ReadMore()) continue;
+    // No block starts here: on to the next place one could.
+    const uint64_t failed = offset_;
+    const auto searchFrom = [&] { return offset_ <= failed ? static_cast<size_t>(failed + 1 - offset_) : size_t{0}; };
+    size_t next = window_.find(kBlockStart, searchFrom());
+    while (next == std::string::npos) {
+      const size_t drop = window_.size() > kBlockStart.size() ? window_.size() - kBlockStart.size() : 0;
+      window_.erase(0, drop);
+      offset_ += drop;
+      if (!ReadMore()) break;
+      next = window_.find(kBlockStart, searchFrom());
+    }
+    if (next == std::string::npos) break;
+    window_.erase(0, next);
+    offset_ += next;
   }
   olderTextReached_ = true;
+  offset_ = from;
   window_.clear();
+  return std::nullopt;
+}
+
+std::optional<NewsEntry> NewsReader::NextBlock() {
+  for (std::optional<NewsEntry> entry = NextEntry(); entry; entry = NextEntry()) {
+    if (entry->kind == EntryKind::Block) return entry;
+  }
   return std::nullopt;
 }
 
 std::optional<NewsEntry> NewsReader::OlderText() const {
   if (offset_ >= contentEnd_) return std::nullopt;
-  return NewsEntry{count_ + 1, offset_, contentEnd_ - offset_, std::nullopt};
+  return NewsEntry{count_ + 1, offset_, contentEnd_ - offset_, std::nullopt, EntryKind::OlderText};
 }
 
 }  // namespace yarchrn

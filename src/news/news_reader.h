@@ -26,11 +26,21 @@ struct BlockHeading {
 
 BlockHeading HeadingOf(const NewsBlock& block);
 
+// The header's date and time as RFC 3339, with the local offset of that
+// moment ("2026-12-24T04:00:00+01:00"; a 12-hour time is taken as written).
+std::string Rfc3339(const BlockHeading& block);
+
+// A block, bytes between two blocks that are not one (a block damaged by
+// hand, say: recognition goes on at the next whole block), or the older
+// text after the last block.
+enum class EntryKind { Block, Unrecognised, OlderText };
+
 struct NewsEntry {
   int number = 0;    // 1 is the newest
   uint64_t offset = 0;
   uint64_t length = 0;
-  std::optional<BlockHeading> block;  // none for the older text
+  std::optional<BlockHeading> block;  // a block's only
+  EntryKind kind = EntryKind::OlderText;
 };
 
 class NewsReader {
@@ -38,11 +48,14 @@ class NewsReader {
   // fd is open on a regular file of size bytes; shown names it in reports.
   NewsReader(int fd, uint64_t size, std::string shown);
 
-  // The block where the last one ended; nothing where none is found whole,
-  // and from there on everything is the older text. Throws NewsError when
-  // the file cannot be read.
+  // The entry where the last one ended: a block found whole there, or the
+  // unrecognised text up to the next whole block; nothing where no whole
+  // block follows, and from there on everything is the older text. Throws
+  // NewsError when the file cannot be read.
+  std::optional<NewsEntry> NextEntry();
+  // The next whole block, passing over unrecognised text.
   std::optional<NewsEntry> NextBlock();
-  // The older text, once NextBlock has given nothing: up to the file's last
+  // The older text, once NextEntry has given nothing: up to the file's last
   // byte, or before it when that is a Ctrl-Z. Nothing when the blocks take
   // the whole file.
   std::optional<NewsEntry> OlderText() const;
@@ -68,6 +81,7 @@ class NewsReader {
   uint64_t bytesRead_ = 0;
   int count_ = 0;
   bool olderTextReached_ = false;
+  std::optional<NewsEntry> held_;  // the block found after unrecognised text
 };
 
 }  // namespace yarchrn

@@ -85,6 +85,8 @@ TEST_F(NewsReaderTest, BlocksAcrossPiecesAreFoundInOrderAndTheOlderTextToTheEnd)
   }
 }
 
+// The first block needs little reading; after the last one the older text
+// is read once to the end, to tell whether a whole block follows it.
 TEST_F(NewsReaderTest, OnlyTheBlocksAskedForAreRead) {
   std::string news;
   for (int i = 0; i < 3; ++i) news += Block(20, i);
@@ -98,9 +100,79 @@ TEST_F(NewsReaderTest, OnlyTheBlocksAskedForAreRead) {
   while (reader.NextBlock()) {
   }
   EXPECT_EQ(reader.Offset(), blocks);
-  EXPECT_LT(reader.BytesRead(), blocks + 128u * 1024) << "the older text was read";
+  EXPECT_LE(reader.BytesRead(), news.size()) << "a byte was read twice";
   EXPECT_EQ(reader.OlderText()->length, news.size() - 1 - blocks);
   close(fd);
+}
+
+}  // namespace
+}  // namespace yarchrn
+
+namespace yarchrn {
+namespace {
+
+// A block damaged by hand is one unrecognised entry, from the last whole
+// block before it to the next whole block after it, however far that is;
+// with no whole block after it, it and the rest are the older text.
+TEST_F(NewsReaderTest, DamagedTextIsOneEntryAndTheBlocksAfterItAreFound) {
+  const std::string b0 = Block(3, 0), b1 = Block(30, 1), b2 = Block(1, 2);
+  std::string damaged = Block(5, 3);
+  damaged.insert(damaged.find("Night 3, line 2"), "by hand ");
+  // Bytes that begin like a block many times over, past the largest block.
+  std::string far;
+  while (far.size() < 3 * kLargestBlock) far += b0.substr(0, b0.size() / 2);
+  const std::string older = "Old news\r\n";
+  struct Case {
+    const char* name;
+    std::vector<std::string> pieces;
+    std::vector<EntryKind> kinds;  // one per piece, OlderText for what runs to the end
+  };
+  using K = EntryKind;
+  const Case cases[] = {
+      {"between blocks", {b0, damaged, b1, b2, older}, {K::Block, K::Unrecognised, K::Block, K::Block, K::OlderText}},
+      {"first of all", {damaged, b0, older}, {K::Unrecognised, K::Block, K::OlderText}},
+      {"far from the next block", {b0, far, b1}, {K::Block, K::Unrecognised, K::Block}},
+      {"no whole block after it", {b0, damaged, older}, {K::Block, K::OlderText, K::OlderText}},
+      {"a cut block at the end", {b0, b1.substr(0, 900)}, {K::Block, K::OlderText}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string news;
+    for (const std::string& piece : c.pieces) news += piece;
+    news += "\x1a";
+    Write("NEWS", news);
+    const int fd = open(Path("NEWS").c_str(), O_RDONLY | O_CLOEXEC);
+    NewsReader reader(fd, news.size(), "NEWS");
+    std::vector<NewsEntry> entries;
+    while (const std::optional<NewsEntry> entry = reader.NextEntry()) entries.push_back(*entry);
+    if (const std::optional<NewsEntry> rest = reader.OlderText()) entries.push_back(*rest);
+    EXPECT_LE(reader.BytesRead(), news.size());
+    close(fd);
+    // Pieces past the last whole block make one older text.
+    size_t expected = 0;
+    uint64_t offset = 0;
+    for (size_t i = 0; i < c.pieces.size(); ++i) {
+      if (c.kinds[i] == K::OlderText && i > 0 && c.kinds[i - 1] == K::OlderText) {
+        offset += c.pieces[i].size();
+        continue;
+      }
+      ASSERT_LT(expected, entries.size());
+      const NewsEntry& entry = entries[expected];
+      EXPECT_EQ(entry.kind, c.kinds[i]) << i;
+      EXPECT_EQ(entry.number, static_cast<int>(expected + 1));
+      EXPECT_EQ(entry.offset, offset);
+      EXPECT_EQ(entry.block.has_value(), c.kinds[i] == K::Block);
+      if (c.kinds[i] != K::OlderText) {
+        EXPECT_EQ(entry.length, c.pieces[i].size());
+      }
+      offset += c.pieces[i].size();
+      ++expected;
+    }
+    EXPECT_EQ(entries.size(), expected);
+    if (!entries.empty() && entries.back().kind == K::OlderText) {
+      EXPECT_EQ(entries.back().offset + entries.back().length, news.size() - 1);
+    }
+  }
 }
 
 }  // namespace

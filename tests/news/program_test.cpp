@@ -65,18 +65,18 @@ std::string TimeShown(const Install& install) {
 }
 
 struct Listed {
-  std::string layout, time;
+  std::string layout, time, isoDateTime;
   int lines = 0;
   long bytes = 0;
 };
 
 // The entries of list --json, as far as the tests look at them.
 std::vector<Listed> ParseList(const std::string& json) {
-  static const std::regex entry(R"re(\{"number": \d+(?:, "date": "[^"]*", "isoDate": "[^"]*", "time": "([^"]*)")?, "layout": "([^"]*)"(?:, "board": "(?:[^"\\]|\\.)*", "title": "(?:[^"\\]|\\.)*", "lines": (\d+))?, "offset": \d+, "bytes": (\d+)\})re");
+  static const std::regex entry(R"re(\{"number": \d+(?:, "date": "[^"]*", "isoDate": "[^"]*", "time": "([^"]*)", "isoDateTime": "([^"]*)")?, "layout": "([^"]*)"(?:, "board": "(?:[^"\\]|\\.)*", "title": "(?:[^"\\]|\\.)*", "lines": (\d+))?, "offset": \d+, "bytes": (\d+)\})re");
   std::vector<Listed> listed;
   for (auto it = std::sregex_iterator(json.begin(), json.end(), entry); it != std::sregex_iterator(); ++it) {
     const std::smatch& m = *it;
-    listed.push_back({m[2], m[1], m[3].matched ? std::stoi(m[3]) : 0, std::stol(m[4])});
+    listed.push_back({m[3], m[1], m[2], m[4].matched ? std::stoi(m[4]) : 0, std::stol(m[5])});
   }
   return listed;
 }
@@ -186,7 +186,12 @@ TEST_F(NewsProgramTest, ListGivesEveryBlockInOrderAndKeepGivesTheFileTheLastInst
       const Install& install = installs[installs.size() - 1 - i];
       SCOPED_TRACE("entry " + std::to_string(i + 1));
       EXPECT_EQ(listed[i].layout, install.editor ? "editor" : "text file");
-      EXPECT_EQ(listed[i].time, TimeShown(install));
+      // The header's time without its leading blank, and the moment with
+      // its offset (a 12-hour time as written).
+      const std::string shown = TimeShown(install);
+      EXPECT_EQ(listed[i].time, shown.substr(shown.find_first_not_of(' ')));
+      EXPECT_EQ(listed[i].isoDateTime, install.moment.substr(0, 10) + "T" + (shown[0] == ' ' ? "0" + shown.substr(1) : shown) +
+                                           ":00+00:00");
       EXPECT_EQ(listed[i].lines, RowsOf(install));
       total += listed[i].bytes;
     }
@@ -227,18 +232,28 @@ TEST_F(NewsProgramTest, KeepByDaysAndBytesCutsAfterTheEntriesThatStay) {
     std::vector<std::string> keep;
     std::string moment;
     std::string kept;
+    bool everyBlockGoes = false;  // and keep says so
   };
   const Case cases[] = {
       // Today is 0 days old: --days 30 keeps the nights of 25 November to 24 December.
       {{"--days", "30"}, "2026-12-24 12:00:00", lastOf(4)},
       {{"--days", "1"}, "2026-12-24 00:00:01", lastOf(1) + "\x1a"},
-      {{"--days", "1"}, "2026-12-25 00:00:01", "\x1a"},
+      {{"--days", "1"}, "2026-12-25 00:00:01", "\x1a", true},
       {{"--days", "40"}, "2026-12-24 12:00:00", lastOf(5)},
       {{"--days", "41"}, "2026-12-24 12:00:00", news},
       {{"--days", "365"}, "2026-12-24 12:00:00", news},
       {{"--bytes", std::to_string(2 * block + 1)}, "2026-12-24 12:00:00", lastOf(2)},
       {{"--bytes", std::to_string(2 * block)}, "2026-12-24 12:00:00", lastOf(1) + "\x1a"},
-      {{"--bytes", "10"}, "2026-12-24 12:00:00", "\x1a"},
+      {{"--bytes", "10"}, "2026-12-24 12:00:00", "\x1a", true},
+      // --at-least keeps the newest blocks whatever the limit says, and
+      // no more than the limit keeps.
+      {{"--days", "1", "--at-least", "2"}, "2026-12-25 00:00:01", lastOf(2)},
+      {{"--bytes", "10", "--at-least", "1"}, "2026-12-24 12:00:00", lastOf(1) + "\x1a"},
+      {{"--days", "30", "--at-least", "2"}, "2026-12-24 12:00:00", lastOf(4)},
+      {{"--days", "30", "--at-least", "6"}, "2026-12-24 12:00:00", lastOf(6)},
+      {{"--days", "41", "--at-least", "9"}, "2026-12-24 12:00:00", news},
+      {{"3", "--at-least", "5"}, "2026-12-24 12:00:00", lastOf(5)},
+      {{"7", "--at-least", "5"}, "2026-12-24 12:00:00", news},
       {{"--bytes", std::to_string(news.size())}, "2026-12-24 12:00:00", news},
   };
   for (const Case& c : cases) {
@@ -250,11 +265,14 @@ TEST_F(NewsProgramTest, KeepByDaysAndBytesCutsAfterTheEntriesThatStay) {
     const ProgramResult keep = News(args, c.moment);
     EXPECT_EQ(keep.status, 0) << keep.err;
     EXPECT_TRUE(Read("KEPT") == c.kept);
+    EXPECT_EQ(keep.err.find("keep removed every block from ") != std::string::npos, c.everyBlockGoes) << keep.err;
   }
 }
 
-// Hand-edited files: a block that is not whole, and all after it, is older
-// text; nothing is guessed.
+// Hand-edited files: a block that is not whole is one unrecognised entry up
+// to the next whole block, and with none after it, it and the rest are the
+// older text; nothing is guessed. keep N counts the unrecognised entry as
+// one, --days dates it like the block after it, --at-least counts blocks.
 TEST_F(NewsProgramTest, DamagedFilesAreReadUpToTheLastWholeBlock) {
   const Install one{.board = "Damage", .lines = {"First night"}, .moment = "2026-12-20 03:00:00"};
   const Install two{.board = "Damage", .lines = {"Second night"}, .moment = "2026-12-21 03:00:00"};
@@ -268,19 +286,28 @@ TEST_F(NewsProgramTest, DamagedFilesAreReadUpToTheLastWholeBlock) {
     std::string news;
     std::vector<std::string> layouts;  // newest first
     std::string keep2;                 // after keep 2
+    std::string keepDays;              // after keep --days 4 on 12-24
+    std::string keepAtLeast;           // after keep 1 --at-least 2
   };
   const Case cases[] = {
-      {"whole", b3 + b2 + b1 + "\x1a", {"editor", "text file", "text file"}, b3 + b2 + "\x1a"},
-      {"cut inside a header", b3 + b2.substr(0, 150), {"editor", "older text"}, b3 + b2.substr(0, 150)},
+      {"whole", b3 + b2 + b1 + "\x1a", {"editor", "text file", "text file"}, b3 + b2 + "\x1a", b3 + b2 + "\x1a",
+       b3 + b2 + "\x1a"},
+      {"cut inside a header", b3 + b2.substr(0, 150), {"editor", "older text"}, b3 + b2.substr(0, 150),
+       b3 + b2.substr(0, 150), b3},
       {"cut inside the last block", b3 + b2 + b1.substr(0, b1.size() - 3) + "\x1a", {"editor", "text file", "older text"},
-       b3 + b2 + "\x1a"},
-      {"a block with an extra row", b3 + b2Extra + b1 + "\x1a", {"editor", "older text"}, b3 + b2Extra + b1 + "\x1a"},
+       b3 + b2 + "\x1a", b3 + b2 + b1.substr(0, b1.size() - 3) + "\x1a", b3 + b2 + "\x1a"},
+      {"a block with an extra row", b3 + b2Extra + b1 + "\x1a", {"editor", "unrecognised text", "text file"},
+       b3 + b2Extra + "\x1a", b3 + "\x1a", b3 + "\x1a"},
+      {"the newest block damaged", b2Extra + b3 + b1 + "\x1a", {"unrecognised text", "editor", "text file"},
+       b2Extra + b3 + "\x1a", b2Extra + b3 + "\x1a", b2Extra + b3 + b1 + "\x1a"},
       {"a well-formed extra text row", b3 + b2.substr(0, b2.find("@X10\xC0")) + extraRow + b2.substr(b2.find("@X10\xC0")) + b1,
-       {"editor", "text file", "text file"}, b3 + b2.substr(0, b2.find("@X10\xC0")) + extraRow + b2.substr(b2.find("@X10\xC0"))},
+       {"editor", "text file", "text file"}, b3 + b2.substr(0, b2.find("@X10\xC0")) + extraRow + b2.substr(b2.find("@X10\xC0")),
+       b3 + b2.substr(0, b2.find("@X10\xC0")) + extraRow + b2.substr(b2.find("@X10\xC0")),
+       b3 + b2.substr(0, b2.find("@X10\xC0")) + extraRow + b2.substr(b2.find("@X10\xC0"))},
       {"a Ctrl-Z inside old text", b3 + b2 + kOldText + "\x1a" "after the mark\x1a", {"editor", "text file", "older text"},
-       b3 + b2 + "\x1a"},
-      {"no Ctrl-Z at the end", b3 + b2 + kOldText, {"editor", "text file", "older text"}, b3 + b2},
-      {"news of another kind only", kOldText, {"older text"}, kOldText},
+       b3 + b2 + "\x1a", b3 + b2 + kOldText + "\x1a" "after the mark\x1a", b3 + b2 + "\x1a"},
+      {"no Ctrl-Z at the end", b3 + b2 + kOldText, {"editor", "text file", "older text"}, b3 + b2, b3 + b2 + kOldText, b3 + b2},
+      {"news of another kind only", kOldText, {"older text"}, kOldText, kOldText, kOldText},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -293,6 +320,12 @@ TEST_F(NewsProgramTest, DamagedFilesAreReadUpToTheLastWholeBlock) {
     const ProgramResult keep = News({"keep", "2", "NEWS"});
     EXPECT_EQ(keep.status, 0) << keep.err;
     EXPECT_TRUE(Read("NEWS") == c.keep2);
+    Write("NEWS", c.news);
+    ASSERT_EQ(News({"keep", "--days", "4", "NEWS"}).status, 0);
+    EXPECT_TRUE(Read("NEWS") == c.keepDays) << "--days";
+    Write("NEWS", c.news);
+    ASSERT_EQ(News({"keep", "1", "--at-least", "2", "NEWS"}).status, 0);
+    EXPECT_TRUE(Read("NEWS") == c.keepAtLeast) << "--at-least";
   }
 }
 

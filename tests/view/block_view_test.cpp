@@ -200,12 +200,17 @@ TEST_F(BlockView, TypedMacrosTakeTheColumnsACallerSees) {
   run_.NewsLines[1] = "@POS:40@x";
   run_.NewsLines[2] = "Hi @FIRST:8R@, @BEEP@welcome";
   run_.NewsLines[3] = std::string(70, 'y') + "@FIRST:9@";  // past the row: cut
+  // As the editor saves its rows: blanks to column 78, which a width form
+  // pushes past the row's end; only text past it is a cut.
+  const auto saved = [](std::string line) { return line + std::string(76 - line.size(), ' '); };
+  run_.NewsLines[4] = saved("@FIRST:20@ and more");
+  run_.NewsLines[5] = saved(std::string(60, 'z') + "@FIRST:20@");  // past the row: cut
   const std::string block = Block(WriteEditorBlock);
   EXPECT_NE(block.find("Title: News for @FIRST:10@" + std::string(48, ' ') + "@X19"), std::string::npos);
   EXPECT_NE(block.find(" @X1F@POS:40@x" + std::string(39, ' ') + "@X19"), std::string::npos);
   EXPECT_NE(block.find(" @X1FHi @FIRST:8R@, @BEEP@welcome" + std::string(57, ' ') + "@X19"), std::string::npos);
   EXPECT_NE(block.find(" @X1F" + std::string(70, 'y') + std::string(7, ' ') + "@X19"), std::string::npos);
-  EXPECT_EQ(TextLossNote(run_), "yarchrn: typed news: line 3 cut at 76 columns\n");
+  EXPECT_EQ(TextLossNote(run_), "yarchrn: typed news: lines 3, 5 cut at 76 columns\n");
 
   FixedClock clock("03-14-2026", "09:30:00");
   SampleCaller caller(clock);
