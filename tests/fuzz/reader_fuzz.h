@@ -2,13 +2,16 @@
 // arbitrary bytes: a file read in pieces shows exactly as read at once; an
 // export to every format writes the same bytes however the file comes in;
 // and written as PCBoard's codes (escape sequences aside, which the writers
-// pass on without reading) it shows the same screen.
+// pass on without reading, and the bytes a caller's terminal acts on, which
+// every export writes as "?") it shows the same screen.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "fuzz_target.h"
+#include "platform/codes/cp437.h"
 #include "support/fixed_clock.h"
 #include "support/screen_rows.h"
 
@@ -33,8 +36,15 @@ inline int CheckReader(DisplayFormat format, const uint8_t* data, size_t size) {
 
   std::string plain;
   for (char byte : file) {
-    if (byte != '\x1B' && byte != '\x1A') plain += byte;
+    const auto code = static_cast<uint8_t>(byte);
+    const bool acting = code != '\t' && code != '\n' && code != '\r' && IsActingCode(code);
+    if (byte != '\x1B' && byte != '\x1A' && !acting) plain += byte;
   }
+  // A UTF-8 character may decode to such a byte too (an arrow is byte 24):
+  // there the screens agree only where the text is ASCII.
+  const bool decodesToActing = format == DisplayFormat::Utf8 &&
+                               std::any_of(plain.begin(), plain.end(), [](char byte) { return (byte & 0x80) != 0; });
+  if (decodesToActing) return 0;
   const std::string pcboard = ExportInMemory(plain, {.from = format, .to = DisplayFormat::PcBoard, .caller = &caller}).bytes;
   YARCHRN_FUZZ_CHECK(ScreenDifference(ScreenOf(plain, format, &caller), ScreenOf(pcboard, DisplayFormat::PcBoard, &caller),
                                       DisplayFormat::PcBoard)
