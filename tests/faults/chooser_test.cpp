@@ -36,9 +36,9 @@ struct Command {
 class ChooserTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (geteuid() != 0) GTEST_SKIP() << "needs root: the rule is a root run's";
-    users_ = Users::Get();
-    if (users_ == nullptr) GTEST_SKIP() << "useradd could not make the throw-away users";
+    if (const std::string why = WhyNoThrowawayUsers(&users_, "the rule is a root run's"); !why.empty()) {
+      GTEST_SKIP() << why;
+    }
     root_ = MakeTempDir("chooser");
     chmod(root_.c_str(), 0755);
     // One block in front of older text: every command has an entry 1 to

@@ -36,9 +36,9 @@ const std::string kOldNews = "@X0FOld news of the board\r\n";
 class SharedDirectoryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (geteuid() != 0) GTEST_SKIP() << "needs root: the runs as other users are started through setpriv";
-    users_ = Users::Get();
-    if (users_ == nullptr) GTEST_SKIP() << "useradd could not make the throw-away users";
+    if (const std::string why = WhyNoThrowawayUsers(&users_, "the runs as other users are started through setpriv"); !why.empty()) {
+      GTEST_SKIP() << why;
+    }
     root_ = MakeTempDir("shared");
     fs::permissions(root_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                fs::perms::others_read | fs::perms::others_exec);

@@ -164,8 +164,10 @@ TEST_F(StartOverTest, ANameThatKeepsLeadingElsewhereStopsTheRunWithNothingChange
 // the user's run it would be the user's, and root would lose its access.
 // The refusal names the file by its kind, never as the news file.
 TEST_F(StartOverTest, ARefusalNamesTheFileByItsKind) {
-  Users* users = Users::Get();
-  if (users == nullptr) GTEST_SKIP() << "needs root, to run as another user over root's file";
+  Users* users = nullptr;
+  if (const std::string why = WhyNoThrowawayUsers(&users, "to run as another user over root's file"); !why.empty()) {
+    GTEST_SKIP() << why;
+  }
   struct Case {
     const char* kind;  // how the refusal names the file
     std::string program;

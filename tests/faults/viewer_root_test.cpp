@@ -51,9 +51,9 @@ bool HasOpen(pid_t pid, const fs::path& file) {
 class ViewerRootTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (geteuid() != 0) GTEST_SKIP() << "needs root: the FIFO's writer runs as another user";
-    users_ = Users::Get();
-    if (users_ == nullptr) GTEST_SKIP() << "useradd could not make the throw-away users";
+    if (const std::string why = WhyNoThrowawayUsers(&users_, "the FIFO's writer runs as another user"); !why.empty()) {
+      GTEST_SKIP() << why;
+    }
     root_ = MakeTempDir("viewer");
     chmod(root_.c_str(), 0755);
     board_ = root_ / "board";  // the board's user's own directory

@@ -63,6 +63,12 @@ Users* Users::Get() {
   return users;
 }
 
+std::string WhyNoThrowawayUsers(Users** users, const std::string& rootReason) {
+  if (geteuid() != 0) return "needs root: " + rootReason;
+  *users = Users::Get();
+  return *users == nullptr ? "useradd could not make the throw-away users" : "";
+}
+
 std::vector<std::string> As(const User& user) {
   return {"setpriv", "--reuid=" + user.name, "--regid=" + user.name, "--init-groups"};
 }

@@ -25,6 +25,10 @@ class Users {
   User board, member, stranger;
 };
 
+// For a test that needs root and the users: the users in *users, and ""; or
+// why the test cannot run here (rootReason says what needs root).
+std::string WhyNoThrowawayUsers(Users** users, const std::string& rootReason);
+
 // The command a child goes through to run as the user (setpriv, with the
 // user's own groups).
 std::vector<std::string> As(const User& user);
