@@ -22,6 +22,8 @@ uint8_t CodeMeaning::AppliedTo(uint8_t attribute) const {
       return Attribute(value | (now.Bright() ? 8 : 0), now.Background(), now.Blinks()).Byte();
     case Kind::Background:
       return Attribute(now.Foreground(), value, now.Blinks()).Byte();
+    case Kind::Backdrop:
+      return Attribute(now.Foreground(), value & 7, (value & 8) != 0).Byte();
     case Kind::Bright:
       return Attribute(now.Foreground() | 8, now.Background(), now.Blinks()).Byte();
     case Kind::Blink:
@@ -39,6 +41,7 @@ bool CodeMeaning::IsColour() const {
     case Kind::Foreground:
     case Kind::Hue:
     case Kind::Background:
+    case Kind::Backdrop:
     case Kind::Bright:
     case Kind::Blink:
     case Kind::Normal:
@@ -134,8 +137,9 @@ void AddHexColours(std::vector<BoardCode>& codes, std::string_view before, std::
 BoardCodes PipeCodes() {
   std::vector<BoardCode> codes;
   for (int colour = 0; colour < 16; ++colour) codes.push_back({"|" + TwoDigits(colour), Meaning(Kind::Foreground, colour)});
-  for (int colour = 0; colour < 8; ++colour) {
-    codes.push_back({"|" + TwoDigits(16 + colour), Meaning(Kind::Background, colour)});
+  // |16-|23 the steady backgrounds, |24-|31 the same ones blinking.
+  for (int backdrop = 0; backdrop < 16; ++backdrop) {
+    codes.push_back({"|" + TwoDigits(16 + backdrop), Meaning(Kind::Backdrop, backdrop)});
   }
   codes.push_back({"|CL", ActionMeaning(MacroAction::Clear)});
   codes.push_back({"|PA", ActionMeaning(MacroAction::More)});

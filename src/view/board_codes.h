@@ -31,6 +31,7 @@ struct CodeMeaning {
     Foreground,  // value: 0-15; the background and the blink kept
     Hue,         // value: 0-7; the brightness, the background and the blink kept
     Background,  // value: 0-7 in PC order; the foreground and the blink kept
+    Backdrop,    // value: 0-7 in PC order, 8 added for blink; the foreground kept
     Bright,      // the foreground's bright half
     Blink,
     Normal,      // light grey on black

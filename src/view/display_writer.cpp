@@ -246,8 +246,9 @@ class AnsiExportWriter : public DisplayWriter {
   bool utf8_;
 };
 
-// Pipe codes: the foreground and the background each by its own code (no
-// blink), the colours again at each line start, which these boards reset.
+// Pipe codes: the foreground and the background each by its own code, the
+// background's blinking form (|24-|31) for blink; the colours again at each
+// line start, which these boards reset.
 class PipeWriter : public DisplayWriter {
  public:
   explicit PipeWriter(ExportNote note) : DisplayWriter(CodesOf(DisplayFormat::Pipe), std::move(note)) {}
@@ -257,11 +258,16 @@ class PipeWriter : public DisplayWriter {
     const Attribute now(from);
     const Attribute next(to);
     if (now.Foreground() != next.Foreground()) WriteCode(KindMeaning(CodeMeaning::Kind::Foreground, next.Foreground()), out);
-    if (now.Background() != next.Background()) WriteCode(KindMeaning(CodeMeaning::Kind::Background, next.Background()), out);
+    if (now.Background() != next.Background() || now.Blinks() != next.Blinks()) Backdrop(next, out);
   }
   void FullColour(uint8_t to, std::string& out) override {
     WriteCode(KindMeaning(CodeMeaning::Kind::Foreground, Attribute(to).Foreground()), out);
-    WriteCode(KindMeaning(CodeMeaning::Kind::Background, Attribute(to).Background()), out);
+    Backdrop(Attribute(to), out);
+  }
+
+ private:
+  void Backdrop(Attribute to, std::string& out) const {
+    WriteCode(KindMeaning(CodeMeaning::Kind::Backdrop, to.Background() | (to.Blinks() ? 8 : 0)), out);
   }
 };
 

@@ -31,11 +31,10 @@ inline std::vector<ScreenRow> ScreenOf(std::string_view bytes, DisplayFormat for
   return surface.rows;
 }
 
-// What of a cell a format can hold: plain text the glyph alone, pipe codes
-// no blink, the others all of it.
+// What of a cell a format can hold: plain text the glyph alone, the others
+// all of it.
 inline Cell Held(Cell cell, DisplayFormat format) {
   if (format == DisplayFormat::Plain) return Cell{cell.ch, 7};
-  if (format == DisplayFormat::Pipe) return Cell{cell.ch, static_cast<uint8_t>(cell.attr & 0x7F)};
   return cell;
 }
 

@@ -140,7 +140,7 @@ TEST_F(Exports, EachFormatWritesItsOwnCodes) {
       {"PipeForegroundBackgroundAndLineStarts", DisplayFormat::Pipe, "@X1Eab\r\ncd@X07\r\nx",
        "|14|17ab\r\n|14|17cd|07|16\r\nx"},
       {"PipeClearPauseAndLiteral", DisplayFormat::Pipe, "@CLS@|12@MORE@", "|CL||0712|PA"},
-      {"PipeHasNoBlink", DisplayFormat::Pipe, "@X8Fa", "|15|16a"},
+      {"PipeBlinkingBackgrounds", DisplayFormat::Pipe, "@X8Fa@X0Fb@XC1c", "|15|24a|16b|01|28c"},
       {"CtrlALettersBrightBlinkBackground", DisplayFormat::CtrlA, "@X1Fa@X9Eb@X07c",
        "\x01H\x01" "4a\x01Y\x01Ib\x01N" "c"},
       {"CtrlAClearPauseDelayAndByteOne", DisplayFormat::CtrlA, "@CLS@\x01@MORE@@DELAY:26@",
@@ -229,7 +229,8 @@ TEST_F(Exports, ImportsReadEachBoardsCodes) {
     std::string bytes;
     std::string pcboard;  // the same display in "@X" codes
   } cases[] = {
-      {"PipeKeepsTheOtherHalf", DisplayFormat::Pipe, "|17a|14b|00|23c|24d", "@X17a@X1Eb@X10@X70c|24d"},
+      {"PipeKeepsTheOtherHalf", DisplayFormat::Pipe, "|17a|14b|00|23c|32d", "@X17a@X1Eb@X10@X70c|32d"},
+      {"PipeBlinkingBackgrounds", DisplayFormat::Pipe, "|14|28a|20b|31c", "@XCEa@X4Eb@XFEc"},
       {"PipeClearAndPause", DisplayFormat::Pipe, "a|CLb|PAc", "a@CLS@b@MORE@c"},
       {"PipeMacrosTakeTheCallersValues", DisplayFormat::Pipe, "|BN |UH|", "@BOARDNAME@ @USER@|"},
       {"WildcatMacrosTakeTheCallersValues", DisplayFormat::Wildcat, "@BBS@ @CITY@ @DAYBYTES@", "@BOARDNAME@ @CITY@ @DAYBYTES@"},
