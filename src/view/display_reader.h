@@ -24,6 +24,9 @@ struct DisplayToken {
   int number = 0;     // "@POS:nn@" and "@DELAY:nn@" (tenths of a second, 0 to 255)
   Text text;          // an information macro's value in its field width, or its name (Macro)
   char justify = 0;   // a Macro's field: 0 left, 'C' centred, 'R' to the right; its width in number
+  // A Macro's stand-in where the target has no such macro: the value given
+  // for it, or blanks, in its field.
+  Text standIn;
   bool operator==(const DisplayToken&) const = default;
 };
 

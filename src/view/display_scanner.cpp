@@ -155,6 +155,10 @@ bool DisplayScanner::Fill(std::string_view name, int width, char justify, std::v
     macro.kind = DisplayToken::Kind::Macro;
     macro.text = Text(name);
     macro.justify = justify;
+    // The target has no such macro: a caller's value would be shown to
+    // every caller, so only one given for the export stands in, or blanks.
+    const Text standIn = caller_->Given(name) ? std::move(*value) : Text();
+    macro.standIn = width > 0 ? InField(standIn, width, justify) : standIn;
     tokens.push_back(std::move(macro));
     return true;
   }

@@ -33,9 +33,7 @@ void DisplayWriter::Write(const DisplayToken& token, std::string& out) {
       for (char byte : token.run) Source(static_cast<uint8_t>(byte), out);
       return;
     case DisplayToken::Kind::Value:
-      inValue_ = true;
-      for (char byte : token.text) Source(static_cast<uint8_t>(byte), out);
-      inValue_ = false;
+      Value(token.text, out);
       return;
     case DisplayToken::Kind::Macro:
       Macro(token, out);
@@ -62,6 +60,12 @@ void DisplayWriter::Write(const DisplayToken& token, std::string& out) {
     default:
       OtherAction(token, out);
   }
+}
+
+void DisplayWriter::Value(const Text& value, std::string& out) {
+  inValue_ = true;
+  for (char byte : value) Source(static_cast<uint8_t>(byte), out);
+  inValue_ = false;
 }
 
 void DisplayWriter::SetColours(uint8_t to, std::string& out) {
@@ -184,7 +188,16 @@ void DisplayWriter::Macro(const DisplayToken& token, std::string& out) {
     out += token.justify == 'R' ? fields.right : fields.left;
     out += std::to_string(token.number) + code->back();
   } else {
-    Note(InformationMacro(token.text, token.number, token.justify) + " left out: the format has no macro for it");
+    // Its stand-in keeps the row's width, so a frame around it stays whole.
+    const std::string macro = InformationMacro(token.text, token.number, token.justify);
+    if (token.standIn.empty()) {
+      Note(macro + " left out: the format has no macro for it");
+      return;
+    }
+    const bool blank = token.standIn.find_first_not_of(' ') == Text::npos;
+    Value(token.standIn, out);
+    Note(macro + (blank ? " written as " + std::to_string(token.standIn.size()) + " blanks" : " written as its given value") +
+         ": the format has no macro for it");
   }
 }
 

@@ -61,7 +61,8 @@ class DisplayWriter {
   // for "@BEEP@", blanks up to the column of a "@POS:nn@" and nothing else.
   virtual void OtherAction(const DisplayToken& token, std::string& out);
   // An information macro kept as a macro: the table's code, its field as
-  // the table writes fields; left out with a note where there is none.
+  // the table writes fields; where there is none, its stand-in (the value
+  // given for it, or blanks, in its field) with a note.
   virtual void Macro(const DisplayToken& token, std::string& out);
   // An escape sequence of the text that an ANSI-BBS terminal acts on (a
   // colour, a cursor move, an erase), whole: as it stands by default. Every
@@ -76,6 +77,8 @@ class DisplayWriter {
 
  private:
   void SetColours(uint8_t to, std::string& out);
+  // An information macro's value: text, never codes.
+  void Value(const Text& value, std::string& out);
   // A byte of the source's text, read for escape sequences.
   void Source(uint8_t byte, std::string& out);
 

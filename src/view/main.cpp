@@ -163,8 +163,11 @@ int ExportFile(TextSource& source, const ViewOptions& options, const SampleCalle
   const ExportSettings settings{
       .from = options.from, .to = *options.to, .caller = caller, .keepMacros = options.keepMacros};
   const std::string where = options.output.empty() ? "standard output" : options.output;
-  const ExportNote note = [&where](long line, const std::string& what) {
-    ViewNote(where + " line " + std::to_string(line) + ": " + what);
+  // Lines keep their numbers from the file to the export: the note names
+  // the file the sysop wrote.
+  const std::string file = options.file == "-" ? "standard input" : options.file;
+  const ExportNote note = [&file](long line, const std::string& what) {
+    ViewNote(file + " line " + std::to_string(line) + ": " + what);
   };
   Problem unread;
   if (options.output.empty()) {

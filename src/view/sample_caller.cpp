@@ -83,7 +83,17 @@ SampleCaller SampleCaller::Guest() {
   return guest;
 }
 
-void SampleCaller::Set(const std::string& name, const Text& value) { values_[name] = value; }
+void SampleCaller::Set(const std::string& name, const Text& value) {
+  values_[name] = value;
+  given_[name] = true;
+}
+
+bool SampleCaller::Given(std::string_view name) const {
+  const auto set = [this](std::string_view one) { return given_.find(one) != given_.end(); };
+  if (name == "FIRST" || name == "FIRSTU") return set("USER");
+  if (name == "INCONF" && !set(name)) return set("CONFNAME") || set("CONFNUM");
+  return set(name);
+}
 
 // A value set, or one made of others; an environment variable of the board
 // is unset, as it is on a board that has none of that name.

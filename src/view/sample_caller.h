@@ -27,10 +27,14 @@ class SampleCaller {
   void Set(const std::string& name, const Text& value);
   // The value, none for a name that is not an information macro.
   std::optional<Text> Find(std::string_view name) const;
+  // Whether the value is one that Set gave (a value made of others counts
+  // when one of those was), not the caller's own.
+  bool Given(std::string_view name) const;
 
  private:
   SampleCaller() = default;
   std::map<std::string, Text, std::less<>> values_;
+  std::map<std::string, bool, std::less<>> given_;
 };
 
 // A value typed on the command line: UTF-8 as code page 437 text, as a text

@@ -254,21 +254,25 @@ TEST_F(Exports, ImportsReadEachBoardsCodes) {
   }
 }
 
-TEST_F(Exports, KeptMacrosTakeTheTargetsFormOrAreLeftOutWithANote) {
+TEST_F(Exports, KeptMacrosTakeTheTargetsFormOrStandInAtTheirWidthWithANote) {
   const std::string bytes = "@BOARDNAME@ @USER:20R@ @CITY@\r\n@NOSUCH@";
+  const std::string user = std::string(20, ' ');
+  const std::string given = "Yarrowick BBS";  // the one value the test's caller was given
   const struct {
     DisplayFormat to;
     std::string expected;
     std::vector<std::string> notes;
   } cases[] = {
       {DisplayFormat::PcBoard, "@BOARDNAME@ @USER:20R@ @CITY@\r\n@NOSUCH@", {}},
-      {DisplayFormat::Pipe, "|BN  \r\n@NOSUCH@",
-       {"1: @USER:20R@ left out: the format has no macro for it", "1: @CITY@ left out: the format has no macro for it"}},
+      {DisplayFormat::Pipe, "|BN " + user + " \r\n@NOSUCH@",
+       {"1: @USER:20R@ written as 20 blanks: the format has no macro for it",
+        "1: @CITY@ left out: the format has no macro for it"}},
       {DisplayFormat::CtrlA, "@BOARDNAME@ @USER-R20@ @CITY@\r\n@\x01NNOSUCH@\x01N", {}},
-      {DisplayFormat::Wildcat, "@BBS@  @CITY@\r\n@@07@NOSUCH@@07@",
-       {"1: @USER:20R@ left out: the format has no macro for it"}},
-      {DisplayFormat::Ansi, "  \r\n@NOSUCH@",
-       {"1: @BOARDNAME@ left out: the format has no macro for it", "1: @USER:20R@ left out: the format has no macro for it",
+      {DisplayFormat::Wildcat, "@BBS@ " + user + " @CITY@\r\n@@07@NOSUCH@@07@",
+       {"1: @USER:20R@ written as 20 blanks: the format has no macro for it"}},
+      {DisplayFormat::Ansi, given + " " + user + " \r\n@NOSUCH@",
+       {"1: @BOARDNAME@ written as its given value: the format has no macro for it",
+        "1: @USER:20R@ written as 20 blanks: the format has no macro for it",
         "1: @CITY@ left out: the format has no macro for it"}},
   };
   for (const auto& c : cases) {

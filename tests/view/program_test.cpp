@@ -232,12 +232,37 @@ TEST_F(ViewProgram, ImportsAreGuessedFromTheExtensionOrNamed) {
   EXPECT_EQ(Run({"--from=pipe", "--to=ctrl-a", "logo.dat"}).out, "\x01Y\x01H\x01" "4hi");
 }
 
-TEST_F(ViewProgram, AMacroAFormatCannotKeepIsNotedWithItsLine) {
-  Write("NEWS", "one\r\nhello @USER@\r\n");
-  const ProgramResult result = Run({"--to", "wildcat", "--keep-macros", "NEWS"});
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, "one\r\nhello \r\n");
-  EXPECT_EQ(result.err, "yarchrn-view: standard output line 2: @USER@ left out: the format has no macro for it\n");
+TEST_F(ViewProgram, AMacroAFormatCannotKeepStandsInAtItsWidthNotedWithItsLine) {
+  Write("NEWS", "one\r\n| @USER:6@ | @CITY:6@ | @USER@ |\r\n");
+  const struct {
+    std::vector<std::string> set;
+    std::string out;
+    std::string notes;
+  } cases[] = {
+      // Blanks, not a guest's name that every caller would see.
+      {{}, "one\r\n|        |        |  |\r\n",
+       "NEWS line 2: @USER:6@ written as 6 blanks: the format has no macro for it\n"
+       "NEWS line 2: @CITY:6@ written as 6 blanks: the format has no macro for it\n"
+       "NEWS line 2: @USER@ left out: the format has no macro for it\n"},
+      {{"--set", "USER=Ann", "--set", "CITY=Yarrowick"}, "one\r\n| Ann    | Yarrow | Ann |\r\n",
+       "NEWS line 2: @USER:6@ written as its given value: the format has no macro for it\n"
+       "NEWS line 2: @CITY:6@ written as its given value: the format has no macro for it\n"
+       "NEWS line 2: @USER@ written as its given value: the format has no macro for it\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.set;
+    for (const char* arg : {"--to", "wildcat", "--keep-macros", "NEWS"}) args.push_back(arg);
+    const ProgramResult result = Run(args);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, c.out);
+    std::string notes;
+    for (size_t at = 0; at < result.err.size();) {
+      const size_t end = result.err.find('\n', at);
+      notes += result.err.substr(at, end - at).substr(std::string("yarchrn-view: ").size()) + "\n";
+      at = end + 1;
+    }
+    EXPECT_EQ(notes, c.notes);
+  }
 }
 
 TEST_F(ViewProgram, AnExportThatCannotBeWrittenIsSaid) {
