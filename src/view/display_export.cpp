@@ -30,7 +30,8 @@ void DisplayExporter::WriteTokens(std::string& out) {
   tokens_.clear();
 }
 
-Problem ExportDisplay(TextSource& source, const ExportSettings& settings, int fd, const ExportNote& note, Problem* unread) {
+Problem ExportDisplay(TextSource& source, const ExportSettings& settings, int fd, const ExportNote& note, Problem* unread,
+                      ExportCount* count) {
   DisplayExporter exporter(settings, note);
   std::string piece;
   std::string out;
@@ -43,7 +44,9 @@ Problem ExportDisplay(TextSource& source, const ExportSettings& settings, int fd
       exporter.Finish(out);
     }
     if (!WriteAll(fd, out.data(), out.size())) return {std::strerror(errno)};
+    if (count) count->bytes += out.size();
   }
+  if (count) count->rows = exporter.Rows();
   return {};
 }
 

@@ -2,6 +2,7 @@
 // through the reader of its own format and written piece by piece, so
 // memory stays flat however large the file.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,6 +33,8 @@ class DisplayExporter {
   void Feed(std::string_view piece, std::string& out);
   // The output for the end of the file.
   void Finish(std::string& out);
+  // The rows of an 80-column screen that the output so far takes.
+  long Rows() const { return writer_->Rows(); }
 
  private:
   void WriteTokens(std::string& out);
@@ -41,9 +44,17 @@ class DisplayExporter {
   std::vector<DisplayToken> tokens_;
 };
 
+// What an export wrote: its bytes, and the rows of an 80-column screen
+// they take.
+struct ExportCount {
+  uint64_t bytes = 0;
+  long rows = 0;
+};
+
 // Writes the whole file to fd; the system's message when a write fails.
-// When the source cannot be read, its problem, in *unread as well.
+// When the source cannot be read, its problem, in *unread as well. What it
+// wrote is counted in *count where one is given.
 [[nodiscard]] Problem ExportDisplay(TextSource& source, const ExportSettings& settings, int fd, const ExportNote& note,
-                                    Problem* unread);
+                                    Problem* unread, ExportCount* count = nullptr);
 
 }  // namespace yarchrn

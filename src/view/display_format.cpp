@@ -27,15 +27,16 @@ constexpr std::array<FormatEntry, 8> kFormats = {{
 struct Extension {
   const char* suffix;  // lower case, with its dot
   DisplayFormat format;
+  bool byContent = false;  // the bytes decide between it and another
 };
 
 // Synchronet keeps its Ctrl-A screens in .asc and .msg files, Wildcat its
 // display files in .bbs; .rg and .pip are the pipe-code boards', .tg
-// Telegard's.
+// Telegard's. The pipe-code boards name theirs .asc as well.
 constexpr std::array<Extension, 9> kExtensions = {{
     {".ans", DisplayFormat::Ansi},
     {".utf8ans", DisplayFormat::Utf8},
-    {".asc", DisplayFormat::CtrlA},
+    {".asc", DisplayFormat::CtrlA, true},
     {".msg", DisplayFormat::CtrlA},
     {".rg", DisplayFormat::Pipe},
     {".pip", DisplayFormat::Pipe},
@@ -75,11 +76,25 @@ std::string FormatNames() {
   return names;
 }
 
-DisplayFormat FormatOfFile(std::string_view name) {
+namespace {
+
+const Extension* ExtensionOf(std::string_view name) {
   for (const Extension& extension : kExtensions) {
-    if (EndsWith(name, extension.suffix)) return extension.format;
+    if (EndsWith(name, extension.suffix)) return &extension;
   }
-  return DisplayFormat::PcBoard;
+  return nullptr;
+}
+
+}  // namespace
+
+DisplayFormat FormatOfFile(std::string_view name) {
+  const Extension* extension = ExtensionOf(name);
+  return extension ? extension->format : DisplayFormat::PcBoard;
+}
+
+bool FormatOfFileIsByContent(std::string_view name) {
+  const Extension* extension = ExtensionOf(name);
+  return extension && extension->byContent;
 }
 
 }  // namespace yarchrn

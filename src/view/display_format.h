@@ -29,5 +29,10 @@ std::string FormatNames();
 // The format a file name's extension stands for (in either letter case);
 // PCBoard's for every other name.
 DisplayFormat FormatOfFile(std::string_view name);
+// Whether the extension leaves the format to the file's bytes: ".asc",
+// which Synchronet's Ctrl-A screens and the pipe-code boards both use
+// (view/content_format.h); FormatOfFile gives the format when the bytes
+// hold no code of either.
+bool FormatOfFileIsByContent(std::string_view name);
 
 }  // namespace yarchrn

@@ -120,7 +120,10 @@ void DisplayWriter::Put(uint8_t byte, std::string& out) {
       if (codes_.RepeatsColours() && (colours_ != kDefaultColours || written_ != kDefaultColours)) FullColour(colours_, out);
       written_ = colours_;
     }
-    if (column_ > kColumns) column_ = 1;
+    if (column_ > kColumns) {
+      column_ = 1;
+      ++wrapped_;
+    }
     ++column_;
   } else if (byte == '\r') {
     column_ = 1;

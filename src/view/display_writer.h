@@ -27,6 +27,10 @@ class DisplayWriter {
 
   // Appends the token's bytes in the format to `out`.
   void Write(const DisplayToken& token, std::string& out);
+  // The rows of an 80-column screen that the text written so far takes:
+  // its lines, a row more for each that runs past column 80, and its last
+  // line where text stands on it.
+  long Rows() const { return line_ - 1 + wrapped_ + (lineStarted_ ? 1 : 0); }
 
  protected:
   static constexpr uint8_t kDefaultColours = 7;  // light grey on black, where a display starts
@@ -88,6 +92,7 @@ class DisplayWriter {
   uint8_t written_ = 7;  // the colours the codes written so far set
   uint8_t saved_ = 7;
   long line_ = 1;
+  long wrapped_ = 0;  // rows begun by text running past column 80
   int column_ = 1;  // on the caller's 80-column screen
   bool lineStarted_ = false;  // text has been written since the last line end
   bool afterCr_ = false;

@@ -19,14 +19,17 @@
 #include "platform/print_and_end.h"
 #include "platform/terminal/terminal.h"
 #include "platform/files/fd_output.h"
+#include "platform/files/posix_io.h"
 #include "platform/files/text_source.h"
 #include "view/console_surface.h"
+#include "view/content_format.h"
 #include "view/display_format.h"
 #include "view/display_export.h"
 #include "view/html_surface.h"
 #include "view/news_viewer.h"
 #include "view/output_file.h"
 #include "view/page_title.h"
+#include "view/sauce.h"
 #include "view/terminal_waits.h"
 #include "view/text_surface.h"
 #include "view/view_note.h"
@@ -75,7 +78,9 @@ constexpr char kHelpText[] =
     "  --to FORMAT          the file in another board's codes, to standard output\n"
     "  --output FILE        with --html or --to: to FILE instead, in one step\n"
     "  --keep-macros        with --to: information macros in the target's own form\n"
-    "  --from FORMAT        read the file as that board's (else by its extension)\n";
+    "  --sauce              with --to ansi or utf8: a SAUCE record after the file\n"
+    "  --from FORMAT        read the file as that board's (else by its extension;\n"
+    "                       .asc by its codes: Ctrl-A, or pipe codes without it)\n";
 
 int WriteError(int error, const std::string& message = "write error") {
   ViewNote(std::string("cannot write to standard output: ") + (error != 0 ? std::strerror(error) : message));
@@ -158,8 +163,9 @@ int ShowAsHtml(TextSource& source, const ViewSettings& settings, const ViewOptio
 }
 
 // The file in another board's codes, to standard output or in one step to
-// the --output file. A line that cannot show as it did is noted on the way.
-int ExportFile(TextSource& source, const ViewOptions& options, const SampleCaller* caller) {
+// the --output file, with --sauce its record after it. A line that cannot
+// show as it did is noted on the way.
+int ExportFile(TextSource& source, const ViewOptions& options, const SampleCaller* caller, Clock& clock) {
   const ExportSettings settings{
       .from = options.from, .to = *options.to, .caller = caller, .keepMacros = options.keepMacros};
   const std::string where = options.output.empty() ? "standard output" : options.output;
@@ -169,16 +175,25 @@ int ExportFile(TextSource& source, const ViewOptions& options, const SampleCalle
   const ExportNote note = [&file](long line, const std::string& what) {
     ViewNote(file + " line " + std::to_string(line) + ": " + what);
   };
+  const std::string title = options.sauce ? SauceTitle(source, options.file) : "";
   Problem unread;
+  const auto exportTo = [&](int fd) -> Problem {
+    ExportCount count;
+    if (Problem problem = ExportDisplay(source, settings, fd, note, &unread, &count); !problem.Ok() || !options.sauce) {
+      return problem;
+    }
+    const std::string trailer = SauceTrailer(title, count, clock);
+    if (!WriteAll(fd, trailer.data(), trailer.size())) return {std::strerror(errno)};
+    return {};
+  };
   if (options.output.empty()) {
-    const Problem problem = ExportDisplay(source, settings, STDOUT_FILENO, note, &unread);
+    const Problem problem = exportTo(STDOUT_FILENO);
     if (!unread.Ok()) return ReportSourceError("read", unread, options.file.c_str());
     if (!problem.Ok()) return WriteError(0, problem.message);
     return 0;
   }
   // A file that cannot be read leaves the old output as it was.
-  const Problem problem =
-      WriteOutputFile(options.output, source, [&](int fd) { return ExportDisplay(source, settings, fd, note, &unread); });
+  const Problem problem = WriteOutputFile(options.output, source, exportTo);
   if (!unread.Ok()) return ReportSourceError("read", unread, options.file.c_str());
   if (!problem.Ok()) {
     ViewNote("cannot write " + where + ": " + problem.message);
@@ -235,12 +250,13 @@ int main(int argc, char** argv) {
   SystemClock clock;
   SampleCaller caller = options.to || options.html ? SampleCaller::Guest() : SampleCaller(clock);
   for (const auto& [macro, value] : options.values) caller.Set(macro, TypedText(value));
-  const ViewSettings settings{
-      .caller = options.raw ? nullptr : &caller, .pageLength = options.pageLength, .format = options.from};
   const char* name = options.file.c_str();
   TextSource source;
   if (const Problem problem = source.Open(name, kViewerAdvice); !problem.Ok()) return ReportSourceError("open", problem, name);
-  if (options.to) return ExportFile(source, options, settings.caller);
+  if (options.fromContent) options.from = FormatByContent(source, options.file);
+  const ViewSettings settings{
+      .caller = options.raw ? nullptr : &caller, .pageLength = options.pageLength, .format = options.from};
+  if (options.to) return ExportFile(source, options, settings.caller, clock);
   if (options.html) return ShowAsHtml(source, settings, options);
   if (!isatty(STDOUT_FILENO)) return ShowAsText(source, settings, name);
   return ShowOnTerminal(source, settings, name);

@@ -9,7 +9,7 @@ namespace yarchrn {
 
 namespace {
 
-enum Option { kHtml, kRaw, kKeepMacros, kPageLength, kBoard, kUser, kSet, kTo, kFrom, kOutput, kHelp, kVersion };
+enum Option { kHtml, kRaw, kKeepMacros, kPageLength, kBoard, kUser, kSet, kTo, kFrom, kOutput, kSauce, kHelp, kVersion };
 
 constexpr LongOption kOptions[] = {
     {kHtml, "--html"},
@@ -22,6 +22,7 @@ constexpr LongOption kOptions[] = {
     {kTo, "--to", true},
     {kFrom, "--from", true},
     {kOutput, "--output", true},
+    {kSauce, "--sauce"},
     {kHelp, "--help", false, true},
     {kVersion, "--version", false, true},
 };
@@ -52,6 +53,9 @@ Problem ParseViewOptions(const std::vector<std::string>& args, ViewOptions* resu
         break;
       case kKeepMacros:
         options.keepMacros = true;
+        break;
+      case kSauce:
+        options.sauce = true;
         break;
       case kTo:
       case kFrom: {
@@ -90,8 +94,11 @@ Problem ParseViewOptions(const std::vector<std::string>& args, ViewOptions* resu
   if (options.html && options.to) return Problem{"--html and --to write different things: give one"};
   if (options.keepMacros && !options.to) return Problem{"--keep-macros goes with --to"};
   if (!options.output.empty() && !options.to && !options.html) return Problem{"--output goes with --to or --html"};
+  const bool ansi = options.to == DisplayFormat::Ansi || options.to == DisplayFormat::Utf8;
+  if (options.sauce && !ansi) return Problem{"--sauce goes with --to ansi or --to utf8"};
   options.file = files[0];
   options.from = from.value_or(FormatOfFile(options.file));
+  options.fromContent = !from && FormatOfFileIsByContent(options.file);
   *result = std::move(options);
   return {};
 }

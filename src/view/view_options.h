@@ -22,9 +22,14 @@ struct ViewOptions {
   bool raw = false;
   // --from, else the guess from the file's extension.
   DisplayFormat from = DisplayFormat::PcBoard;
+  // No --from, and the extension leaves the choice to the file's first
+  // bytes (view/content_format.h); `from` holds the format without codes.
+  bool fromContent = false;
   // --to: the file written in another board's codes instead of shown.
   std::optional<DisplayFormat> to;
   bool keepMacros = false;
+  // --sauce: a SAUCE record after the ANSI or UTF-8 export (view/sauce.h).
+  bool sauce = false;
   // --output: the file that the export or the page goes to, in place of
   // standard output.
   std::string output;
@@ -35,9 +40,9 @@ struct ViewOptions {
 };
 
 inline constexpr char kViewUsage[] =
-    "usage: yarchrn-view [--html | --to FORMAT [--keep-macros]] [--output FILE]\n"
-    "                    [--from FORMAT] [--raw] [--page-length N] [--board NAME]\n"
-    "                    [--user NAME] [--set MACRO=VALUE]... FILE\n";
+    "usage: yarchrn-view [--html | --to FORMAT [--keep-macros] [--sauce]]\n"
+    "                    [--output FILE] [--from FORMAT] [--raw] [--page-length N]\n"
+    "                    [--board NAME] [--user NAME] [--set MACRO=VALUE]... FILE\n";
 
 // The options in *options, or the problem that says what is wrong with them
 // (one line, without the program's name): a usage error.

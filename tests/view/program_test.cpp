@@ -76,6 +76,9 @@ TEST_F(ViewProgram, AWrongCommandLineIsAUsageErrorWithTheSynopsis) {
       {{"--keep-macros", "NEWS"}, "--keep-macros goes with --to"},
       {{"--output", "x", "NEWS"}, "--output goes with --to or --html"},
       {{"--html", "--to", "ansi", "NEWS"}, "--html and --to write different things: give one"},
+      {{"--sauce", "NEWS"}, "--sauce goes with --to ansi or --to utf8"},
+      {{"--to", "pipe", "--sauce", "NEWS"}, "--sauce goes with --to ansi or --to utf8"},
+      {{"--html", "--sauce", "NEWS"}, "--sauce goes with --to ansi or --to utf8"},
       {{"NEWS", "--board"}, "--board needs a value"},
       // What a word holds that a terminal acts on is shown as text.
       {{"--\x1B]52;c;SGVsbG8\x07", "NEWS"}, "unknown option --\\x1b]52;c;SGVsbG8\\x07"},
@@ -319,7 +322,7 @@ TEST_F(ViewProgram, HelpAndVersionGoToStandardOutput) {
   for (std::string line; std::getline(lines, line);) EXPECT_LT(line.size(), 80u) << line;
   // Every option of the usage line is told, one line each.
   for (const char* option : {"--board", "--user", "--set", "--page-length", "--raw", "--html", "--to", "--output",
-                             "--keep-macros", "--from"}) {
+                             "--keep-macros", "--sauce", "--from"}) {
     EXPECT_NE(help.out.find(std::string("\n  ") + option + " "), std::string::npos) << option;
   }
   EXPECT_EQ(help.err, "");

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "platform/codes/escape.h"
 #include "platform/files/names.h"
@@ -75,7 +76,30 @@ TextSource::~TextSource() {
   if (owned_ && fd_ >= 0) close(fd_);
 }
 
+void TextSource::LookAhead(size_t bytes, std::string* start) {
+  std::string piece;
+  while (ahead_.size() < bytes) {
+    aheadProblem_ = ReadPiece(piece);
+    if (!aheadProblem_.Ok() || piece.empty()) break;
+    ahead_ += piece;
+  }
+  *start = ahead_;
+}
+
 Problem TextSource::Read(std::string& piece) {
+  if (!ahead_.empty()) {
+    piece = std::move(ahead_);
+    ahead_.clear();
+    return {};
+  }
+  if (!aheadProblem_.Ok()) {
+    piece.clear();
+    return std::exchange(aheadProblem_, Problem{});
+  }
+  return ReadPiece(piece);
+}
+
+Problem TextSource::ReadPiece(std::string& piece) {
   piece.clear();
   if (fd_ < 0 || ended_) return {};
   piece.resize(kPieceSize);

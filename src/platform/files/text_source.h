@@ -1,5 +1,7 @@
 // A text file read in pieces up to its first Ctrl-Z, where text mode ends
-// it, so memory stays flat however long the file has grown.
+// it, so memory stays flat however long the file has grown. Its start may
+// be looked at first (LookAhead): those bytes are kept and given again by
+// Read, so a pipe is read once.
 // The name is opened by the rules the install reads its text file by
 // (text_stream.h, path_walk.h): standard input ("-", "/dev/stdin") and the
 // program's other descriptors as they come, a FIFO without waiting for a
@@ -37,6 +39,12 @@ class TextSource {
   // on past its bound.
   [[nodiscard]] Problem Read(std::string& piece);
 
+  // The file's first bytes, at least `bytes` of them where it has so many
+  // (up to a piece more), read ahead into *start; Read gives them again
+  // before it reads on. Once, before the first Read. A problem that the
+  // reading met is given by Read after the bytes read before it.
+  void LookAhead(size_t bytes, std::string* start);
+
   // What the open file is (device and inode, for the check that an output
   // is not its own source); false when nothing is open or fstat fails.
   bool Info(struct stat* info) const;
@@ -47,6 +55,10 @@ class TextSource {
   bool bounded_ = false;  // read at most kStreamBytes
   size_t read_ = 0;
   bool ended_ = false;
+  std::string ahead_;    // read ahead and not yet given
+  Problem aheadProblem_;  // met when reading ahead, given after ahead_
+  // The next piece from the file itself.
+  Problem ReadPiece(std::string& piece);
 };
 
 }  // namespace yarchrn
