@@ -21,7 +21,7 @@ struct ContentFormat {
 };
 
 // A Ctrl-A byte makes it Ctrl-A; otherwise a pipe colour code ("|00" to
-// "|23", as the pipe table reads them) makes it pipe; with neither it is
+// "|31", as the pipe table reads them) makes it pipe; with neither it is
 // Ctrl-A.
 ContentFormat FormatOfContent(std::string_view start);
 

@@ -69,7 +69,7 @@ TEST_F(HostileTextTest, NoReportOfAnyProgramCarriesAByteATerminalActsOn) {
   Write("euro" + kHostile + ".cfg", "Caf\xE2\x82\xAC BBS\r\nx\r\n1\r\n2\r\nNEWS\r\n");
   Write("short" + kHostile + ".cfg", "Board\r\nx\r\n1\r\n");
   Write("plain" + kHostile, "News written by hand\r\n");
-  Write("macro.txt", "@USER@ is on\r\n");
+  Write("macro" + kHostile, "@USER@ is on\r\n");
   fs::create_directory(dir_ / ("dir" + kHostile));
   fs::create_directory(dir_ / locked);
   Write(locked + "/NEWS", "Old news\r\n");
@@ -103,7 +103,7 @@ TEST_F(HostileTextTest, NoReportOfAnyProgramCarriesAByteATerminalActsOn) {
       {"a macro's value", view, {"--set", kHostile, "one.txt"}},
       {"a format", view, {"--to", kHostile, "one.txt"}},
       {"a missing file", view, {"missing" + kHostile}},
-      {"an export note", view, {"--to", "ansi", "--keep-macros", "--output", "out" + kHostile, "macro.txt"}},
+      {"an export note", view, {"--to", "ansi", "--keep-macros", "--output", "out.ans", "macro" + kHostile}},
       {"an output that cannot be written", view, {"--to", "ansi", "--output", "missing" + kHostile + "/out", "one.txt"}},
       {"the output's lock", view, {"--to", "ansi", "--output", locked + "/out", "one.txt"}},
       {"an ignored word", yarchrn, {"-Cbbs.cfg", "-Fone.txt", kHostile}},

@@ -24,7 +24,7 @@ TEST(ContentFormat, CtrlABytesElsePipeColoursElseCtrlA) {
       {"Both", "|14hi \x01R", DisplayFormat::CtrlA, true},
       {"Neither", "hi | there", DisplayFormat::CtrlA, false},
       {"Empty", "", DisplayFormat::CtrlA, false},
-      {"NotAColourOfTheTable", "|24|99|CL|PA|BN", DisplayFormat::CtrlA, false},
+      {"NotAColourOfTheTable", "|32|99|CL|PA|BN", DisplayFormat::CtrlA, false},
       {"CutOffAtTheEnd", "hi |1", DisplayFormat::CtrlA, false},
       {"ABarBeforeTheCode", "||07x", DisplayFormat::Pipe, false},
   };
