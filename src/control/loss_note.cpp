@@ -1,5 +1,5 @@
 // The loss note's lines: how many characters became "?" and on which lines,
-// the lines cut and the lines left out.
+// the lines cut and the lines left out; and a wait at log-on past a minute.
 #include "control/loss_note.h"
 
 #include <unistd.h>
@@ -85,6 +85,39 @@ void AddTypedNote(std::string& note, const RunState& run) {
   AddNote(note, "typed news", loss, 0, kEditorTextWidth);
 }
 
+// The block's "@DELAY:nn@" codes keep a caller waiting at log-on; past a
+// minute in all, the row that takes the wait past it is named.
+constexpr long kLongWait = 600;  // tenths of a second
+
+// "3 min 20 s", "1 min 0.5 s", "2 min".
+std::string Wait(long tenths) {
+  std::string wait = std::to_string(tenths / 600) + " min";
+  const long rest = tenths % 600;
+  if (rest == 0) return wait;
+  wait += " " + std::to_string(rest / 10);
+  if (rest % 10 != 0) wait += "." + std::to_string(rest % 10);
+  return wait + " s";
+}
+
+void AddDelayNote(std::string& note, const RunState& run) {
+  std::vector<std::pair<std::string, const Text*>> rows;
+  if (run.ImportCount > 0) {
+    for (long j = 1; j <= run.ImportCount; ++j) {
+      rows.emplace_back(run.settings.AsciiFile + " line " + std::to_string(j), &run.NewsLines[j]);
+    }
+  } else {
+    rows.emplace_back("the title", &run.NewsTitle);
+    for (long j = 1; j <= kEditorLines; ++j) rows.emplace_back("typed news line " + std::to_string(j), &run.NewsLines[j]);
+  }
+  long tenths = 0;
+  const std::string* over = nullptr;
+  for (const auto& [row, text] : rows) {
+    tenths += DelayTenths(*text);
+    if (!over && tenths > kLongWait) over = &row;
+  }
+  if (over) note += ReportLine("yarchrn", *over + ": the @DELAY codes add up to " + Wait(tenths) + " at log-on");
+}
+
 }  // namespace
 
 std::string TextLossNote(const RunState& run) {
@@ -95,6 +128,7 @@ std::string TextLossNote(const RunState& run) {
   } else {
     AddTypedNote(note, run);
   }
+  AddDelayNote(note, run);
   return note;
 }
 

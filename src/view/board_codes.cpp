@@ -133,7 +133,10 @@ void AddHexColours(std::vector<BoardCode>& codes, std::string_view before, std::
   }
 }
 
-// Renegade, Mystic and ENiGMA.
+// Renegade, Mystic and ENiGMA. Text that would open a code is broken by
+// the present foreground after its first byte: "|" (the colours and
+// Mystic's codes) and "%" (Renegade's MCI codes, "%CL", "%DE" and the
+// rest).
 BoardCodes PipeCodes() {
   std::vector<BoardCode> codes;
   for (int colour = 0; colour < 16; ++colour) codes.push_back({"|" + TwoDigits(colour), Meaning(Kind::Foreground, colour)});
@@ -145,7 +148,8 @@ BoardCodes PipeCodes() {
   codes.push_back({"|PA", ActionMeaning(MacroAction::More)});
   codes.push_back({"|BN", MacroMeaning("BOARDNAME")});
   codes.push_back({"|UH", MacroMeaning("USER")});
-  return BoardCodes(std::move(codes), {{'|', CodeEscape::Then::Foreground}}, {}, true);
+  return BoardCodes(std::move(codes), {{'|', CodeEscape::Then::Foreground}, {'%', CodeEscape::Then::Foreground}}, {},
+                    true);
 }
 
 // Synchronet: byte 1 and one character, in either letter case. A pair the
@@ -198,13 +202,15 @@ BoardCodes CtrlACodes() {
   // Text that would open one of its other codes is broken by the present
   // colours (from "N") after its first byte: "@" (its @-codes, "@HANGUP@",
   // "@EXEC:...@" and the rest), "`" and "\xA3" (ú; "`[" and "ú[" read as
-  // ESC [) and byte 3 (^C and a digit, a colour).
+  // ESC [), byte 3 (^C and a digit, a colour) and "|" (the pipe colours
+  // of the other boards, which it takes as well).
   return BoardCodes(std::move(codes),
                     {{'\x01', CodeEscape::Then::Replaced},
                      {'@', CodeEscape::Then::Colours},
                      {'`', CodeEscape::Then::Colours},
                      {'\xA3', CodeEscape::Then::Colours},
-                     {'\x03', CodeEscape::Then::Colours}},
+                     {'\x03', CodeEscape::Then::Colours},
+                     {'|', CodeEscape::Then::Colours}},
                     {"-L", "-R"});
 }
 
@@ -220,12 +226,13 @@ BoardCodes WildcatCodes() {
 }
 
 // A form feed clears a Telegard caller's screen: the terminal acts on it
-// where it is read.
+// where it is read. Text that would open a code ("`" and its colours, "|"
+// and the pipe colours it takes as well) is broken by the present colours.
 BoardCodes TelegardCodes() {
   std::vector<BoardCode> codes;
   AddHexColours(codes, "`", "");
   codes.push_back({"\f", ActionMeaning(MacroAction::Clear), Use::Written});
-  return BoardCodes(std::move(codes), {{'`', CodeEscape::Then::Colours}});
+  return BoardCodes(std::move(codes), {{'`', CodeEscape::Then::Colours}, {'|', CodeEscape::Then::Colours}});
 }
 
 // The terminal acts on ANSI's sequences where they are read.

@@ -11,7 +11,6 @@ namespace yarchrn {
 
 namespace {
 
-constexpr int kLongestDelay = 255;  // tenths of a second
 constexpr uint8_t kSaveColour = 0x00;
 constexpr uint8_t kRestoreColour = 0xFF;
 

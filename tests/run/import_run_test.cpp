@@ -400,6 +400,36 @@ TEST_F(ImportRunTest, TextLostOnTheWayInIsToldOnStandardErrorAndTheNewsIsInstall
   EXPECT_EQ(news.substr(news.size() - kOldNews.size() - 1), kOldNews + "\x1A");
 }
 
+// "@DELAY:nn@" codes that keep a caller waiting more than a minute at log-on
+// are told, naming the line that takes the wait past it; the news is
+// installed all the same. A delay longer than the board waits for is text.
+TEST_F(ImportRunTest, DelaysOfMoreThanAMinuteInAllAreTold) {
+  const struct {
+    const char* name;
+    std::string text;
+    std::string err;
+  } cases[] = {
+      {"AMinuteExactly", "@DELAY:255@ one\n@DELAY:255@\n@DELAY:90@\n@DELAY:300@ is text\n", ""},
+      {"ATenthOver", "@DELAY:255@ one\n@DELAY:255@\nplain\n@DELAY:90@ and @DELAY:1@\n",
+       "yarchrn: news.txt line 4: the @DELAY codes add up to 1 min 0.1 s at log-on\n"},
+      {"ThreeMinutesTwenty", "@DELAY:250@@DELAY:250@\n@DELAY:250@\n@DELAY:250@@DELAY:250@@DELAY:250@\n"
+       "@DELAY:250@@DELAY:250@\n",
+       "yarchrn: news.txt line 2: the @DELAY codes add up to 3 min 20 s at log-on\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    Write(work() / "news.txt", c.text);
+    Write(work() / "NEWS", kOldNews);
+    const ProgramResult result = RunImport();
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, c.err);
+    const std::string news = Read(work() / "NEWS");
+    EXPECT_NE(news.find("@X1F@DELAY:2"), std::string::npos) << news;
+    EXPECT_EQ(news.substr(news.size() - kOldNews.size() - 1), kOldNews + "\x1A");
+  }
+}
+
 // A script's output as the text: the names of the descriptor the program
 // was started with, read from it.
 TEST_F(ImportRunTest, StreamsNamedByTheirDescriptorsGiveTheBlock) {

@@ -220,6 +220,30 @@ TEST_F(BlockView, TypedMacrosTakeTheColumnsACallerSees) {
   EXPECT_EQ(shown.console.RowText(8).substr(39, 1), "x");
 }
 
+// Typed "@DELAY:nn@" codes, the title's among them, that keep a caller
+// waiting more than a minute in all are told, naming the row that takes
+// the wait past it.
+TEST_F(BlockView, TypedDelaysOfMoreThanAMinuteInAllAreTold) {
+  const struct {
+    const char* name;
+    std::string title;
+    std::vector<std::string> lines;
+    std::string note;
+  } cases[] = {
+      {"AMinute", "News", {"@DELAY:200@", "", "@DELAY:200@@DELAY:200@"}, ""},
+      {"PastItOnTheThirdLine", "News", {"@DELAY:200@", "x", "@DELAY:200@@DELAY:201@ y"},
+       "yarchrn: typed news line 3: the @DELAY codes add up to 1 min 0.1 s at log-on\n"},
+      {"TheTitleAlone", "@DELAY:255@@DELAY:255@@DELAY:255@", {"@DELAY:5@"},
+       "yarchrn: the title: the @DELAY codes add up to 1 min 17 s at log-on\n"},
+  };
+  for (const auto& c : cases) {
+    run_ = RunState();
+    run_.NewsTitle = c.title;
+    for (size_t j = 0; j < c.lines.size(); ++j) run_.NewsLines[static_cast<long>(j) + 1] = c.lines[j];
+    EXPECT_EQ(TextLossNote(run_), c.note) << c.name;
+  }
+}
+
 TEST_F(BlockView, AnInformationMacroWithoutAWidthIsToldOnce) {
   const std::string block = ImportedBlock("Hello @USER@\r\nplain\r\n@CITY@ and @USER@\r\n");
   EXPECT_NE(block.find("@X1FHello @USER@" + std::string(62, ' ') + "@X19"), std::string::npos);

@@ -199,23 +199,29 @@ TEST_F(Exports, NoFormatPassesStringsOrReportRequestsThrough) {
   }
 }
 
-// A byte of text that a caller's terminal would act on reaches no export:
-// it is written as "?", as the import writes it; a bell for "@BEEP@", the
-// formats' own codes and the line ends stay.
+// A byte of text that a caller's terminal would act on reaches no export,
+// from a source in any format: it is written as "?", as the import writes
+// it; a bell for "@BEEP@", the formats' own codes and the line ends stay.
 TEST_F(Exports, AByteATerminalActsOnIsWrittenAsAQuestionMarkInEveryFormat) {
   const uint8_t acting[] = {0, 5, 7, 8, 11, 12, 14, 15, 17, 19, 24, 27, 28, 29, 30, 31, 127};
-  for (const DisplayFormat to : kFormats) {
-    for (const uint8_t byte : acting) {
-      const std::string what = std::string(FormatName(to)) + " byte " + std::to_string(byte);
-      const std::string out =
-          ExportInMemory(std::string("a") + static_cast<char>(byte) + "b\r\n", {.to = to, .caller = &caller_}).bytes;
-      const bool glyph = to == DisplayFormat::Utf8 && CallerTerminal::ShowsAsGlyph(byte);  // ♣, ♫, ⌂ and the rest
-      if (byte != 27 && !glyph) {
-        EXPECT_NE(out.find("a?b"), std::string::npos) << what << ": " << out;
+  for (const DisplayFormat from : kFormats) {
+    for (const DisplayFormat to : kFormats) {
+      for (const uint8_t byte : acting) {
+        const std::string what =
+            std::string(FormatName(from)) + " to " + FormatName(to) + " byte " + std::to_string(byte);
+        const std::string out =
+            ExportInMemory(std::string("a") + static_cast<char>(byte) + "b\r\n", {.from = from, .to = to, .caller = &caller_})
+                .bytes;
+        const bool glyph = to == DisplayFormat::Utf8 && CallerTerminal::ShowsAsGlyph(byte);  // ♣, ♫, ⌂ and the rest
+        if (byte != 27 && !glyph) {
+          EXPECT_NE(out.find("a?b"), std::string::npos) << what << ": " << out;
+        }
+        EXPECT_EQ(out.find(static_cast<char>(byte)), std::string::npos) << what << ": " << out;
+        EXPECT_NE(out.find("\r\n"), std::string::npos) << what;
       }
-      EXPECT_EQ(out.find(static_cast<char>(byte)), std::string::npos) << what << ": " << out;
-      EXPECT_NE(out.find("\r\n"), std::string::npos) << what;
     }
+  }
+  for (const DisplayFormat to : kFormats) {
     if (to == DisplayFormat::Plain || to == DisplayFormat::PcBoard) continue;  // no bell; PCBoard keeps the macro
     EXPECT_NE(ExportInMemory("a@BEEP@b", {.to = to, .caller = &caller_}).bytes.find('\a'), std::string::npos)
         << FormatName(to);

@@ -174,6 +174,20 @@ bool HoldsUnsizedMacro(std::string_view text) {
   return false;
 }
 
+long DelayTenths(std::string_view text) {
+  long tenths = 0;
+  for (size_t at = text.find('@'); at != std::string_view::npos;) {
+    const DisplayCodeMatch code = MatchDisplayCode(text.substr(at));
+    const bool whole = code.state == DisplayCodeMatch::State::Whole;
+    if (whole && code.item.kind == DisplayItem::Kind::Macro && code.item.macro->action == MacroAction::Delay &&
+        code.item.number <= kLongestDelay) {
+      tenths += code.item.number;
+    }
+    at = text.find('@', at + (whole ? code.length : 1));
+  }
+  return tenths;
+}
+
 std::string LeftVisible(std::string_view text, long width, StartColumn start) {
   long shown = 0;
   size_t at = 0;

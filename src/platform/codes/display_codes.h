@@ -88,6 +88,13 @@ long VisibleWidth(std::string_view text, StartColumn start);
 // columns on a caller's screen nobody can tell in advance.
 bool HoldsUnsizedMacro(std::string_view text);
 
+// The longest "@DELAY:nn@" the board waits for, in tenths of a second; a
+// longer one is shown as text.
+constexpr int kLongestDelay = 255;
+// The tenths of a second that the text's "@DELAY:nn@" codes keep a caller
+// waiting.
+long DelayTenths(std::string_view text);
+
 // The text up to its first code or byte that would take it beyond the given
 // visible width; a display code is kept or left out whole, never split.
 std::string LeftVisible(std::string_view text, long width, StartColumn start);
