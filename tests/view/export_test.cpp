@@ -190,10 +190,16 @@ TEST_F(Exports, NoFormatPassesStringsOrReportRequestsThrough) {
       EXPECT_EQ(reader.Next(), nullptr) << what << ": a sequence left open";
       EXPECT_EQ(text, "ABCDEFGHIJKL") << what;
       const bool ansi = to == DisplayFormat::Ansi || to == DisplayFormat::Utf8;
-      if (to == DisplayFormat::Plain) {
-        EXPECT_EQ(out, "ABCDEFGHIJKL\r\n") << what;
-      } else if (ansi) {
+      if (ansi) {
         EXPECT_EQ(sequences, (std::vector<std::string>{"\x1B[31m", "\x1B[2;3H", "\x1B[s", "\x1B[u"})) << what;
+      } else {
+        // The colour in the format's codes; the move drawn where the file is
+        // ANSI, else left out.
+        EXPECT_EQ(sequences, std::vector<std::string>{}) << what;
+      }
+      if (to == DisplayFormat::Plain) {
+        const bool drawn = from != DisplayFormat::PcBoard;
+        EXPECT_EQ(out, drawn ? "ABCDEFGHIJ\r\n  KL\r\n" : "ABCDEFGHIJKL\r\n") << what;
       }
     }
   }
