@@ -259,6 +259,16 @@ TEST_F(Exports, ImportsReadEachBoardsCodes) {
   }
 }
 
+// Telegard's clear is a form feed: read as the clear, it is every other
+// format's clear, not a byte written as "?".
+TEST_F(Exports, TelegardsFormFeedIsTheClearInEveryFormat) {
+  for (const DisplayFormat to : kFormats) {
+    const std::string out = ExportInMemory("a\fb", {.from = DisplayFormat::Telegard, .to = to}).bytes;
+    const std::string clear = ExportInMemory("a@CLS@b", {.to = to}).bytes;
+    EXPECT_EQ(out, clear) << FormatName(to);
+  }
+}
+
 TEST_F(Exports, KeptMacrosTakeTheTargetsFormOrAreLeftOutWithANote) {
   const std::string bytes = "@BOARDNAME@ @USER:20R@ @CITY@\r\n@NOSUCH@";
   const struct {
