@@ -225,13 +225,14 @@ BoardCodes WildcatCodes() {
   return BoardCodes(std::move(codes), {{'@', CodeEscape::Then::Colours}});
 }
 
-// A form feed clears a Telegard caller's screen: the terminal acts on it
-// where it is read. Text that would open a code ("`" and its colours, "|"
-// and the pipe colours it takes as well) is broken by the present colours.
+// A form feed clears a Telegard caller's screen: the format's clear, read
+// as one, so that an export writes the target's clear for it. Text that
+// would open a code ("`" and its colours, "|" and the pipe colours it takes
+// as well) is broken by the present colours.
 BoardCodes TelegardCodes() {
   std::vector<BoardCode> codes;
   AddHexColours(codes, "`", "");
-  codes.push_back({"\f", ActionMeaning(MacroAction::Clear), Use::Written});
+  codes.push_back({"\f", ActionMeaning(MacroAction::Clear)});
   return BoardCodes(std::move(codes), {{'`', CodeEscape::Then::Colours}, {'|', CodeEscape::Then::Colours}});
 }
 

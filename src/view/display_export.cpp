@@ -12,7 +12,8 @@ namespace yarchrn {
 
 DisplayExporter::DisplayExporter(const ExportSettings& settings, const ExportNote& note)
     : reader_(MakeDisplayReader(settings.from, settings.caller, settings.keepMacros)),
-      writer_(MakeDisplayWriter(settings.to, note, settings.from != settings.to)) {}
+      writer_(MakeDisplayWriter(settings.to, note, settings.from != settings.to)),
+      canvas_(DrawsOnCanvas(settings.from, settings.to) ? std::make_unique<AnsiCanvas>(*writer_) : nullptr) {}
 
 void DisplayExporter::Feed(std::string_view piece, std::string& out) {
   reader_->Feed(piece, tokens_);
@@ -22,11 +23,18 @@ void DisplayExporter::Feed(std::string_view piece, std::string& out) {
 void DisplayExporter::Finish(std::string& out) {
   reader_->Finish(tokens_);
   WriteTokens(out);
+  if (canvas_) canvas_->Finish(out);
 }
 
 void DisplayExporter::WriteTokens(std::string& out) {
   out.clear();
-  for (const DisplayToken& token : tokens_) writer_->Write(token, out);
+  for (const DisplayToken& token : tokens_) {
+    if (canvas_) {
+      canvas_->Draw(token, out);
+    } else {
+      writer_->Write(token, out);
+    }
+  }
   tokens_.clear();
 }
 

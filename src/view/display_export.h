@@ -1,6 +1,7 @@
 // A display file written again in another board's codes: read in pieces
 // through the reader of its own format and written piece by piece, so
-// memory stays flat however large the file.
+// memory stays flat however large the file. An ANSI file for a board that
+// takes no ANSI goes through the canvas (view/ansi_canvas.h) on its way.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "platform/run/problem.h"
 #include "platform/files/text_source.h"
+#include "view/ansi_canvas.h"
 #include "view/display_writer.h"
 #include "view/sample_caller.h"
 
@@ -41,6 +43,7 @@ class DisplayExporter {
 
   std::unique_ptr<DisplayReader> reader_;
   std::unique_ptr<DisplayWriter> writer_;
+  std::unique_ptr<AnsiCanvas> canvas_;  // none where the tokens go to the writer as they are
   std::vector<DisplayToken> tokens_;
 };
 

@@ -89,7 +89,7 @@ void DisplayWriter::Source(uint8_t byte, std::string& out) {
         break;
       case ControlToken::Kind::Escape:
       case ControlToken::Kind::Csi:
-        if (CallerTerminal::ActsOn(*token)) Sequence(token->Bytes(), out);
+        if (CallerTerminal::ActsOn(*token)) Sequence(*token, out);
         break;
       default:  // a string, a lone or broken escape: nothing a caller's terminal is to get
         break;
@@ -159,6 +159,23 @@ void DisplayWriter::Literal(uint8_t byte, std::string& out) {
     return;
   }
   out += static_cast<char>(byte);
+}
+
+void DisplayWriter::Sequence(const ControlToken& token, std::string& out) {
+  if (token.kind == ControlToken::Kind::Csi && token.character == 'm') {
+    // From the colours that other codes have set, as the terminal goes on
+    // from an "@X".
+    if (colours_ != sgrShown_) sgr_.Set(Attribute(colours_));
+    if (sgr_.Apply(token.parameters)) SetColours(sgrShown_ = sgr_.Shown().Byte(), out);
+    return;
+  }
+  if (token.kind == ControlToken::Kind::Csi && token.character == 'J' && token.parameters == "2") {
+    Write(ActionToken(MacroAction::Clear), out);
+    return;
+  }
+  if (movesNoted_ == line_) return;
+  movesNoted_ = line_;
+  Note("cursor move or erase left out: the format has none");
 }
 
 void DisplayWriter::Pause(MacroAction action, std::string& out) {
@@ -247,6 +264,8 @@ class AnsiExportWriter : public DisplayWriter {
   void Colour(uint8_t /*from*/, uint8_t to, std::string& out) override {
     out += AttributeSgr(Attribute(to), SgrTarget::AnsiBbs);
   }
+  // The terminal reads them: as they stand.
+  void Sequence(const ControlToken& token, std::string& out) override { out += token.Bytes(); }
   bool WritesAsGlyph(uint8_t byte) const override {
     return utf8_ && ((byte < 0x20 && CallerTerminal::ShowsAsGlyph(byte)) || byte == 0x7F);
   }
@@ -316,14 +335,13 @@ class CtrlAWriter : public DisplayWriter {
 };
 
 // Plain text: the glyphs and line ends alone; a clear screen starts a new
-// line, escape sequences are left out.
+// line.
 class PlainWriter : public DisplayWriter {
  public:
   explicit PlainWriter(ExportNote note) : DisplayWriter(CodesOf(DisplayFormat::Plain), std::move(note)) {}
 
  protected:
   void Colour(uint8_t /*from*/, uint8_t /*to*/, std::string& /*out*/) override {}
-  void Sequence(const std::string& /*bytes*/, std::string& /*out*/) override {}
   // No bell; "@POS:nn@" still moves on with blanks.
   void OtherAction(const DisplayToken& token, std::string& out) override {
     if (token.action == MacroAction::Position) DisplayWriter::OtherAction(token, out);

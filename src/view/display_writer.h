@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/codes/control_sequences.h"
+#include "platform/codes/sgr.h"
 #include "view/board_codes.h"
 #include "view/display_format.h"
 #include "view/display_reader.h"
@@ -69,10 +70,12 @@ class DisplayWriter {
   // given for it, or blanks, in its field) with a note.
   virtual void Macro(const DisplayToken& token, std::string& out);
   // An escape sequence of the text that an ANSI-BBS terminal acts on (a
-  // colour, a cursor move, an erase), whole: as it stands by default. Every
-  // other sequence (OSC, DCS and the other strings, report requests, modes)
-  // is left out before it comes here.
-  virtual void Sequence(const std::string& bytes, std::string& out) { out += bytes; }
+  // colour, a cursor move, an erase). By default, for a format without
+  // ANSI: an SGR sets the colours, as the caller's terminal reads it; a
+  // clear screen is the format's clear; any other is left out, with a note
+  // for its line. Every other sequence (OSC, DCS and the other strings,
+  // report requests, modes) is left out before it comes here.
+  virtual void Sequence(const ControlToken& token, std::string& out);
   // A byte a terminal acts on that the format writes as a glyph instead
   // (UTF-8's Unicode characters); every other such byte is written as "?".
   virtual bool WritesAsGlyph(uint8_t /*byte*/) const { return false; }
@@ -98,6 +101,9 @@ class DisplayWriter {
   bool afterCr_ = false;
   bool inValue_ = false;
   ControlSequenceReader sequences_;
+  SgrColours sgr_{Attribute(kDefaultColours)};  // the colours the text's SGR has set
+  uint8_t sgrShown_ = 7;
+  long movesNoted_ = 0;  // the line whose left-out sequences have their note
 };
 
 // `textHasCodes`: the text came from a format other than the target's, so

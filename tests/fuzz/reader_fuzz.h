@@ -1,9 +1,13 @@
 // What every reader of another board's display files promises, over
 // arbitrary bytes: a file read in pieces shows exactly as read at once; an
 // export to every format writes the same bytes however the file comes in;
-// and written as PCBoard's codes (escape sequences aside, which the writers
-// pass on without reading, and the bytes a caller's terminal acts on, which
-// every export writes as "?") it shows the same screen.
+// and written as PCBoard's codes (the bytes a caller's terminal acts on
+// aside, which every export writes as "?") it shows the same screen. An
+// ANSI file keeps its escape sequences for that, since it is drawn on the
+// caller's screen and written row by row, and shows the same to a caller
+// (a blank on black the same whatever its foreground); in the other
+// formats the sequences are left out of it, since PCBoard's codes have no
+// cursor moves.
 #pragma once
 #include <algorithm>
 #include <cstdint>
@@ -34,11 +38,12 @@ inline int CheckReader(DisplayFormat format, const uint8_t* data, size_t size) {
     YARCHRN_FUZZ_CHECK(ExportInMemory(file, settings).bytes == ExportInMemory(file, settings, piece).bytes);
   }
 
+  const bool drawn = DrawsOnCanvas(format, DisplayFormat::PcBoard);
   std::string plain;
   for (char byte : file) {
     const auto code = static_cast<uint8_t>(byte);
-    const bool acting = code != '\t' && code != '\n' && code != '\r' && IsActingCode(code);
-    if (byte != '\x1B' && byte != '\x1A' && !acting) plain += byte;
+    const bool acting = code != '\t' && code != '\n' && code != '\r' && code != '\x1B' && IsActingCode(code);
+    if ((byte != '\x1B' || drawn) && byte != '\x1A' && !acting) plain += byte;
   }
   // A UTF-8 character may decode to such a byte too (an arrow is byte 24):
   // there the screens agree only where the text is ASCII.
@@ -47,7 +52,7 @@ inline int CheckReader(DisplayFormat format, const uint8_t* data, size_t size) {
   if (decodesToActing) return 0;
   const std::string pcboard = ExportInMemory(plain, {.from = format, .to = DisplayFormat::PcBoard, .caller = &caller}).bytes;
   YARCHRN_FUZZ_CHECK(ScreenDifference(ScreenOf(plain, format, &caller), ScreenOf(pcboard, DisplayFormat::PcBoard, &caller),
-                                      DisplayFormat::PcBoard)
+                                      DisplayFormat::PcBoard, drawn ? Compare::AsShown : Compare::Cells)
                          .empty());
   return 0;
 }

@@ -38,10 +38,17 @@ inline Cell Held(Cell cell, DisplayFormat format) {
   return cell;
 }
 
+// How two screens are compared: every cell's glyph and colours, or what a
+// caller sees (a blank on black the same whatever its foreground or blink).
+enum class Compare { Cells, AsShown };
+
+// A blank on black, which shows nothing.
+inline bool ShowsNothing(const Cell& cell) { return cell.ch == ' ' && (cell.attr & 0x70) == 0; }
+
 // The first difference between two screens in what the format holds, as
 // "row R column C: ..."; empty when there is none.
 inline std::string ScreenDifference(const std::vector<ScreenRow>& want, const std::vector<ScreenRow>& got,
-                                    DisplayFormat format) {
+                                    DisplayFormat format, Compare compare = Compare::Cells) {
   if (want.size() != got.size()) {
     return std::to_string(want.size()) + " rows wanted, " + std::to_string(got.size()) + " shown";
   }
@@ -50,6 +57,7 @@ inline std::string ScreenDifference(const std::vector<ScreenRow>& want, const st
       const Cell a = Held(want[row][column], format);
       const Cell b = Held(got[row][column], format);
       if (a.ch == b.ch && a.attr == b.attr) continue;
+      if (compare == Compare::AsShown && ShowsNothing(a) && ShowsNothing(b)) continue;
       std::string wantText;
       std::string gotText;
       for (const Cell& cell : want[row]) wantText += static_cast<char>(cell.ch);

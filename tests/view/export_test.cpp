@@ -190,10 +190,16 @@ TEST_F(Exports, NoFormatPassesStringsOrReportRequestsThrough) {
       EXPECT_EQ(reader.Next(), nullptr) << what << ": a sequence left open";
       EXPECT_EQ(text, "ABCDEFGHIJKL") << what;
       const bool ansi = to == DisplayFormat::Ansi || to == DisplayFormat::Utf8;
-      if (to == DisplayFormat::Plain) {
-        EXPECT_EQ(out, "ABCDEFGHIJKL\r\n") << what;
-      } else if (ansi) {
+      if (ansi) {
         EXPECT_EQ(sequences, (std::vector<std::string>{"\x1B[31m", "\x1B[2;3H", "\x1B[s", "\x1B[u"})) << what;
+      } else {
+        // The colour in the format's codes; the move drawn where the file is
+        // ANSI, else left out.
+        EXPECT_EQ(sequences, std::vector<std::string>{}) << what;
+      }
+      if (to == DisplayFormat::Plain) {
+        const bool drawn = from != DisplayFormat::PcBoard;
+        EXPECT_EQ(out, drawn ? "ABCDEFGHIJ\r\n  KL\r\n" : "ABCDEFGHIJKL\r\n") << what;
       }
     }
   }
@@ -201,7 +207,7 @@ TEST_F(Exports, NoFormatPassesStringsOrReportRequestsThrough) {
 
 // A byte of text that a caller's terminal would act on reaches no export,
 // from a source in any format: it is written as "?", as the import writes
-// it; a bell for "@BEEP@", the formats' own codes and the line ends stay.
+// it, or drawn where ANSI is drawn; a bell for "@BEEP@", the formats' own codes and the line ends stay.
 TEST_F(Exports, AByteATerminalActsOnIsWrittenAsAQuestionMarkInEveryFormat) {
   const uint8_t acting[] = {0, 5, 7, 8, 11, 12, 14, 15, 17, 19, 24, 27, 28, 29, 30, 31, 127};
   for (const DisplayFormat from : kFormats) {
@@ -213,7 +219,14 @@ TEST_F(Exports, AByteATerminalActsOnIsWrittenAsAQuestionMarkInEveryFormat) {
             ExportInMemory(std::string("a") + static_cast<char>(byte) + "b\r\n", {.from = from, .to = to, .caller = &caller_})
                 .bytes;
         const bool glyph = to == DisplayFormat::Utf8 && CallerTerminal::ShowsAsGlyph(byte);  // ♣, ♫, ⌂ and the rest
-        if (byte != 27 && !glyph) {
+        // ANSI drawn for a board without it: the byte acts on the drawing
+        // as the caller's terminal acts on it, and reaches the export as
+        // the rows and clears it made.
+        const bool drawn = DrawsOnCanvas(from, to);
+        // A form feed there, and in Telegard's codes, is a clear: the
+        // target's own clear (Telegard's a form feed) stands for it.
+        if (byte == 12 && (drawn || from == DisplayFormat::Telegard)) continue;
+        if (byte != 27 && !glyph && !drawn) {
           EXPECT_NE(out.find("a?b"), std::string::npos) << what << ": " << out;
         }
         EXPECT_EQ(out.find(static_cast<char>(byte)), std::string::npos) << what << ": " << out;
@@ -257,6 +270,16 @@ TEST_F(Exports, ImportsReadEachBoardsCodes) {
       ExpectSameScreen(ScreenOf(c.pcboard, DisplayFormat::PcBoard, &caller_), got, DisplayFormat::PcBoard,
                        std::string(c.name) + " in pieces of " + std::to_string(piece));
     }
+  }
+}
+
+// Telegard's clear is a form feed: read as the clear, it is every other
+// format's clear, not a byte written as "?".
+TEST_F(Exports, TelegardsFormFeedIsTheClearInEveryFormat) {
+  for (const DisplayFormat to : kFormats) {
+    const std::string out = ExportInMemory("a\fb", {.from = DisplayFormat::Telegard, .to = to}).bytes;
+    const std::string clear = ExportInMemory("a@CLS@b", {.to = to}).bytes;
+    EXPECT_EQ(out, clear) << FormatName(to);
   }
 }
 

@@ -124,16 +124,29 @@ class InertCodes : public ::testing::Test {
   }
 
   // The text of a source in `from`: every listed code its reader takes as
-  // text, one board's codes to a line.
+  // text, one board's codes to a line. An ANSI file's controls (Telegard's
+  // form feed) act on the caller's screen, so they are no text there; and
+  // the blanks that end a row, and where a row wraps, are the screen's
+  // where ANSI is drawn: each line is kept within a row, its blank ending
+  // none.
   std::string Source(DisplayFormat from) {
     std::string source;
+    size_t lineStart = 0;
+    const auto endLine = [&] {
+      if (source.size() > lineStart && source.back() == ' ') source.pop_back();
+      source += "\r\n";
+      lineStart = source.size();
+    };
     for (const BoardCodeList& board : LiveCodes()) {
       for (const std::string& code : board.codes) {
         if (code.find('\x1B') != std::string::npos) continue;
+        if (from == DisplayFormat::Ansi && code.find('\f') != std::string::npos) continue;
         const std::string alone = code + " ";
-        if (ReadsAsText(from, alone)) source += alone;
+        if (!ReadsAsText(from, alone)) continue;
+        if (source.size() - lineStart + alone.size() > 79) endLine();
+        source += alone;
       }
-      source += "\r\n";
+      endLine();
     }
     return source;
   }

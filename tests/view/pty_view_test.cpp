@@ -8,12 +8,16 @@
 #include <chrono>
 #include <csignal>
 
+#include "ansi_art.h"
 #include "platform/clock.h"
+#include "platform/codes/attribute.h"
+#include "platform/codes/cp437.h"
 #include "pty_session.h"
 #include "screen_match.h"
 #include "support/temp_dir.h"
 #include "view_support.h"
 #include "support/fixed_clock.h"
+#include "support/screen_rows.h"
 
 namespace yarchrn::testing {
 namespace {
@@ -199,6 +203,45 @@ TEST_F(ViewOnTerminal, ADelayHoldsTheScreenAndAKeyEndsATimedPause) {
   ASSERT_TRUE(status);
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
   EXPECT_TRUE(pty::SameTermios(session.CurrentTermios(), session.InitialTermios()));
+}
+
+// ANSI art written in each board's codes without ANSI, then back in UTF-8
+// ANSI, shows on a real terminal emulator the cells the art shows on the
+// caller's terminal, in what the board's codes hold (a blank on black the
+// same whatever its foreground; the terminal's default colours light grey
+// on black). Plain text is left out: without a clear its rows run on from
+// the first screen's (the tests of the exports compare its rows).
+TEST_F(ViewOnTerminal, AnsiArtThroughEachBoardsCodesShowsTheSameOnATerminal) {
+  const std::string art = AnsiArt();
+  CallerScreen screen;
+  CallerTerminal terminal(screen, [] {});
+  for (const char byte : art) terminal.Byte(static_cast<uint8_t>(byte));
+  for (const DisplayFormat to : {DisplayFormat::Pipe, DisplayFormat::CtrlA, DisplayFormat::Wildcat,
+                                 DisplayFormat::Telegard, DisplayFormat::PcBoard}) {
+    const std::string exported = ExportInMemory(art, {.from = DisplayFormat::Ansi, .to = to}).bytes;
+    Write("ART", ExportInMemory(exported, {.from = to, .to = DisplayFormat::Utf8}).bytes);
+    pty::PtySession session("/bin/cat", {.args = {"ART"}, .cwd = dir_.string(), .rows = CallerScreen::kRows});
+    ASSERT_TRUE(session.WaitForExit());
+    std::string differences;
+    for (int row = 1; row <= CallerScreen::kRows; ++row) {
+      for (int column = 1; column <= CallerScreen::kColumns; ++column) {
+        const Cell want = Held(screen.At(row, column), to);
+        const pty::ScreenCell have = session.At(row, column);
+        const Attribute colours(want.attr);
+        const int fg = have.fg < 0 ? 7 : have.fg;
+        const int bg = have.bg < 0 ? 0 : have.bg;
+        const bool same = ShowsNothing(want)
+                              ? have.ch == U' ' && bg == 0
+                              : have.ch == Cp437ToUnicode(want.ch) && fg == (colours.AnsiForeground() & 7) &&
+                                    have.bold == colours.Bright() && bg == colours.AnsiBackground() &&
+                                    have.blink == colours.Blinks();
+        if (!same && differences.size() < 400) {
+          differences += "row " + std::to_string(row) + " column " + std::to_string(column) + "; ";
+        }
+      }
+    }
+    EXPECT_EQ(differences, "") << FormatName(to);
+  }
 }
 
 }  // namespace
