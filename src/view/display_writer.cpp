@@ -248,6 +248,19 @@ class PcBoardWriter : public DisplayWriter {
   void Macro(const DisplayToken& token, std::string& out) override {
     out += InformationMacro(token.text, token.number, token.justify);
   }
+  // The board passes ANSI to its callers: in a file of codes, colours and
+  // clears become "@X" and "@CLS@" as elsewhere, and a cursor move or erase
+  // stays as it stands, which the board has no code for (ANSI art itself
+  // is drawn into codes instead).
+  void Sequence(const ControlToken& token, std::string& out) override {
+    const bool colourOrClear = token.kind == ControlToken::Kind::Csi &&
+                               (token.character == 'm' || (token.character == 'J' && token.parameters == "2"));
+    if (colourOrClear) {
+      DisplayWriter::Sequence(token, out);
+    } else {
+      out += token.Bytes();
+    }
+  }
 
  private:
   bool textHasCodes_;  // the text came from another format, where "@" is no code

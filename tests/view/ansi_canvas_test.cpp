@@ -104,7 +104,8 @@ TEST(AnsiCanvas, SequencesInOtherFormatsSetColoursOrAreLeftOutWithANote) {
     std::string expected;
   } cases[] = {
       {DisplayFormat::PcBoard, DisplayFormat::Pipe, file, "|15|17a|12bcd\r\n|12|17ef|CLg|07|16|00|23h\r\n"},
-      {DisplayFormat::PcBoard, DisplayFormat::PcBoard, file, "@X1Fa@X1Cbcd\r\nef@CLS@g@X07@X70h\r\n"},
+      // The board passes the moves to its callers.
+      {DisplayFormat::PcBoard, DisplayFormat::PcBoard, file, "@X1Fa@X1Cb\x1B[2;5Hc\x1B[Kd\r\ne\x1B[Af@CLS@g@X07@X70h\r\n"},
       {DisplayFormat::PcBoard, DisplayFormat::Plain, file, "abcd\r\nef\r\ngh\r\n"},
       {DisplayFormat::Pipe, DisplayFormat::CtrlA, "|14x\x1B[44my\x1B[5Cz", "\x01Y\x01Hx\x01" "4yz"},
   };
@@ -114,7 +115,11 @@ TEST(AnsiCanvas, SequencesInOtherFormatsSetColoursOrAreLeftOutWithANote) {
     const std::string what = std::string(FormatName(c.from)) + " to " + FormatName(c.to);
     const Exported exported = ExportInMemory(c.file, {.from = c.from, .to = c.to});
     EXPECT_EQ(exported.bytes, c.expected) << what;
-    EXPECT_EQ(exported.notes, c.from == DisplayFormat::Pipe ? std::vector<std::string>{notes[0]} : notes) << what;
+    if (c.to == DisplayFormat::PcBoard) {
+      EXPECT_EQ(exported.notes, std::vector<std::string>{}) << what;
+    } else {
+      EXPECT_EQ(exported.notes, c.from == DisplayFormat::Pipe ? std::vector<std::string>{notes[0]} : notes) << what;
+    }
   }
 }
 

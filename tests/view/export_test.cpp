@@ -192,6 +192,9 @@ TEST_F(Exports, NoFormatPassesStringsOrReportRequestsThrough) {
       const bool ansi = to == DisplayFormat::Ansi || to == DisplayFormat::Utf8;
       if (ansi) {
         EXPECT_EQ(sequences, (std::vector<std::string>{"\x1B[31m", "\x1B[2;3H", "\x1B[s", "\x1B[u"})) << what;
+      } else if (to == DisplayFormat::PcBoard && !DrawsOnCanvas(from, to)) {
+        // The board passes the moves to its callers; the colour is "@X".
+        EXPECT_EQ(sequences, (std::vector<std::string>{"\x1B[2;3H", "\x1B[s", "\x1B[u"})) << what;
       } else {
         // The colour in the format's codes; the move drawn where the file is
         // ANSI, else left out.
