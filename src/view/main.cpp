@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "platform/clock.h"
+#include "platform/codes/cp437.h"
 #include "platform/terminal/input_keyboard.h"
 #include "platform/long_options.h"
 #include "platform/codes/program_title.h"
@@ -112,7 +113,8 @@ bool WriteHtml(TextSource& source, const ViewSettings& settings, const std::stri
   std::string first;
   if (*unread = source.Read(first); !unread->Ok()) return true;
   const bool any = !first.empty();
-  HtmlSurface surface(out, PageTitle(first, name));
+  long replaced = 0;
+  HtmlSurface surface(out, PageTitle(settings.utf8 ? Utf8ToCp437(first, &replaced) : first, name));
   NewsViewer viewer(surface, settings);
   try {
     if (!any || viewer.Feed(first)) {
@@ -159,9 +161,12 @@ int ShowAsHtml(TextSource& source, const ViewSettings& settings, const ViewOptio
 
 // The file in another board's codes, to standard output or in one step to
 // the --output file. A line that cannot show as it did is noted on the way.
-int ExportFile(TextSource& source, const ViewOptions& options, const SampleCaller* caller) {
-  const ExportSettings settings{
-      .from = options.from, .to = *options.to, .caller = caller, .keepMacros = options.keepMacros};
+int ExportFile(TextSource& source, const ViewOptions& options, const ViewSettings& view) {
+  const ExportSettings settings{.from = options.from,
+                                .to = *options.to,
+                                .caller = view.caller,
+                                .keepMacros = options.keepMacros,
+                                .utf8 = view.utf8};
   const std::string where = options.output.empty() ? "standard output" : options.output;
   const ExportNote note = [&where](long line, const std::string& what) {
     ViewNote(where + " line " + std::to_string(line) + ": " + what);
@@ -232,12 +237,18 @@ int main(int argc, char** argv) {
   SystemClock clock;
   SampleCaller caller = options.to || options.html ? SampleCaller::Guest() : SampleCaller(clock);
   for (const auto& [macro, value] : options.values) caller.Set(macro, TypedText(value));
-  const ViewSettings settings{
+  ViewSettings settings{
       .caller = options.raw ? nullptr : &caller, .pageLength = options.pageLength, .format = options.from};
   const char* name = options.file.c_str();
   TextSource source;
   if (const Problem problem = source.Open(name, kViewerAdvice); !problem.Ok()) return ReportSourceError("open", problem, name);
-  if (options.to) return ExportFile(source, options, settings.caller);
+  // A PCBoard file written in UTF-8 is read as one, as the install reads it.
+  if (options.from == DisplayFormat::PcBoard) {
+    TextGuess guess;
+    if (const Problem problem = source.Decide(&guess); !problem.Ok()) return ReportSourceError("read", problem, name);
+    settings.utf8 = guess.utf8;
+  }
+  if (options.to) return ExportFile(source, options, settings);
   if (options.html) return ShowAsHtml(source, settings, options);
   if (!isatty(STDOUT_FILENO)) return ShowAsText(source, settings, name);
   return ShowOnTerminal(source, settings, name);

@@ -7,11 +7,14 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
+#include <algorithm>
 
 #include "platform/codes/escape.h"
 #include "platform/files/names.h"
 #include "platform/files/open_to_read.h"
 #include "platform/files/posix_io.h"
+#include "platform/files/text_guess.h"
 #include "platform/files/text_stream.h"
 
 namespace yarchrn {
@@ -75,7 +78,46 @@ TextSource::~TextSource() {
   if (owned_ && fd_ >= 0) close(fd_);
 }
 
+Problem TextSource::Decide(TextGuess* guess) {
+  struct stat info{};
+  if (fd_ >= 0 && fstat(fd_, &info) == 0 && S_ISREG(info.st_mode)) {
+    const off_t at = lseek(fd_, 0, SEEK_CUR);
+    if (Problem problem = GuessFileText(fd_, at < 0 ? 0 : at, guess); !problem.Ok()) return problem;
+  } else {
+    Utf8Guess look;
+    std::string piece;
+    while (held_.size() < kTextLookAhead && !look.Decided()) {
+      heldProblem_ = ReadPiece(piece);
+      if (!heldProblem_.Ok() || piece.empty()) break;
+      const size_t room = kTextLookAhead - held_.size();
+      look.Feed(std::string_view(piece).substr(0, room));
+      held_ += piece;
+    }
+    *guess = GuessOf(look, !heldProblem_.Ok() || ended_);
+  }
+  skip_ = guess->mark ? kByteOrderMark.size() : 0;
+  return {};
+}
+
 Problem TextSource::Read(std::string& piece) {
+  for (;;) {
+    if (!held_.empty()) {
+      piece = std::move(held_);
+      held_.clear();
+    } else if (!heldProblem_.Ok()) {
+      piece.clear();
+      return std::exchange(heldProblem_, {});
+    } else if (Problem problem = ReadPiece(piece); !problem.Ok()) {
+      return problem;
+    }
+    const size_t drop = std::min(skip_, piece.size());
+    piece.erase(0, drop);
+    skip_ -= drop;
+    if (!piece.empty() || drop == 0) return {};
+  }
+}
+
+Problem TextSource::ReadPiece(std::string& piece) {
   piece.clear();
   if (fd_ < 0 || ended_) return {};
   piece.resize(kPieceSize);

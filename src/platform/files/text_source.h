@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "platform/files/text_guess.h"
 #include "platform/run/problem.h"
 #include "platform/files/text_stream.h"
 
@@ -37,16 +38,29 @@ class TextSource {
   // on past its bound.
   [[nodiscard]] Problem Read(std::string& piece);
 
+  // Decides by the one guess whether the text is UTF-8 (text_guess.h),
+  // before the first Read: a file read by offset; a stream (standard input
+  // included where it is no file) from the bytes it gives first, which Read
+  // then gives as they came. When the text is UTF-8, its byte-order mark is
+  // left out of what Read gives. A problem reading a stream's first bytes
+  // comes from Read, after them.
+  [[nodiscard]] Problem Decide(TextGuess* guess);
+
   // What the open file is (device and inode, for the check that an output
   // is not its own source); false when nothing is open or fstat fails.
   bool Info(struct stat* info) const;
 
  private:
+  Problem ReadPiece(std::string& piece);
+
   int fd_ = -1;
   bool owned_ = true;    // opened here: not one of the program's descriptors
   bool bounded_ = false;  // read at most kStreamBytes
   size_t read_ = 0;
   bool ended_ = false;
+  std::string held_;     // a stream's first bytes, read to decide
+  Problem heldProblem_;  // what reading them met
+  size_t skip_ = 0;      // bytes of a byte-order mark still to leave out
 };
 
 }  // namespace yarchrn
