@@ -9,6 +9,7 @@
 
 #include "block/block_reader.h"
 #include "platform/codes/text.h"
+#include "platform/files/text_guess.h"
 
 namespace yarchrn {
 
@@ -71,7 +72,7 @@ class NewsReader {
   // starts with a byte-order mark, which no entry holds. Known once the
   // first entry has been asked for.
   bool Utf8() const { return utf8_; }
-  bool ByteOrderMark() const { return mark_; }
+  TextGuess Text() const { return {.utf8 = utf8_, .mark = mark_}; }
 
  private:
   // More of the file after what the window holds; false at its end.
