@@ -203,7 +203,7 @@ void Keep(const NewsOptions& options, const ChosenNews& name) {
   if (blocks == 0) {
     NewsNote("keep removed every block from " + news->shown + " (--at-least N keeps the newest N whatever the limit)");
   }
-  RemoveFromNews(lock, *news, Removal{*cut, reader.ContentEnd() - *cut}, reader.EndsWithCtrlZ());
+  RemoveFromNews(lock, *news, Removal{*cut, reader.ContentEnd() - *cut, reader.Text()}, reader.EndsWithCtrlZ());
 }
 
 // Entry K, read up to it.
@@ -229,7 +229,7 @@ void Drop(const NewsOptions& options, const ChosenNews& name) {
   const std::unique_ptr<OpenFile> news = lock.OpenNews();
   NewsReader reader(news->fd, static_cast<uint64_t>(news->info.st_size), news->shown);
   const NewsEntry entry = FindEntry(options, *news, reader);
-  RemoveFromNews(lock, *news, Removal{entry.offset, entry.length}, reader.EndsWithCtrlZ());
+  RemoveFromNews(lock, *news, Removal{entry.offset, entry.length, reader.Text()}, reader.EndsWithCtrlZ());
 }
 
 void Show(const NewsOptions& options, const ChosenNews& name, std::ostream& out) {

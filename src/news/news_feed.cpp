@@ -5,6 +5,8 @@
 // 12-hour header's time is taken as written, since it says no am or pm.
 #include "news/news_feed.h"
 
+#include "platform/codes/cp437.h"
+
 #include <cctype>
 #include <cstdio>
 #include <ctime>
@@ -116,11 +118,13 @@ std::string Summary(const std::string& text) {
   return lines.substr(0, cut) + "...";
 }
 
-std::string BlockBytes(int fd, const NewsEntry& entry) {
+// The block's bytes in code page 437, as a UTF-8 file's reader found it.
+std::string BlockBytes(int fd, const NewsEntry& entry, bool utf8) {
   std::string bytes(entry.length, '\0');
   const ssize_t n = ReadBytesAt(fd, bytes.data(), bytes.size(), static_cast<off_t>(entry.offset));
   bytes.resize(n < 0 ? 0 : static_cast<size_t>(n));
-  return bytes;
+  long replaced = 0;
+  return utf8 ? Utf8ToCp437(bytes, &replaced) : bytes;
 }
 
 }  // namespace
@@ -171,7 +175,7 @@ void WriteNewsFeed(NewsReader& reader, int fd, const NewsOptions& options, std::
   std::string updated = "1970-01-01T00:00:00+00:00";
   for (uint64_t written = 0; entry && written < options.entries; entry = reader.NextBlock(), ++written) {
     const BlockHeading& block = *entry->block;
-    const std::string bytes = BlockBytes(fd, *entry);
+    const std::string bytes = BlockBytes(fd, *entry, reader.Utf8());
     const std::string when = Rfc3339(block);
     if (entry->number == 1 || when > updated) updated = when;
     std::string title = CallerText(block.title, true);

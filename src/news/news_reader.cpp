@@ -8,7 +8,9 @@
 
 #include "block/block_rows.h"
 #include "news/news_error.h"
+#include "platform/codes/cp437.h"
 #include "platform/files/posix_io.h"
+#include "platform/files/text_guess.h"
 
 namespace yarchrn {
 
@@ -58,20 +60,77 @@ NewsReader::NewsReader(int fd, uint64_t size, std::string shown) : fd_(fd), size
 }
 
 bool NewsReader::ReadMore() {
-  const uint64_t from = offset_ + window_.size();
+  const uint64_t from = readTo_;
   if (from >= contentEnd_) return false;
-  const size_t piece = static_cast<size_t>(std::min<uint64_t>(kPiece, contentEnd_ - from));
-  const size_t had = window_.size();
-  window_.resize(had + piece);
-  const ssize_t n = ReadBytesAt(fd_, window_.data() + had, piece, static_cast<off_t>(from));
+  const size_t piece = static_cast<size_t>(std::min<uint64_t>(from == 0 ? kTextLookAhead : kPiece, contentEnd_ - from));
+  std::string& into = utf8_ ? raw_ : window_;
+  const size_t had = into.size();
+  into.resize(had + piece);
+  const ssize_t n = ReadBytesAt(fd_, into.data() + had, piece, static_cast<off_t>(from));
   if (n < 0) throw NewsError{kNotChanged, "cannot read " + shown_ + ": " + ErrorMessage(errno, false)};
-  window_.resize(had + static_cast<size_t>(n));
+  into.resize(had + static_cast<size_t>(n));
   bytesRead_ += static_cast<uint64_t>(n);
+  readTo_ += static_cast<uint64_t>(n);
   if (n == 0) {
     // Shorter than it was measured: someone wrote it in place meanwhile.
     throw NewsError{kNotChanged, shown_ + " became shorter while it was read; nothing was changed, try again"};
   }
+  if (from == 0) Decide();
+  if (utf8_) TakeUtf8();
   return true;
+}
+
+// The encoding by the first piece (text_guess.h): a UTF-8 file's window
+// holds its characters as code page 437 bytes, each with the length it has
+// in the file, so the blocks are found as in any news file and the entries
+// are measured in the file's bytes. The byte-order mark stands before them.
+void NewsReader::Decide() {
+  const std::string_view first = window_;
+  const size_t end = first.find(kCtrlZ);
+  Utf8Guess guess;
+  guess.Feed(first.substr(0, end));
+  const TextGuess text = GuessOf(guess, end != std::string_view::npos || readTo_ >= contentEnd_);
+  if (!text.utf8) return;
+  utf8_ = true;
+  mark_ = text.mark;
+  raw_ = std::move(window_);
+  window_.clear();
+  if (mark_) {
+    raw_.erase(0, kByteOrderMark.size());
+    offset_ = kByteOrderMark.size();
+  }
+}
+
+void NewsReader::TakeUtf8() {
+  size_t at = 0;
+  while (at < raw_.size()) {
+    char32_t code = 0;
+    int length = Utf8Sequence(raw_, at, &code);
+    if (length < 0 && readTo_ < contentEnd_) break;  // the rest comes with the next piece
+    long replaced = 0;
+    if (length <= 0) {
+      window_ += '?';
+      length = 1;
+    } else {
+      window_ += length == 1 ? static_cast<char>(code) : Cp437Of(code, &replaced);
+    }
+    widths_.push_back(static_cast<uint8_t>(length));
+    at += static_cast<size_t>(length);
+  }
+  raw_.erase(0, at);
+}
+
+uint64_t NewsReader::FileBytes(size_t windowBytes) const {
+  if (!utf8_) return windowBytes;
+  uint64_t bytes = 0;
+  for (size_t i = 0; i < windowBytes; ++i) bytes += widths_[i];
+  return bytes;
+}
+
+void NewsReader::Drop(size_t windowBytes) {
+  offset_ += FileBytes(windowBytes);
+  window_.erase(0, windowBytes);
+  if (utf8_) widths_.erase(widths_.begin(), widths_.begin() + static_cast<std::ptrdiff_t>(windowBytes));
 }
 
 std::optional<NewsEntry> NewsReader::NextEntry() {
@@ -85,13 +144,13 @@ std::optional<NewsEntry> NewsReader::NextEntry() {
   // is tried once, and the bytes before it leave the window, so the reading
   // stays one pass.
   static const std::string kBlockStart = kClearRow + "\r\n" + kHeaderTop;
+  if (readTo_ == 0) ReadMore();  // the encoding, and where a byte-order mark ends
   const uint64_t from = offset_;
   for (;;) {
     const BlockMatch match = MatchBlock(window_);
     if (match.state == BlockMatch::State::Whole) {
-      NewsEntry block{0, offset_, match.length, HeadingOf(match.block), EntryKind::Block};
-      window_.erase(0, match.length);
-      offset_ += match.length;
+      NewsEntry block{0, offset_, FileBytes(match.length), HeadingOf(match.block), EntryKind::Block};
+      Drop(match.length);
       if (block.offset == from) {
         block.number = ++count_;
         return block;
@@ -107,19 +166,18 @@ std::optional<NewsEntry> NewsReader::NextEntry() {
     const auto searchFrom = [&] { return offset_ <= failed ? static_cast<size_t>(failed + 1 - offset_) : size_t{0}; };
     size_t next = window_.find(kBlockStart, searchFrom());
     while (next == std::string::npos) {
-      const size_t drop = window_.size() > kBlockStart.size() ? window_.size() - kBlockStart.size() : 0;
-      window_.erase(0, drop);
-      offset_ += drop;
+      Drop(window_.size() > kBlockStart.size() ? window_.size() - kBlockStart.size() : 0);
       if (!ReadMore()) break;
       next = window_.find(kBlockStart, searchFrom());
     }
     if (next == std::string::npos) break;
-    window_.erase(0, next);
-    offset_ += next;
+    Drop(next);
   }
   olderTextReached_ = true;
   offset_ = from;
   window_.clear();
+  widths_.clear();
+  raw_.clear();
   return std::nullopt;
 }
 

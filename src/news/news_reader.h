@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "block/block_reader.h"
 #include "platform/codes/text.h"
+#include "platform/files/text_guess.h"
 
 namespace yarchrn {
 
@@ -66,10 +68,22 @@ class NewsReader {
   uint64_t ContentEnd() const { return contentEnd_; }
   bool EndsWithCtrlZ() const { return endsWithCtrlZ_; }
   uint64_t BytesRead() const { return bytesRead_; }
+  // The file is UTF-8 (decided by its first bytes, text_guess.h), and
+  // starts with a byte-order mark, which no entry holds. Known once the
+  // first entry has been asked for.
+  bool Utf8() const { return utf8_; }
+  TextGuess Text() const { return {.utf8 = utf8_, .mark = mark_}; }
 
  private:
   // More of the file after what the window holds; false at its end.
   bool ReadMore();
+  void Decide();
+  // The UTF-8 bytes read as the window's characters.
+  void TakeUtf8();
+  // What the window's first bytes take in the file.
+  uint64_t FileBytes(size_t windowBytes) const;
+  // The window's first bytes leave it.
+  void Drop(size_t windowBytes);
 
   int fd_;
   uint64_t size_;
@@ -79,6 +93,11 @@ class NewsReader {
   uint64_t offset_ = 0;     // of the window's first byte
   std::string window_;      // bytes from offset_ on
   uint64_t bytesRead_ = 0;
+  uint64_t readTo_ = 0;     // where the next read starts
+  bool utf8_ = false;
+  bool mark_ = false;
+  std::string raw_;               // UTF-8: bytes read that make no whole character yet
+  std::vector<uint8_t> widths_;   // UTF-8: each window byte's length in the file
   int count_ = 0;
   bool olderTextReached_ = false;
   std::optional<NewsEntry> held_;  // the block found after unrecognised text

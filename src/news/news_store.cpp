@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 #include "news/news_error.h"
@@ -22,6 +24,8 @@
 #include "platform/files/permissions.h"
 #include "platform/files/places.h"
 #include "platform/files/posix_io.h"
+#include "platform/files/text_guess.h"
+#include "platform/codes/cp437.h"
 
 namespace yarchrn {
 
@@ -113,6 +117,40 @@ std::string ArchiveReadersNote(const LockedUpdate& update, const OpenFile& news)
 
 Problem WriteCtrlZ(int fd) { return WriteAll(fd, &kCtrlZ, 1) ? Problem{} : Problem{ErrorMessage(errno, true)}; }
 
+Problem WriteMark(int fd) {
+  return WriteAll(fd, kByteOrderMark.data(), kByteOrderMark.size()) ? Problem{} : Problem{ErrorMessage(errno, true)};
+}
+
+// length bytes of from at offset, written in another encoding a piece at a
+// time: code page 437 as UTF-8, or UTF-8 as code page 437 (a character it
+// lacks as "?"); as they stand when both are one.
+Problem CopyRangeAs(int from, off_t offset, off_t length, int to, bool fromUtf8, bool toUtf8) {
+  if (fromUtf8 == toUtf8) return CopyRange(from, offset, length, to);
+  constexpr size_t kPiece = 64 * 1024;
+  std::string piece, carry;
+  for (off_t done = 0; done < length;) {
+    piece.resize(static_cast<size_t>(std::min<off_t>(static_cast<off_t>(kPiece), length - done)));
+    const ssize_t n = ReadBytesAt(from, piece.data(), piece.size(), offset + done);
+    if (n < 0) return SystemProblem(errno, false);
+    if (n == 0) return SystemProblem(EIO, false);  // shorter than it was
+    piece.resize(static_cast<size_t>(n));
+    done += n;
+    std::string out;
+    if (toUtf8) {
+      out = HighGlyphsToUtf8(piece);
+    } else {
+      carry += piece;
+      // A character cut off by the piece's end waits for the rest.
+      const size_t whole = done < length ? WholeUtf8Length(carry) : carry.size();
+      long replaced = 0;
+      out = Utf8ToCp437(std::string_view(carry).substr(0, whole), &replaced);
+      carry.erase(0, whole);
+    }
+    if (!WriteAll(to, out.data(), out.size())) return Problem{ErrorMessage(errno, true)};
+  }
+  return {};
+}
+
 }  // namespace
 
 OpenFile::~OpenFile() {
@@ -173,9 +211,21 @@ void RemoveFromNews(const NewsLock& lock, const OpenFile& news, const Removal& r
     const off_t archived = update.OldInfo(1).st_size;
     const std::string shown = update.Walked(1).Path();
     const std::string note = archive >= 0 && isatty(STDERR_FILENO) ? ArchiveReadersNote(update, news) : "";
+    // An archive that holds text keeps its encoding; a new or empty one
+    // takes the news file's.
+    TextGuess kept = removal.text;
+    if (archive >= 0 && archived > 0) {
+      if (const Problem problem = GuessFileText(archive, 0, &kept); !problem.Ok()) {
+        NotChanged("cannot read the archive " + shown + ": " + problem.message);
+      }
+    }
+    const off_t archiveMark = archive >= 0 && archived > 0 && kept.mark ? static_cast<off_t>(kByteOrderMark.size()) : 0;
     const Problem problem = update.Commit(1, [&](int fd) {
-      if (Problem copied = CopyRange(news.fd, from, length, fd); !copied.Ok()) return copied;
-      if (archive >= 0) return CopyRange(archive, 0, archived, fd);
+      if (kept.mark) {
+        if (Problem marked = WriteMark(fd); !marked.Ok()) return marked;
+      }
+      if (Problem copied = CopyRangeAs(news.fd, from, length, fd, removal.text.utf8, kept.utf8); !copied.Ok()) return copied;
+      if (archive >= 0) return CopyRange(archive, archiveMark, archived - archiveMark, fd);
       return newsEndsWithCtrlZ ? WriteCtrlZ(fd) : Problem{};
     });
     if (!problem.Ok()) NotChanged("cannot write the archive " + shown + " (the news is unchanged): " + problem.message);

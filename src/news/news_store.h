@@ -14,6 +14,7 @@
 #include "platform/files/config_file.h"
 #include "platform/files/path_walk.h"
 #include "platform/files/replace.h"
+#include "platform/files/text_guess.h"
 
 namespace yarchrn {
 
@@ -79,13 +80,18 @@ void WriteWholeFile(const std::string& name, const OpenFile& news, const FillFil
 struct Removal {
   uint64_t offset = 0;
   uint64_t length = 0;
+  TextGuess text;  // the news file's encoding
 };
 
 // Puts the removed bytes in front of the archive (created when missing,
 // with the news file's owner, mode and ACL, ending with a Ctrl-Z when the
-// news has one), replaced and flushed first; then replaces the news by what
-// stays: the bytes before and after the removal. Throws NewsError (nothing
-// changed, or only the archive gained the entries) when a step fails.
+// news has one), replaced and flushed first. The archive stays in one
+// encoding: a new one takes the news file's (its byte-order mark first when
+// the news has one); into an archive that holds text, the bytes go in the
+// archive's own encoding (text_guess.h), after its mark. Then replaces
+// the news by what stays: the bytes before and after the removal. Throws
+// NewsError (nothing changed, or only the archive gained the entries) when
+// a step fails.
 void RemoveFromNews(const NewsLock& lock, const OpenFile& news, const Removal& removal, bool newsEndsWithCtrlZ);
 
 }  // namespace yarchrn

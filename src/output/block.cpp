@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/codes/cp437.h"
+
 namespace yarchrn {
 
 namespace {
@@ -30,12 +32,18 @@ void WriteGazetteHeader(Platform& platform, const RunState& run, long channel) {
   platform.files.WriteText(channel, GazetteHeaderBytes(run.settings.BoardName, date, time));
 }
 
+void WriteBlockFor(Platform& platform, const RunState& run, long channel, BlockLayout layout, const TextGuess& news) {
+  const std::string bytes = BlockBytes(RunBlock(platform, run, layout));
+  if (!news.utf8) return platform.files.WriteText(channel, bytes);
+  platform.files.WriteText(channel, (news.mark ? std::string(kByteOrderMark) : std::string()) + HighGlyphsToUtf8(bytes));
+}
+
 void WriteEditorBlock(Platform& platform, const RunState& run, long channel) {
-  platform.files.WriteText(channel, BlockBytes(RunBlock(platform, run, BlockLayout::Editor)));
+  WriteBlockFor(platform, run, channel, BlockLayout::Editor, {});
 }
 
 void WriteImportBlock(Platform& platform, const RunState& run, long channel) {
-  platform.files.WriteText(channel, BlockBytes(RunBlock(platform, run, BlockLayout::TextFile)));
+  WriteBlockFor(platform, run, channel, BlockLayout::TextFile, {});
 }
 
 }  // namespace yarchrn

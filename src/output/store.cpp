@@ -33,6 +33,7 @@
 #include "platform/files/places.h"
 #include "platform/files/posix_io.h"
 #include "platform/files/replace.h"
+#include "platform/files/text_guess.h"
 #include "platform/terminal/terminal.h"
 
 namespace yarchrn {
@@ -307,6 +308,15 @@ void StoreNewsBlock(Platform& platform, RunState& run, BlockVariant variant) {
     }, ScreenOf(console)));
   }
 
+  // A news file in UTF-8 stays in UTF-8: the block is written so, after
+  // the old news's byte-order mark, and the old news joined after its mark.
+  TextGuess oldText;
+  if (hasOldNews) {
+    if (Problem problem = GuessFileText(saved.Get(), 0, &oldText); !problem.Ok()) {
+      Fatal(problem.message, kWhere, {AbsolutePath(kOldNewsCopy), "while reading the saved old news"});
+    }
+  }
+
   console.SetColours(15, 0);
   DeleteTemporary(kNewBlock, console);
   FileHandle block;
@@ -314,11 +324,7 @@ void StoreNewsBlock(Platform& platform, RunState& run, BlockVariant variant) {
     const FatalStep writing("while writing the new block to " + kNewBlock, AbsolutePath(kNewBlock));
     ShowBeforeStep();
     block = platform.files.OpenScratchOutput(kNewBlock, kChannel);
-    if (import) {
-      WriteImportBlock(platform, run, kChannel);
-    } else {
-      WriteEditorBlock(platform, run, kChannel);
-    }
+    WriteBlockFor(platform, run, kChannel, import ? BlockLayout::TextFile : BlockLayout::Editor, oldText);
     platform.files.CloseFile(kChannel);
   }
 
@@ -337,7 +343,8 @@ void StoreNewsBlock(Platform& platform, RunState& run, BlockVariant variant) {
       lseek(block.Get(), 0, SEEK_SET);
       if (!hasOldNews) return CopyBytes(block.Get(), fd, writeback, ShowWhileWorking);
       lseek(saved.Get(), 0, SEEK_SET);
-      return JoinText({block.Get(), saved.Get()}, fd, writeback, ShowWhileWorking);
+      const off_t pastMark = oldText.mark ? static_cast<off_t>(kByteOrderMark.size()) : 0;
+      return JoinText({block.Get(), {saved.Get(), pastMark}}, fd, writeback, ShowWhileWorking);
     });
   }, ScreenOf(console)));
   run.NewsInstalled = true;

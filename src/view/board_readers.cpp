@@ -39,9 +39,13 @@ uint8_t GlyphByte(char32_t code) {
 
 // UTF-8 ANSI: each glyph back to its code page 437 byte ("?" for one that
 // code page 437 lacks, and for bytes that are not UTF-8); the controls and
-// escape sequences as they stand, a C1 control in its 7-bit form.
+// escape sequences as they stand, a C1 control in its 7-bit form. A board's
+// file written in UTF-8 goes on, so turned back, through the board's own
+// reader (`inner`).
 class Utf8Reader : public DisplayReader {
  public:
+  explicit Utf8Reader(std::unique_ptr<DisplayReader> inner = nullptr) : inner_(std::move(inner)) {}
+
   void Feed(std::string_view bytes, std::vector<DisplayToken>& tokens) override {
     carry_.append(bytes);
     converted_.clear();
@@ -64,6 +68,7 @@ class Utf8Reader : public DisplayReader {
     }
     carry_.erase(0, at);
     if (converted_.empty()) return;
+    if (inner_) return inner_->Feed(converted_, tokens);
     DisplayToken text;
     text.kind = DisplayToken::Kind::Text;
     text.run = converted_;
@@ -71,20 +76,31 @@ class Utf8Reader : public DisplayReader {
   }
 
   void Finish(std::vector<DisplayToken>& tokens) override {
-    if (!carry_.empty()) tokens.push_back(ByteToken('?'));
+    if (!carry_.empty()) {
+      if (inner_) {
+        inner_->Feed("?", tokens);
+      } else {
+        tokens.push_back(ByteToken('?'));
+      }
+    }
     carry_.clear();
+    if (inner_) inner_->Finish(tokens);
   }
 
  private:
+  std::unique_ptr<DisplayReader> inner_;
   std::string carry_;  // a character cut off by the end of a piece
   std::string converted_;
 };
 
 }  // namespace
 
-std::unique_ptr<DisplayReader> MakeDisplayReader(DisplayFormat format, const SampleCaller* caller, bool keepMacros) {
+std::unique_ptr<DisplayReader> MakeDisplayReader(DisplayFormat format, const SampleCaller* caller, bool keepMacros,
+                                                 bool utf8) {
   if (format == DisplayFormat::Utf8) return std::make_unique<Utf8Reader>();
-  return std::make_unique<DisplayScanner>(format, caller, keepMacros);
+  auto scanner = std::make_unique<DisplayScanner>(format, caller, keepMacros);
+  if (utf8) return std::make_unique<Utf8Reader>(std::move(scanner));
+  return scanner;
 }
 
 }  // namespace yarchrn

@@ -11,7 +11,7 @@
 namespace yarchrn {
 
 DisplayExporter::DisplayExporter(const ExportSettings& settings, const ExportNote& note)
-    : reader_(MakeDisplayReader(settings.from, settings.caller, settings.keepMacros)),
+    : reader_(MakeDisplayReader(settings.from, settings.caller, settings.keepMacros, settings.utf8)),
       writer_(MakeDisplayWriter(settings.to, note, settings.from != settings.to)),
       canvas_(DrawsOnCanvas(settings.from, settings.to) ? std::make_unique<AnsiCanvas>(*writer_) : nullptr) {}
 

@@ -25,6 +25,8 @@ struct ExportSettings {
   const SampleCaller* caller = nullptr;
   // Information macros in the target's own macro form instead of filled.
   bool keepMacros = false;
+  // The file, in a format of code page 437, is written in UTF-8.
+  bool utf8 = false;
 };
 
 class DisplayExporter {

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "platform/clock.h"
+#include "platform/codes/cp437.h"
 #include "platform/terminal/input_keyboard.h"
 #include "platform/long_options.h"
 #include "platform/codes/program_title.h"
@@ -117,7 +118,8 @@ bool WriteHtml(TextSource& source, const ViewSettings& settings, const std::stri
   std::string first;
   if (*unread = source.Read(first); !unread->Ok()) return true;
   const bool any = !first.empty();
-  HtmlSurface surface(out, PageTitle(first, name));
+  long replaced = 0;
+  HtmlSurface surface(out, PageTitle(settings.utf8 ? Utf8ToCp437(first, &replaced) : first, name));
   NewsViewer viewer(surface, settings);
   try {
     if (!any || viewer.Feed(first)) {
@@ -165,9 +167,12 @@ int ShowAsHtml(TextSource& source, const ViewSettings& settings, const ViewOptio
 // The file in another board's codes, to standard output or in one step to
 // the --output file, with --sauce its record after it. A line that cannot
 // show as it did is noted on the way.
-int ExportFile(TextSource& source, const ViewOptions& options, const SampleCaller* caller, Clock& clock) {
-  const ExportSettings settings{
-      .from = options.from, .to = *options.to, .caller = caller, .keepMacros = options.keepMacros};
+int ExportFile(TextSource& source, const ViewOptions& options, const ViewSettings& view, Clock& clock) {
+  const ExportSettings settings{.from = options.from,
+                                .to = *options.to,
+                                .caller = view.caller,
+                                .keepMacros = options.keepMacros,
+                                .utf8 = view.utf8};
   const std::string where = options.output.empty() ? "standard output" : options.output;
   // Lines keep their numbers from the file to the export: the note names
   // the file the sysop wrote.
@@ -254,9 +259,15 @@ int main(int argc, char** argv) {
   TextSource source;
   if (const Problem problem = source.Open(name, kViewerAdvice); !problem.Ok()) return ReportSourceError("open", problem, name);
   if (options.fromContent) options.from = FormatByContent(source, options.file);
-  const ViewSettings settings{
+  ViewSettings settings{
       .caller = options.raw ? nullptr : &caller, .pageLength = options.pageLength, .format = options.from};
-  if (options.to) return ExportFile(source, options, settings.caller, clock);
+  // A PCBoard file written in UTF-8 is read as one, as the install reads it.
+  if (options.from == DisplayFormat::PcBoard) {
+    TextGuess guess;
+    if (const Problem problem = source.Decide(&guess); !problem.Ok()) return ReportSourceError("read", problem, name);
+    settings.utf8 = guess.utf8;
+  }
+  if (options.to) return ExportFile(source, options, settings, clock);
   if (options.html) return ShowAsHtml(source, settings, options);
   if (!isatty(STDOUT_FILENO)) return ShowAsText(source, settings, name);
   return ShowOnTerminal(source, settings, name);

@@ -14,7 +14,7 @@ constexpr int kPauseSeconds = 10;
 NewsViewer::NewsViewer(ViewSurface& surface, const ViewSettings& settings)
     : surface_(surface),
       settings_(settings),
-      reader_(MakeDisplayReader(settings.format, settings.caller)),
+      reader_(MakeDisplayReader(settings.format, settings.caller, false, settings.utf8)),
       screen_(surface.Rows()),
       terminal_(screen_, [this] { surface_.Beep(); }),
       pages_(!surface.Rows() && settings.pageLength > 0) {}

@@ -25,6 +25,8 @@ struct ViewSettings {
   int pageLength = kDefaultPageLength;
   // The board whose codes the file is written in.
   DisplayFormat format = DisplayFormat::PcBoard;
+  // The file, in a format of code page 437, is written in UTF-8.
+  bool utf8 = false;
 };
 
 class NewsViewer {

@@ -42,7 +42,7 @@ class LockedUpdateTest : public TempDirTest {
     LockedUpdate update(UpdatePolicy{.targets = {{.name = destination, .what = "the output"}}, .waitSeconds = 0});
     const HoldResult held = update.Hold();
     if (!held.Held()) return held.problem;
-    return update.Commit(0, [&fds](int fd) { return fds.size() == 1 ? CopyBytes(fds[0], fd, true) : JoinText(fds, fd, true); });
+    return update.Commit(0, [&fds](int fd) { return fds.size() == 1 ? CopyBytes(fds[0], fd, true) : JoinText({fds.begin(), fds.end()}, fd, true); });
   }
   // A copy into a temporary of the run, as the install saves the old news.
   Problem ScratchCopy(const Text& source, const Text& name) {

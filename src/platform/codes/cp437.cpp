@@ -233,6 +233,19 @@ bool Utf8Guess::Utf8() const {
   return valid_ && carry_.empty() && evidence_;
 }
 
+std::string HighGlyphsToUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (const char c : bytes) {
+    if (static_cast<unsigned char>(c) < 0x80) {
+      out += c;
+    } else {
+      out += Cp437ToUtf8(static_cast<uint8_t>(c));
+    }
+  }
+  return out;
+}
+
 std::string TakeUtf16(std::string& bytes, ByteOrder order, bool atEnd) {
   constexpr char32_t kReplacement = 0xFFFD;
   const auto unitAt = [&](size_t at) {

@@ -62,7 +62,13 @@ class Utf8Guess {
  public:
   void Feed(std::string_view piece);
   bool Utf8() const;
+  // The answer for the bytes fed so far when more follow that will not be
+  // looked at: a character cut off by their end does not count against them.
+  bool Utf8SoFar() const { return mark_ || (valid_ && evidence_); }
   bool ByteOrderMark() const { return mark_; }
+  // Nothing more can change the answer: a mark, or a byte that is not
+  // UTF-8. A reader may stop feeding there.
+  bool Decided() const { return mark_ || !valid_; }
 
  private:
   std::string carry_;  // a character cut off by the end of a piece
@@ -89,6 +95,10 @@ std::string ToCp437(std::string_view bytes, TextEncoding encoding, long* replace
 // "iso-8859-1"), "cp1252" (Windows' Western, or "windows-1252"), in either
 // letter case; none, left to the guess, for anything else or unset.
 std::optional<TextEncoding> TextChoiceFromEnvironment();
+
+// Code page 437 bytes as UTF-8 for a UTF-8 file: ASCII (display codes,
+// line ends) as it stands, each byte beyond it as its glyph.
+std::string HighGlyphsToUtf8(std::string_view bytes);
 
 // UTF-16 as UTF-8: the characters of the whole code units at the start of
 // `bytes`, which are taken from it; what may still become a character (an

@@ -163,15 +163,18 @@ class Join {
  public:
   Join(int to, bool writeback, const CopyProgress& working) : to_(to), working_(working), mover_(to, writeback) {}
 
-  Problem Add(int from) {
+  Problem Add(int from, off_t start) {
     struct stat info{};
-    if (fstat(from, &info) != 0 || !S_ISREG(info.st_mode)) return AddStream(from);
-    for (off_t offset = 0; offset < info.st_size; offset += static_cast<off_t>(kWindow)) {
+    if (fstat(from, &info) != 0 || !S_ISREG(info.st_mode)) return AddStream(from, start);
+    for (off_t offset = start; offset < info.st_size; offset += static_cast<off_t>(kWindow)) {
       Working();
       const size_t whole = static_cast<size_t>(std::min<off_t>(static_cast<off_t>(kWindow), info.st_size - offset));
       size_t size = whole;
-      void* mapping = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, from, offset);
-      const char* data = static_cast<const char*>(mapping);
+      // A mapping starts on a page: a source from past its start is mapped
+      // from the page before.
+      const size_t lead = static_cast<size_t>(offset % static_cast<off_t>(sysconf(_SC_PAGESIZE)));
+      void* mapping = mmap(nullptr, lead + size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, from, offset - static_cast<off_t>(lead));
+      const char* data = mapping == MAP_FAILED ? nullptr : static_cast<const char*>(mapping) + lead;
       if (mapping == MAP_FAILED) {
         Problem problem;
         const ssize_t n = ReadWindow(from, offset, size, &problem);
@@ -182,7 +185,7 @@ class Join {
       }
       const size_t keep = FindMark(data, size);
       Problem moved = keep == kUnreadable ? SystemProblem(EIO, false) : Move(from, offset, data, keep);
-      if (mapping != MAP_FAILED) munmap(mapping, size);
+      if (mapping != MAP_FAILED) munmap(mapping, lead + size);
       if (!moved.Ok() || keep < whole) return moved;  // the mark, or the file's end as read
     }
     return {};
@@ -199,7 +202,7 @@ class Join {
   }
 
   // A device or a pipe has no windows: it is read as it comes.
-  Problem AddStream(int from) {
+  Problem AddStream(int from, off_t skip) {
     buffer_.resize(kWindow);
     for (;;) {
       Working();
@@ -208,8 +211,10 @@ class Join {
       if (n <= 0) return problem;
       const void* mark = std::memchr(buffer_.data(), kCtrlZ, static_cast<size_t>(n));
       const size_t keep = mark ? static_cast<size_t>(static_cast<const char*>(mark) - buffer_.data()) : static_cast<size_t>(n);
-      if (!WriteAll(to_, buffer_.data(), keep)) return FailedWriting();
-      mover_.Written(keep);
+      const size_t skipped = std::min(static_cast<size_t>(skip), keep);
+      skip -= static_cast<off_t>(skipped);
+      if (!WriteAll(to_, buffer_.data() + skipped, keep - skipped)) return FailedWriting();
+      mover_.Written(keep - skipped);
       if (mark) return {};
     }
   }
@@ -233,10 +238,10 @@ class Join {
 
 }  // namespace
 
-Problem JoinText(const std::vector<int>& sources, int to, bool writeback, const CopyProgress& working) {
+Problem JoinText(const std::vector<JoinSource>& sources, int to, bool writeback, const CopyProgress& working) {
   Join join(to, writeback, working);
-  for (const int source : sources) {
-    if (Problem added = join.Add(source); !added.Ok()) return added;
+  for (const JoinSource& source : sources) {
+    if (Problem added = join.Add(source.fd, source.from); !added.Ok()) return added;
   }
   return join.Finish();
 }

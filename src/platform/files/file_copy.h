@@ -25,7 +25,15 @@ using CopyProgress = std::function<void()>;
 // become shorter is a read error.
 [[nodiscard]] Problem CopyRange(int from, off_t offset, off_t length, int to);
 
+// A source of a join from its byte `from` on (past a byte-order mark, say).
+struct JoinSource {
+  JoinSource(int fd, off_t from = 0) : fd(fd), from(from) {}  // NOLINT: a bare descriptor is a source from its start
+  int fd;
+  off_t from;
+};
+
 // Text mode: each source up to its first Ctrl-Z, then one Ctrl-Z.
-[[nodiscard]] Problem JoinText(const std::vector<int>& sources, int to, bool writeback, const CopyProgress& working = {});
+[[nodiscard]] Problem JoinText(const std::vector<JoinSource>& sources, int to, bool writeback,
+                               const CopyProgress& working = {});
 
 }  // namespace yarchrn

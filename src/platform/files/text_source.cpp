@@ -8,11 +8,13 @@
 #include <cerrno>
 #include <cstring>
 #include <utility>
+#include <algorithm>
 
 #include "platform/codes/escape.h"
 #include "platform/files/names.h"
 #include "platform/files/open_to_read.h"
 #include "platform/files/posix_io.h"
+#include "platform/files/text_guess.h"
 #include "platform/files/text_stream.h"
 
 namespace yarchrn {
@@ -83,20 +85,37 @@ void TextSource::LookAhead(size_t bytes, std::string* start) {
     if (!aheadProblem_.Ok() || piece.empty()) break;
     ahead_ += piece;
   }
-  *start = ahead_;
+  *start = ahead_.substr(std::min(skip_, ahead_.size()));
+}
+
+// The one look-ahead serves the guess too, for a file as for a stream: the
+// bytes are read once and given again by Read.
+Problem TextSource::Decide(TextGuess* guess) {
+  std::string start;
+  LookAhead(kTextLookAhead, &start);
+  Utf8Guess look;
+  look.Feed(std::string_view(start).substr(0, kTextLookAhead));
+  *guess = GuessOf(look, !aheadProblem_.Ok() || ended_);
+  skip_ = guess->mark ? kByteOrderMark.size() : 0;
+  return {};
 }
 
 Problem TextSource::Read(std::string& piece) {
-  if (!ahead_.empty()) {
-    piece = std::move(ahead_);
-    ahead_.clear();
-    return {};
+  for (;;) {
+    if (!ahead_.empty()) {
+      piece = std::move(ahead_);
+      ahead_.clear();
+    } else if (!aheadProblem_.Ok()) {
+      piece.clear();
+      return std::exchange(aheadProblem_, Problem{});
+    } else if (Problem problem = ReadPiece(piece); !problem.Ok()) {
+      return problem;
+    }
+    const size_t drop = std::min(skip_, piece.size());
+    piece.erase(0, drop);
+    skip_ -= drop;
+    if (!piece.empty() || drop == 0) return {};
   }
-  if (!aheadProblem_.Ok()) {
-    piece.clear();
-    return std::exchange(aheadProblem_, Problem{});
-  }
-  return ReadPiece(piece);
 }
 
 Problem TextSource::ReadPiece(std::string& piece) {

@@ -13,6 +13,7 @@
 
 #include <string>
 
+#include "platform/files/text_guess.h"
 #include "platform/run/problem.h"
 #include "platform/files/text_stream.h"
 
@@ -40,10 +41,16 @@ class TextSource {
   [[nodiscard]] Problem Read(std::string& piece);
 
   // The file's first bytes, at least `bytes` of them where it has so many
-  // (up to a piece more), read ahead into *start; Read gives them again
-  // before it reads on. Once, before the first Read. A problem that the
-  // reading met is given by Read after the bytes read before it.
+  // (up to a piece more), read ahead into *start (after a byte-order mark
+  // that Decide found); Read gives them again before it reads on. Before
+  // the first Read. A problem that the reading met is given by Read after
+  // the bytes read before it.
   void LookAhead(size_t bytes, std::string* start);
+  // Decides by the one guess whether the text is UTF-8 (text_guess.h),
+  // before the first Read, from the first bytes as LookAhead reads them.
+  // When the text is UTF-8, its byte-order mark is left out of what Read
+  // gives.
+  [[nodiscard]] Problem Decide(TextGuess* guess);
 
   // What the open file is (device and inode, for the check that an output
   // is not its own source); false when nothing is open or fstat fails.
@@ -57,6 +64,7 @@ class TextSource {
   bool ended_ = false;
   std::string ahead_;    // read ahead and not yet given
   Problem aheadProblem_;  // met when reading ahead, given after ahead_
+  size_t skip_ = 0;       // bytes of a byte-order mark still to leave out
   // The next piece from the file itself.
   Problem ReadPiece(std::string& piece);
 };
