@@ -11,6 +11,7 @@
 #include "platform/codes/text.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -132,11 +133,34 @@ class Rows {
     // belong to a code that goes on past it and take no column.
     long fewest = 0;
     size_t counted = at_;
+    size_t matchedAt = std::string_view::npos;
+    DisplayCodeMatch matched;
+    static const std::array<bool, 256> kPlain = [] {
+      std::array<bool, 256> plain;
+      plain.fill(true);
+      for (const char c : {'@', kCarriageReturn, kLineFeed, kCtrlZ}) plain[static_cast<uint8_t>(c)] = false;
+      return plain;
+    }();
+    const char endFront = end.front();
+    const auto plain = [endFront](char c) { return kPlain[static_cast<uint8_t>(c)] && c != endFront; };
     for (size_t from = at_; from < bytes_.size(); ++from) {
+      if (counted == from && plain(bytes_[from])) {
+        // A run of bytes that are neither codes nor the end, nor end the
+        // field: each takes a column, and none is a place the field ends.
+        size_t run = from;
+        while (run < bytes_.size() && plain(bytes_[run])) ++run;
+        fewest += static_cast<long>(run - from);
+        if (run == bytes_.size()) return rule.widest >= 0 && fewest - 1 > rule.widest ? Step::No : Step::Short;
+        from = counted = run;
+      }
       if (EndsField(bytes_[from])) return Step::No;
       while (counted < from) {
-        const DisplayCodeMatch code =
-            bytes_[counted] == '@' ? MatchDisplayCode(bytes_.substr(counted)) : DisplayCodeMatch{};
+        // A code that goes on past `from` is matched once, not at each of its bytes.
+        if (matchedAt != counted) {
+          matched = bytes_[counted] == '@' ? MatchDisplayCode(bytes_.substr(counted)) : DisplayCodeMatch{};
+          matchedAt = counted;
+        }
+        const DisplayCodeMatch& code = matched;
         // A code that the end of the bytes cuts off may still take no column.
         if (code.state == DisplayCodeMatch::State::Partial) return Step::Short;
         const bool whole = code.state == DisplayCodeMatch::State::Whole;
@@ -183,7 +207,7 @@ bool IsDate(std::string_view date) {
 
 // The closing banner: the program's name and any version, then the fill.
 Step TakeBanner(Rows& rows) {
-  if (const Step step = rows.Take("@X08" + kBannerName); step != Step::Ok) return step;
+  if (const Step step = rows.Take(kBannerLead); step != Step::Ok) return step;
   if (const Step step = rows.TakeVersion(); step != Step::Ok) return step;
   if (const Step step = rows.Take("@X0F"); step != Step::Ok) return step;
   rows.TakeBlanks();
@@ -263,9 +287,13 @@ Step TakeTextFileRows(Rows& rows, NewsBlock* block) {
     }
     if (row > kMaxNewsLines) return Step::No;
     if (const Step step = rows.Take(kImportRowLead); step != Step::Ok) return step;
-    const Text nextPause = PausesBefore(row + 1) ? kPause : Text();
-    const Text nextRow = nextPause + kImportRowLead, nextBottom = nextPause + closing;
-    const auto rowOrBottomNext = [&](Rows& after) { return after.SeesAny({nextRow, nextBottom}); };
+    // What may follow the row, with the pause before it where one is due.
+    static const Text kRow = kImportRowLead, kBottom = kFrameBottom + kImportFrameEnd;
+    static const Text kPausedRow = kPause + kRow, kPausedBottom = kPause + kBottom;
+    const bool paused = PausesBefore(row + 1);
+    const Text& nextRow = paused ? kPausedRow : kRow;
+    const Text& nextBottom = paused ? kPausedBottom : kBottom;
+    const auto rowOrBottomNext = [&nextRow, &nextBottom](Rows& after) { return after.SeesAny({nextRow, nextBottom}); };
     std::string_view line;
     if (const Step step = rows.TakeFieldUntil(kRowEnd, rowOrBottomNext, &line, RowWidth{kImportRowWidth, kImportTextColumn}); step != Step::Ok) {
       return step;

@@ -74,6 +74,13 @@ bool NewsReader::ReadMore() {
   return true;
 }
 
+void NewsReader::ReadToBanner() {
+  for (size_t from = 0; window_.find(kBannerLead, from) == std::string::npos && window_.size() < kLargestBlock;) {
+    from = window_.size() >= kBannerLead.size() ? window_.size() - kBannerLead.size() + 1 : 0;
+    if (!ReadMore()) return;
+  }
+}
+
 std::optional<NewsEntry> NewsReader::NextEntry() {
   if (held_) {
     std::optional<NewsEntry> block = std::move(held_);
@@ -101,7 +108,13 @@ std::optional<NewsEntry> NewsReader::NextEntry() {
       held_ = std::move(block);
       return unrecognised;
     }
-    if (match.state == BlockMatch::State::Partial && window_.size() < kLargestBlock && ReadMore()) continue;
+    if (match.state == BlockMatch::State::Partial && window_.size() < kLargestBlock && ReadMore()) {
+      // A window without a banner holds no whole block: it is matched
+      // again only once it has one, so a long block is read through once,
+      // not once for every piece of it.
+      ReadToBanner();
+      continue;
+    }
     // No block starts here: on to the next place one could.
     const uint64_t failed = offset_;
     const auto searchFrom = [&] { return offset_ <= failed ? static_cast<size_t>(failed + 1 - offset_) : size_t{0}; };
