@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -135,23 +137,16 @@ class Rows {
     size_t counted = at_;
     size_t matchedAt = std::string_view::npos;
     DisplayCodeMatch matched;
-    static const std::array<bool, 256> kPlain = [] {
-      std::array<bool, 256> plain;
-      plain.fill(true);
-      for (const char c : {'@', kCarriageReturn, kLineFeed, kCtrlZ}) plain[static_cast<uint8_t>(c)] = false;
-      return plain;
-    }();
-    const char endFront = end.front();
-    const auto plain = [endFront](char c) { return kPlain[static_cast<uint8_t>(c)] && c != endFront; };
     for (size_t from = at_; from < bytes_.size(); ++from) {
-      if (counted == from && plain(bytes_[from])) {
+      if (counted == from) {
         // A run of bytes that are neither codes nor the end, nor end the
         // field: each takes a column, and none is a place the field ends.
-        size_t run = from;
-        while (run < bytes_.size() && plain(bytes_[run])) ++run;
-        fewest += static_cast<long>(run - from);
-        if (run == bytes_.size()) return rule.widest >= 0 && fewest - 1 > rule.widest ? Step::No : Step::Short;
-        from = counted = run;
+        const size_t run = PlainEnd(from, end.front());
+        if (run > from) {
+          fewest += static_cast<long>(run - from);
+          if (run == bytes_.size()) return rule.widest >= 0 && fewest - 1 > rule.widest ? Step::No : Step::Short;
+          from = counted = run;
+        }
       }
       if (EndsField(bytes_[from])) return Step::No;
       while (counted < from) {
@@ -190,13 +185,36 @@ class Rows {
     return Step::Short;
   }
 
+  // Where the first byte from `from` on stands that is a code's "@", a
+  // field's end or the front of `end`: eight bytes at a time, then one.
+  size_t PlainEnd(size_t from, char endFront) const {
+    constexpr uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
+    const auto holds = [](uint64_t word, char c) {
+      const uint64_t x = word ^ (kOnes * static_cast<uint8_t>(c));
+      return (x - kOnes) & ~x & kHighs;
+    };
+    for (; from + 8 <= bytes_.size(); from += 8) {
+      uint64_t word;
+      std::memcpy(&word, bytes_.data() + from, sizeof word);
+      if ((holds(word, '@') | holds(word, kCarriageReturn) | holds(word, kLineFeed) | holds(word, kCtrlZ) |
+           holds(word, endFront)) != 0) {
+        break;
+      }
+    }
+    while (from < bytes_.size() && bytes_[from] != '@' && bytes_[from] != endFront && !EndsField(bytes_[from])) ++from;
+    return from;
+  }
+
   std::string_view bytes_;
   size_t at_ = 0;
 };
 
 std::string_view WithoutFill(std::string_view field) {
-  const size_t last = field.find_last_not_of(' ');
-  return last == std::string_view::npos ? std::string_view() : field.substr(0, last + 1);
+  // A fill is mostly long: eight blanks at a time, then one.
+  size_t end = field.size();
+  while (end >= 8 && field.compare(end - 8, 8, "        ") == 0) end -= 8;
+  while (end > 0 && field[end - 1] == ' ') --end;
+  return field.substr(0, end);
 }
 
 // The date must be one a clock could show, so that its age can be told.
