@@ -137,7 +137,8 @@ class Rows {
     size_t counted = at_;
     size_t matchedAt = std::string_view::npos;
     DisplayCodeMatch matched;
-    for (size_t from = at_; from < bytes_.size(); ++from) {
+    bool coloursOnly = true;  // every whole code counted is a colour: the field's width is `fewest`
+    for (size_t from = at_, next = from + 1; from < bytes_.size(); from = next, next = from + 1) {
       if (counted == from) {
         // A run of bytes that are neither codes nor the end, nor end the
         // field: each takes a column, and none is a place the field ends.
@@ -146,6 +147,7 @@ class Rows {
           fewest += static_cast<long>(run - from);
           if (run == bytes_.size()) return rule.widest >= 0 && fewest - 1 > rule.widest ? Step::No : Step::Short;
           from = counted = run;
+          next = from + 1;
         }
       }
       if (EndsField(bytes_[from])) return Step::No;
@@ -160,11 +162,24 @@ class Rows {
         if (code.state == DisplayCodeMatch::State::Partial) return Step::Short;
         const bool whole = code.state == DisplayCodeMatch::State::Whole;
         if (whole && counted + code.length > from) break;
+        if (whole && code.item.kind != DisplayItem::Kind::Colour) coloursOnly = false;
         fewest += whole ? 0 : 1;
         counted += whole ? code.length : 1;
       }
+      if (counted < from) {
+        // Inside a code that goes on past `from`: the places up to its end
+        // where nothing can happen are passed over.
+        const size_t codeEnd = counted + matched.length;
+        while (next < codeEnd && bytes_[next] != end.front() && !EndsField(bytes_[next])) ++next;
+      }
       if (rule.widest >= 0 && fewest > rule.widest) return Step::No;
       if (bytes_[from] != end.front()) continue;
+      // Most places the end's first byte stands are other codes: a byte
+      // among the end's next three that differs rules the place out.
+      const size_t near = std::min({end.size(), bytes_.size() - from, size_t{4}});
+      size_t same = 1;
+      while (same < near && bytes_[from + same] == end[same]) ++same;
+      if (same < near) continue;
       Rows after = *this;
       after.at_ = from;
       const Step ended = after.Take(end);
@@ -175,7 +190,7 @@ class Rows {
       if (went == Step::No) continue;
       const std::string_view found = bytes_.substr(at_, from - at_);
       if (rule.widest >= 0) {
-        const long width = VisibleWidth(found, rule.start);
+        const long width = coloursOnly && counted == from ? fewest : VisibleWidth(found, rule.start);
         if (rule.exact ? width != rule.widest : width > rule.widest) continue;
       }
       *field = found;

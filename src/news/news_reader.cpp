@@ -75,8 +75,9 @@ bool NewsReader::ReadMore() {
 }
 
 void NewsReader::ReadToBanner() {
-  for (size_t from = 0; window_.find(kBannerLead, from) == std::string::npos && window_.size() < kLargestBlock;) {
-    from = window_.size() >= kBannerLead.size() ? window_.size() - kBannerLead.size() + 1 : 0;
+  // The program's name alone is sought: "@" stands everywhere in a block.
+  for (size_t from = 0; window_.find(kBannerName, from) == std::string::npos && window_.size() < kLargestBlock;) {
+    from = window_.size() >= kBannerName.size() ? window_.size() - kBannerName.size() + 1 : 0;
     if (!ReadMore()) return;
   }
 }

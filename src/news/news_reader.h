@@ -70,8 +70,9 @@ class NewsReader {
  private:
   // More of the file after what the window holds; false at its end.
   bool ReadMore();
-  // More of the file until the window holds a block's banner (every block
-  // ends with one), it is as large as a block can be, or the file ends.
+  // More of the file until the window holds the program's name (every
+  // block ends with its banner), it is as large as a block can be, or the
+  // file ends.
   void ReadToBanner();
 
   int fd_;
