@@ -6,7 +6,8 @@
 //   their glyphs (each block some megabyte), beside 64 MB of ordinary
 //   blocks: the recogniser's time is to follow the bytes, whatever codes a
 //   block holds.
-// Run by run in turn, medians, their ratios and the peak memory of each.
+// Run by run in turn, each into a fresh output file, medians, their ratios
+// and the peak memory of each.
 //
 // Usage: bench_list_bench [directory]   (default: /dev/shm, else /tmp)
 // YARCHRN_BENCH_LIST_MB sets the large file's size (default 1024).
@@ -84,8 +85,8 @@ bool RunRounds(const fs::path& dir, std::vector<Side>& sides) {
   for (int round = 0; round < kRounds; ++round) {
     for (size_t k = 0; k < sides.size(); ++k) {
       Side& side = sides[(k + static_cast<size_t>(round)) % sides.size()];
-      const Sample sample = Spawn(dir, side.words);
-      // grep -c ends with 1 where it counts nothing.
+      // Into a file: grep stops at its first match when its output is /dev/null.
+      const Sample sample = yarchrn::bench::SpawnInto(side.words, dir / "out");
       if (sample.status != 0) {
         std::printf("%s failed (status %d)\n", side.name.c_str(), sample.status);
         return false;
@@ -132,8 +133,8 @@ int main(int argc, char** argv) {
 
   const size_t blocks = WriteNews(dir / "LARGE", ordinary, largeBytes);
   std::vector<Side> large = {
-      {"yarchrn-news list", {YARCHRN_NEWS_BINARY, "list", "LARGE"}},
-      {"grep -c Gazette", {"grep", "-c", "Gazette", "LARGE"}},
+      {"yarchrn-news list", {YARCHRN_NEWS_BINARY, "list", (dir / "LARGE").string()}},
+      {"grep -c Gazette", {"grep", "-c", "Gazette", (dir / "LARGE").string()}},
   };
   if (!RunRounds(dir, large)) return 1;
   std::printf("%zu MB news file of %zu blocks of %zu bytes, %d rounds:\n", largeBytes >> 20, blocks, ordinary.size(),
@@ -145,9 +146,9 @@ int main(int argc, char** argv) {
   const size_t paddedBlocks = WriteNews(dir / "PADDED", padded, kSmallBytes);
   const size_t ordinaryBlocks = WriteNews(dir / "ORDINARY", ordinary, paddedBlocks * padded.size());
   std::vector<Side> small = {
-      {"list, padded blocks", {YARCHRN_NEWS_BINARY, "list", "PADDED"}},
-      {"list, ordinary blocks", {YARCHRN_NEWS_BINARY, "list", "ORDINARY"}},
-      {"grep -c Gazette, padded blocks", {"grep", "-c", "Gazette", "PADDED"}},
+      {"list, padded blocks", {YARCHRN_NEWS_BINARY, "list", (dir / "PADDED").string()}},
+      {"list, ordinary blocks", {YARCHRN_NEWS_BINARY, "list", (dir / "ORDINARY").string()}},
+      {"grep -c Gazette, padded blocks", {"grep", "-c", "Gazette", (dir / "PADDED").string()}},
   };
   if (!RunRounds(dir, small)) return 1;
   std::printf("%zu padded blocks of %zu bytes beside %zu ordinary blocks of the same bytes, %d rounds:\n", paddedBlocks,
