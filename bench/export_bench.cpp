@@ -3,8 +3,8 @@
 // (--from, piped as text), beside a reference doing the same reading and
 // code page 437 to UTF-8 work, iconv -f CP437 -t UTF-8; alternating run by
 // run, each into a fresh output file after the page cache has been synced;
-// medians and their ratio. Then each export and import once on a 256 MB file,
-// for its peak memory.
+// medians and their ratio; the web page (--html) likewise. Then each once on
+// a 256 MB file, for its peak memory.
 //
 // Usage: bench_export_bench
 #include <algorithm>
@@ -40,6 +40,7 @@ std::vector<Contender> Contenders(const fs::path& dir, const std::string& news) 
     contenders.push_back({std::string("--to ") + format, {YARCHRN_VIEW_BINARY, "--to", format, news}, {}});
     contenders.push_back({std::string("--from ") + format, {YARCHRN_VIEW_BINARY, "--from", format, exported}, {}});
   }
+  contenders.push_back({"--html", {YARCHRN_VIEW_BINARY, "--html", news}, {}});
   return contenders;
 }
 

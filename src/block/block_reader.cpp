@@ -11,6 +11,9 @@
 #include "platform/codes/text.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -132,20 +135,51 @@ class Rows {
     // belong to a code that goes on past it and take no column.
     long fewest = 0;
     size_t counted = at_;
-    for (size_t from = at_; from < bytes_.size(); ++from) {
+    size_t matchedAt = std::string_view::npos;
+    DisplayCodeMatch matched;
+    bool coloursOnly = true;  // every whole code counted is a colour: the field's width is `fewest`
+    for (size_t from = at_, next = from + 1; from < bytes_.size(); from = next, next = from + 1) {
+      if (counted == from) {
+        // A run of bytes that are neither codes nor the end, nor end the
+        // field: each takes a column, and none is a place the field ends.
+        const size_t run = PlainEnd(from, end.front());
+        if (run > from) {
+          fewest += static_cast<long>(run - from);
+          if (run == bytes_.size()) return rule.widest >= 0 && fewest - 1 > rule.widest ? Step::No : Step::Short;
+          from = counted = run;
+          next = from + 1;
+        }
+      }
       if (EndsField(bytes_[from])) return Step::No;
       while (counted < from) {
-        const DisplayCodeMatch code =
-            bytes_[counted] == '@' ? MatchDisplayCode(bytes_.substr(counted)) : DisplayCodeMatch{};
+        // A code that goes on past `from` is matched once, not at each of its bytes.
+        if (matchedAt != counted) {
+          matched = bytes_[counted] == '@' ? MatchDisplayCode(bytes_.substr(counted)) : DisplayCodeMatch{};
+          matchedAt = counted;
+        }
+        const DisplayCodeMatch& code = matched;
         // A code that the end of the bytes cuts off may still take no column.
         if (code.state == DisplayCodeMatch::State::Partial) return Step::Short;
         const bool whole = code.state == DisplayCodeMatch::State::Whole;
         if (whole && counted + code.length > from) break;
+        if (whole && code.item.kind != DisplayItem::Kind::Colour) coloursOnly = false;
         fewest += whole ? 0 : 1;
         counted += whole ? code.length : 1;
       }
+      if (counted < from) {
+        // Inside a code that goes on past `from`: the places up to its end
+        // where nothing can happen are passed over.
+        const size_t codeEnd = counted + matched.length;
+        while (next < codeEnd && bytes_[next] != end.front() && !EndsField(bytes_[next])) ++next;
+      }
       if (rule.widest >= 0 && fewest > rule.widest) return Step::No;
       if (bytes_[from] != end.front()) continue;
+      // Most places the end's first byte stands are other codes: a byte
+      // among the end's next three that differs rules the place out.
+      const size_t near = std::min({end.size(), bytes_.size() - from, size_t{4}});
+      size_t same = 1;
+      while (same < near && bytes_[from + same] == end[same]) ++same;
+      if (same < near) continue;
       Rows after = *this;
       after.at_ = from;
       const Step ended = after.Take(end);
@@ -156,7 +190,7 @@ class Rows {
       if (went == Step::No) continue;
       const std::string_view found = bytes_.substr(at_, from - at_);
       if (rule.widest >= 0) {
-        const long width = VisibleWidth(found, rule.start);
+        const long width = coloursOnly && counted == from ? fewest : VisibleWidth(found, rule.start);
         if (rule.exact ? width != rule.widest : width > rule.widest) continue;
       }
       *field = found;
@@ -166,13 +200,36 @@ class Rows {
     return Step::Short;
   }
 
+  // Where the first byte from `from` on stands that is a code's "@", a
+  // field's end or the front of `end`: eight bytes at a time, then one.
+  size_t PlainEnd(size_t from, char endFront) const {
+    constexpr uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
+    const auto holds = [](uint64_t word, char c) {
+      const uint64_t x = word ^ (kOnes * static_cast<uint8_t>(c));
+      return (x - kOnes) & ~x & kHighs;
+    };
+    for (; from + 8 <= bytes_.size(); from += 8) {
+      uint64_t word;
+      std::memcpy(&word, bytes_.data() + from, sizeof word);
+      if ((holds(word, '@') | holds(word, kCarriageReturn) | holds(word, kLineFeed) | holds(word, kCtrlZ) |
+           holds(word, endFront)) != 0) {
+        break;
+      }
+    }
+    while (from < bytes_.size() && bytes_[from] != '@' && bytes_[from] != endFront && !EndsField(bytes_[from])) ++from;
+    return from;
+  }
+
   std::string_view bytes_;
   size_t at_ = 0;
 };
 
 std::string_view WithoutFill(std::string_view field) {
-  const size_t last = field.find_last_not_of(' ');
-  return last == std::string_view::npos ? std::string_view() : field.substr(0, last + 1);
+  // A fill is mostly long: eight blanks at a time, then one.
+  size_t end = field.size();
+  while (end >= 8 && field.compare(end - 8, 8, "        ") == 0) end -= 8;
+  while (end > 0 && field[end - 1] == ' ') --end;
+  return field.substr(0, end);
 }
 
 // The date must be one a clock could show, so that its age can be told.
@@ -183,7 +240,7 @@ bool IsDate(std::string_view date) {
 
 // The closing banner: the program's name and any version, then the fill.
 Step TakeBanner(Rows& rows) {
-  if (const Step step = rows.Take("@X08" + kBannerName); step != Step::Ok) return step;
+  if (const Step step = rows.Take(kBannerLead); step != Step::Ok) return step;
   if (const Step step = rows.TakeVersion(); step != Step::Ok) return step;
   if (const Step step = rows.Take("@X0F"); step != Step::Ok) return step;
   rows.TakeBlanks();
@@ -263,9 +320,13 @@ Step TakeTextFileRows(Rows& rows, NewsBlock* block) {
     }
     if (row > kMaxNewsLines) return Step::No;
     if (const Step step = rows.Take(kImportRowLead); step != Step::Ok) return step;
-    const Text nextPause = PausesBefore(row + 1) ? kPause : Text();
-    const Text nextRow = nextPause + kImportRowLead, nextBottom = nextPause + closing;
-    const auto rowOrBottomNext = [&](Rows& after) { return after.SeesAny({nextRow, nextBottom}); };
+    // What may follow the row, with the pause before it where one is due.
+    static const Text kRow = kImportRowLead, kBottom = kFrameBottom + kImportFrameEnd;
+    static const Text kPausedRow = kPause + kRow, kPausedBottom = kPause + kBottom;
+    const bool paused = PausesBefore(row + 1);
+    const Text& nextRow = paused ? kPausedRow : kRow;
+    const Text& nextBottom = paused ? kPausedBottom : kBottom;
+    const auto rowOrBottomNext = [&nextRow, &nextBottom](Rows& after) { return after.SeesAny({nextRow, nextBottom}); };
     std::string_view line;
     if (const Step step = rows.TakeFieldUntil(kRowEnd, rowOrBottomNext, &line, RowWidth{kImportRowWidth, kImportTextColumn}); step != Step::Ok) {
       return step;

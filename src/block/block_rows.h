@@ -15,6 +15,8 @@ inline const Text kBanner = "@X08" + Text(kProgramTitle) + "@X0F";
 // The program's name in the banner without its version: blocks of every
 // version are found.
 inline const Text kBannerName = Text(kProgramTitle.substr(0, kProgramTitle.rfind('v') + 1));
+// The banner as every block's closing rows hold it, up to its version.
+inline const Text kBannerLead = "@X08" + kBannerName;
 inline const Text kBannerFill = Blanks(55);
 inline const Text kPause = "@MORE@";
 inline const Text kClearRow = "@CLS@";

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <iomanip>
@@ -91,23 +92,32 @@ std::string Plural(uint64_t count, const std::string& one) {
   return std::to_string(count) + " " + (one.back() == 'y' ? one.substr(0, one.size() - 1) + "ies" : one + "s");
 }
 
+// The columns: the number, the date and time, the layout and the lines (or
+// the kind of text), the bytes, the title.
 void ListLine(std::ostream& out, const NewsEntry& entry, bool utf8) {
-  std::ostringstream line;
-  line << std::setw(3) << entry.number << "  ";
+  std::string line;
+  char field[64];
+  std::snprintf(field, sizeof field, "%3d  ", entry.number);
+  line += field;
   if (entry.block) {
     const BlockHeading& block = *entry.block;
-    line << block.date << ' ' << block.time << "  " << std::left << std::setw(9) << LayoutName(block.layout)
-         << std::right << std::setw(5) << block.lines << (block.lines == 1 ? " line " : " lines");
+    line += block.date + ' ' + block.time + "  ";
+    std::snprintf(field, sizeof field, "%-9s%5d%s", LayoutName(block.layout), block.lines,
+                  block.lines == 1 ? " line " : " lines");
   } else {
-    line << std::left << std::setw(38) << KindName(entry.kind) << std::right;
+    std::snprintf(field, sizeof field, "%-38s", KindName(entry.kind));
   }
-  line << std::setw(11) << entry.length << (entry.length == 1 ? " byte " : " bytes");
+  line += field;
+  std::snprintf(field, sizeof field, "%11llu%s", static_cast<unsigned long long>(entry.length),
+                entry.length == 1 ? " byte " : " bytes");
+  line += field;
   if (entry.block) {
     std::string title = CallerText(entry.block->title, utf8);
     title.erase(title.find_last_not_of(' ') + 1);
-    if (!title.empty()) line << "  " << title;
+    if (!title.empty()) line += "  " + title;
   }
-  out << line.str() << '\n';
+  line += '\n';
+  out << line;
 }
 
 std::string JsonObject(const NewsEntry& entry) {

@@ -133,6 +133,14 @@ void NewsReader::Drop(size_t windowBytes) {
   if (utf8_) widths_.erase(widths_.begin(), widths_.begin() + static_cast<std::ptrdiff_t>(windowBytes));
 }
 
+void NewsReader::ReadToBanner() {
+  // The program's name alone is sought: "@" stands everywhere in a block.
+  for (size_t from = 0; window_.find(kBannerName, from) == std::string::npos && window_.size() < kLargestBlock;) {
+    from = window_.size() >= kBannerName.size() ? window_.size() - kBannerName.size() + 1 : 0;
+    if (!ReadMore()) return;
+  }
+}
+
 std::optional<NewsEntry> NewsReader::NextEntry() {
   if (held_) {
     std::optional<NewsEntry> block = std::move(held_);
@@ -160,7 +168,13 @@ std::optional<NewsEntry> NewsReader::NextEntry() {
       held_ = std::move(block);
       return unrecognised;
     }
-    if (match.state == BlockMatch::State::Partial && window_.size() < kLargestBlock && ReadMore()) continue;
+    if (match.state == BlockMatch::State::Partial && window_.size() < kLargestBlock && ReadMore()) {
+      // A window without a banner holds no whole block: it is matched
+      // again only once it has one, so a long block is read through once,
+      // not once for every piece of it.
+      ReadToBanner();
+      continue;
+    }
     // No block starts here: on to the next place one could.
     const uint64_t failed = offset_;
     const auto searchFrom = [&] { return offset_ <= failed ? static_cast<size_t>(failed + 1 - offset_) : size_t{0}; };

@@ -84,6 +84,10 @@ class NewsReader {
   uint64_t FileBytes(size_t windowBytes) const;
   // The window's first bytes leave it.
   void Drop(size_t windowBytes);
+  // More of the file until the window holds the program's name (every
+  // block ends with its banner), it is as large as a block can be, or the
+  // file ends.
+  void ReadToBanner();
 
   int fd_;
   uint64_t size_;

@@ -38,6 +38,21 @@ void CallerScreen::Glyph(uint8_t glyph) {
   ++column_;
 }
 
+size_t CallerScreen::GlyphsInRow(std::string_view run) {
+  if (run.empty()) return 0;
+  if (column_ == kPendingColumn) {
+    Glyph(static_cast<uint8_t>(run[0]));
+    return 1;
+  }
+  const size_t count = std::min(run.size(), static_cast<size_t>(kPendingColumn - column_));
+  ScreenRow& line = Line(row_);
+  for (size_t at = 0; at < count; ++at) line[column_ - 1 + at] = Cell{static_cast<uint8_t>(run[at]), attribute_};
+  touched_[Index(row_)] = true;
+  written_[Index(row_)] = true;
+  column_ += static_cast<int>(count);
+  return count;
+}
+
 // A move ends a pending wrap: the cursor counts as standing in column 80.
 void CallerScreen::Backspace() { column_ = std::max(1, std::min(column_, kColumns) - 1); }
 

@@ -5,7 +5,9 @@
 // of text or a web page without ever holding more than one screenful.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/terminal/console.h"
 
@@ -36,6 +38,10 @@ class CallerScreen {
   uint8_t Attribute() const { return attribute_; }
 
   void Glyph(uint8_t glyph);
+  // The first glyphs of the run, as Glyph puts each: the one that wraps to
+  // a new line alone, else those up to the row's end. How many were put
+  // (one at least, for a run that is not empty).
+  size_t GlyphsInRow(std::string_view run);
   void LineFeed();
   void CarriageReturn() { column_ = 1; }
   void Backspace();

@@ -23,6 +23,9 @@ class CallerTerminal {
       : screen_(screen), beep_(std::move(beep)), colours_(Attribute(kDefaultColours)) {}
 
   void Byte(uint8_t byte);
+  // No escape sequence is under way: a byte from 32 on that comes now is
+  // a glyph.
+  bool InText() const { return sequences_.InGround(); }
   // True for a byte that shows as its code page 437 glyph outside an escape
   // sequence; false for ESC and the controls that act or do nothing.
   static bool ShowsAsGlyph(uint8_t byte);

@@ -38,14 +38,23 @@ DisplayScanner::DisplayScanner(DisplayFormat format, const SampleCaller* caller,
       codes_(CodesOf(format)),
       leads_(pcboard_ ? "@" : codes_.Leads()),
       caller_(caller),
-      keepMacros_(keepMacros) {}
+      keepMacros_(keepMacros) {
+  for (const char lead : leads_) isLead_[static_cast<uint8_t>(lead)] = true;
+}
+
+size_t DisplayScanner::NextLead(std::string_view bytes, size_t at) const {
+  if (leads_.size() == 1) return std::min(bytes.find(leads_[0], at), bytes.size());
+  while (at < bytes.size() && !isLead_[static_cast<uint8_t>(bytes[at])]) ++at;
+  return at;
+}
 
 void DisplayScanner::Feed(std::string_view bytes, std::vector<DisplayToken>& tokens) {
+  using State = DisplayCodeMatch::State;
   size_t at = 0;
   while (at < bytes.size()) {
     if (held_.empty()) {
       // Text up to the next lead byte goes through in one piece.
-      const size_t next = std::min(bytes.find_first_of(leads_, at), bytes.size());
+      const size_t next = NextLead(bytes, at);
       if (next > at) {
         DisplayToken text;
         text.kind = DisplayToken::Kind::Text;
@@ -54,6 +63,22 @@ void DisplayScanner::Feed(std::string_view bytes, std::vector<DisplayToken>& tok
         tokens.push_back(std::move(text));
       }
       if ((at = next) == bytes.size()) return;
+      if (pcboard_) {
+        // A code decided within these bytes is taken from them; one they cut
+        // off is held, and decided byte by byte as more come.
+        const Step step = PcboardCode(bytes.substr(at), tokens);
+        if (step.state == State::Whole) {
+          at += step.length;
+        } else if (step.state == State::None) {
+          tokens.push_back(ByteToken(static_cast<uint8_t>(bytes[at])));
+          lineStart_ = false;  // a lead byte ends no line
+          ++at;
+        } else {
+          held_.assign(bytes.substr(at));
+          return;
+        }
+        continue;
+      }
     }
     held_ += bytes[at++];
     Resolve(tokens);
@@ -77,11 +102,11 @@ void DisplayScanner::PassOn(std::vector<DisplayToken>& tokens) {
 void DisplayScanner::Resolve(std::vector<DisplayToken>& tokens) {
   using State = DisplayCodeMatch::State;
   while (!held_.empty()) {
-    if (leads_.find(held_[0]) == std::string::npos) {
+    if (!isLead_[static_cast<uint8_t>(held_[0])]) {
       PassOn(tokens);
       continue;
     }
-    const Step step = pcboard_ ? PcboardCode(tokens) : TableCode(tokens);
+    const Step step = pcboard_ ? PcboardCode(held_, tokens) : TableCode(tokens);
     if (step.state == State::Whole) {
       held_.erase(0, step.length);
       continue;
@@ -91,11 +116,11 @@ void DisplayScanner::Resolve(std::vector<DisplayToken>& tokens) {
   }
 }
 
-DisplayScanner::Step DisplayScanner::PcboardCode(std::vector<DisplayToken>& tokens) {
+DisplayScanner::Step DisplayScanner::PcboardCode(std::string_view bytes, std::vector<DisplayToken>& tokens) {
   using State = DisplayCodeMatch::State;
   // "@X" codes are the ones the block writer measures rows by: one
   // recogniser serves both.
-  const DisplayCodeMatch code = MatchDisplayCode(held_);
+  const DisplayCodeMatch code = MatchDisplayCode(bytes);
   if (code.state == State::Whole && code.item.kind == DisplayItem::Kind::Colour) {
     DisplayToken colour = ColourToken(code.item.value);
     if (code.item.value == kSaveColour) colour.kind = DisplayToken::Kind::SaveColour;
@@ -103,7 +128,7 @@ DisplayScanner::Step DisplayScanner::PcboardCode(std::vector<DisplayToken>& toke
     tokens.push_back(std::move(colour));
     return {State::Whole, code.length};
   }
-  const MacroForm form = ReadMacroForm(held_);
+  const MacroForm form = ReadMacroForm(bytes);
   if (form.state == State::Whole && Complete(form, tokens)) {
     lineStart_ = false;
     return {State::Whole, form.length};

@@ -13,6 +13,7 @@
 // - every other board's, by its table (view/board_codes.h); its information
 //   macros take the sample caller's values as PCBoard's do.
 #pragma once
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,9 +47,14 @@ class DisplayScanner : public DisplayReader {
     size_t length = 0;  // of a whole code
   };
   void Resolve(std::vector<DisplayToken>& tokens);
-  // The held bytes against the format's codes; a whole code's tokens appended.
-  Step PcboardCode(std::vector<DisplayToken>& tokens);
+  // The bytes, a lead byte first, against the format's codes; a whole
+  // code's tokens appended. PCBoard's codes are decided by the bytes up to
+  // their end, so they are matched in the bytes fed where they lie whole
+  // there; a table's against the held bytes alone.
+  Step PcboardCode(std::string_view bytes, std::vector<DisplayToken>& tokens);
   Step TableCode(std::vector<DisplayToken>& tokens);
+  // Where the next lead byte is, from `at`; the end of the bytes when none is.
+  size_t NextLead(std::string_view bytes, size_t at) const;
   // The first held byte goes through as text; the rest is looked at again.
   void PassOn(std::vector<DisplayToken>& tokens);
   bool Complete(const MacroForm& form, std::vector<DisplayToken>& tokens) const;
@@ -59,6 +65,7 @@ class DisplayScanner : public DisplayReader {
   bool pcboard_;
   const BoardCodes& codes_;
   std::string leads_;  // the bytes that begin a code
+  std::array<bool, 256> isLead_{};
   const SampleCaller* caller_;
   bool keepMacros_;
   bool lineStart_ = true;  // nothing but colour codes since the file's last line end

@@ -21,6 +21,11 @@ constexpr int kColumns = 80;
 constexpr int kTabWidth = 8;
 }  // namespace
 
+DisplayWriter::DisplayWriter(const BoardCodes& codes, ExportNote note) : codes_(codes), note_(std::move(note)) {
+  for (int byte = 0x20; byte < 0x100; ++byte) plain_[byte] = !IsActingCode(static_cast<uint8_t>(byte));
+  for (const CodeEscape& escape : codes_.Escapes()) plain_[static_cast<uint8_t>(escape.byte)] = false;
+}
+
 void DisplayWriter::Write(const DisplayToken& token, std::string& out) {
   switch (token.kind) {
     case DisplayToken::Kind::Byte:
@@ -30,7 +35,7 @@ void DisplayWriter::Write(const DisplayToken& token, std::string& out) {
       SetColours(token.value, out);
       return;
     case DisplayToken::Kind::Text:
-      for (char byte : token.run) Source(static_cast<uint8_t>(byte), out);
+      SourceText(token.run, out);
       return;
     case DisplayToken::Kind::Value:
       Value(token.text, out);
@@ -64,7 +69,7 @@ void DisplayWriter::Write(const DisplayToken& token, std::string& out) {
 
 void DisplayWriter::Value(const Text& value, std::string& out) {
   inValue_ = true;
-  for (char byte : value) Source(static_cast<uint8_t>(byte), out);
+  SourceText(value, out);
   inValue_ = false;
 }
 
@@ -95,6 +100,38 @@ void DisplayWriter::Source(uint8_t byte, std::string& out) {
         break;
     }
   }
+}
+
+void DisplayWriter::SourceText(std::string_view text, std::string& out) {
+  for (size_t at = 0; at < text.size();) {
+    if (sequences_.InGround()) {
+      size_t end = at;
+      while (end < text.size() && plain_[static_cast<uint8_t>(text[end])]) ++end;
+      if (end > at) {
+        PutGlyphs(text.substr(at, end - at), out);
+        at = end;
+        continue;
+      }
+    }
+    Source(static_cast<uint8_t>(text[at++]), out);
+  }
+}
+
+// What Put does for each glyph of the run in turn.
+void DisplayWriter::PutGlyphs(std::string_view run, std::string& out) {
+  afterCr_ = false;
+  if (!lineStarted_) {
+    lineStarted_ = true;
+    if (codes_.RepeatsColours() && (colours_ != kDefaultColours || written_ != kDefaultColours)) FullColour(colours_, out);
+    written_ = colours_;
+  }
+  // Each glyph wraps a column past the row's last to the first, then moves
+  // on: of the cells used and to be used, each full row but the last began
+  // with a wrap.
+  if (!run.empty()) wrapped_ += static_cast<long>((static_cast<size_t>(column_ - 1) + run.size() - 1) / kColumns);
+  const size_t from = column_ > kColumns ? 1 : static_cast<size_t>(column_);
+  column_ = static_cast<int>((from + run.size() - 2) % kColumns) + 2;
+  Glyphs(run, out);
 }
 
 void DisplayWriter::Put(uint8_t byte, std::string& out) {
@@ -284,9 +321,20 @@ class AnsiExportWriter : public DisplayWriter {
   }
   void Literal(uint8_t byte, std::string& out) override {
     if (utf8_ && (byte >= 0x80 || WritesAsGlyph(byte))) {
-      out += Cp437ToUtf8(byte);
+      out += Cp437Utf8View(byte);
     } else {
       out += static_cast<char>(byte);
+    }
+  }
+  void Glyphs(std::string_view run, std::string& out) override {
+    if (!utf8_) {
+      out.append(run);
+      return;
+    }
+    for (size_t at = 0; at < run.size();) {
+      const size_t ascii = std::find_if(run.begin() + at, run.end(), [](char c) { return (c & 0x80) != 0; }) - run.begin();
+      out.append(run.substr(at, ascii - at));
+      for (at = ascii; at < run.size() && (run[at] & 0x80) != 0; ++at) out += Cp437Utf8View(static_cast<uint8_t>(run[at]));
     }
   }
 

@@ -6,9 +6,11 @@
 // so that it shows as text; where the format cannot do that, the line is
 // noted. The codes are the format's table (view/board_codes.h).
 #pragma once
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/codes/control_sequences.h"
 #include "platform/codes/sgr.h"
@@ -23,7 +25,7 @@ using ExportNote = std::function<void(long line, const std::string& what)>;
 
 class DisplayWriter {
  public:
-  DisplayWriter(const BoardCodes& codes, ExportNote note) : codes_(codes), note_(std::move(note)) {}
+  DisplayWriter(const BoardCodes& codes, ExportNote note);
   virtual ~DisplayWriter() = default;
 
   // Appends the token's bytes in the format to `out`.
@@ -54,6 +56,11 @@ class DisplayWriter {
   // One byte of text, written as it stands unless the table says it would
   // begin a code; then broken as its escape says.
   virtual void Literal(uint8_t byte, std::string& out);
+  // A run of glyphs that Literal would write one by one as they stand (no
+  // byte of them begins a code of the format, none is one a terminal acts
+  // on): appended whole by default. A writer whose Literal writes glyphs in
+  // other bytes writes them so here too.
+  virtual void Glyphs(std::string_view run, std::string& out) { out.append(run); }
   // Whether a text byte that leads a code is to be broken.
   virtual bool BreaksCodes() const { return true; }
   // The table's clear.
@@ -88,6 +95,11 @@ class DisplayWriter {
   void Value(const Text& value, std::string& out);
   // A byte of the source's text, read for escape sequences.
   void Source(uint8_t byte, std::string& out);
+  // The source's text: runs of plain glyphs outside a sequence go through
+  // in one piece, every other byte through Source.
+  void SourceText(std::string_view text, std::string& out);
+  // A run of plain glyphs, through the tracking of lines and columns.
+  void PutGlyphs(std::string_view run, std::string& out);
 
   const BoardCodes& codes_;
   ExportNote note_;
@@ -104,6 +116,9 @@ class DisplayWriter {
   SgrColours sgr_{Attribute(kDefaultColours)};  // the colours the text's SGR has set
   uint8_t sgrShown_ = 7;
   long movesNoted_ = 0;  // the line whose left-out sequences have their note
+  // The bytes that are glyphs Literal writes as they stand, whatever the
+  // colours: neither a code's lead, nor ESC, nor a byte a terminal acts on.
+  std::array<bool, 256> plain_{};
 };
 
 // `textHasCodes`: the text came from a format other than the target's, so

@@ -46,11 +46,30 @@ bool NewsViewer::Show() {
   return goOn;
 }
 
-bool NewsViewer::Send(uint8_t byte) {
-  if (pages_ && paging_ && screen_.LineFeeds() - pageStart_ >= settings_.pageLength &&
-      !Pause({.prompt = PauseRequest::Prompt::More, .seconds = autoMore_ ? kPauseSeconds : 0})) {
-    return false;
+bool NewsViewer::PauseWhenFull() {
+  return !(pages_ && paging_ && screen_.LineFeeds() - pageStart_ >= settings_.pageLength) ||
+         Pause({.prompt = PauseRequest::Prompt::More, .seconds = autoMore_ ? kPauseSeconds : 0});
+}
+
+bool NewsViewer::SendText(std::string_view text) {
+  for (size_t at = 0; at < text.size();) {
+    size_t glyphs = 0;
+    if (terminal_.InText()) {
+      while (at + glyphs < text.size() && static_cast<uint8_t>(text[at + glyphs]) >= 0x20) ++glyphs;
+    }
+    if (glyphs == 0) {
+      if (!Send(static_cast<uint8_t>(text[at++]))) return false;
+      continue;
+    }
+    // A glyph moves the page on only by a wrap, which a part makes alone.
+    if (!PauseWhenFull()) return false;
+    at += screen_.GlyphsInRow(text.substr(at, glyphs));
   }
+  return true;
+}
+
+bool NewsViewer::Send(uint8_t byte) {
+  if (!PauseWhenFull()) return false;
   const long long clears = screen_.Clears();
   terminal_.Byte(byte);
   if (screen_.Clears() != clears) StartPage();  // a form feed, or "ESC [2J"
@@ -70,10 +89,7 @@ bool NewsViewer::Act(const DisplayToken& token) {
     case DisplayToken::Kind::Byte:
       return Send(token.value);
     case DisplayToken::Kind::Text:
-      for (char byte : token.run) {
-        if (!Send(static_cast<uint8_t>(byte))) return false;
-      }
-      return true;
+      return SendText(token.run);
     case DisplayToken::Kind::Colour:
       terminal_.SetAttribute(token.value);
       return true;
@@ -84,10 +100,7 @@ bool NewsViewer::Act(const DisplayToken& token) {
       terminal_.SetAttribute(savedColour_);
       return true;
     case DisplayToken::Kind::Value:
-      for (char byte : token.text) {
-        if (!Send(static_cast<uint8_t>(byte))) return false;
-      }
-      return true;
+      return SendText(token.text);
     case DisplayToken::Kind::Macro:  // kept as a macro for an export; nothing to show
       return true;
     case DisplayToken::Kind::Action:

@@ -47,6 +47,11 @@ class NewsViewer {
   // The next byte to the caller's terminal, after the pause of a full page
   // when one is due; false when the viewer is to end there.
   bool Send(uint8_t byte);
+  // Bytes of text: runs of glyphs outside a sequence put a row's part at a
+  // time, every other byte through Send.
+  bool SendText(std::string_view text);
+  // The page's pause, when a full page is due before the next byte.
+  bool PauseWhenFull();
   void StartPage() { pageStart_ = screen_.LineFeeds(); }
 
   ViewSurface& surface_;

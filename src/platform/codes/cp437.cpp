@@ -61,10 +61,19 @@ std::string Utf8Of(char32_t c) {
 
 std::string Cp437ToUtf8(uint8_t code) { return Utf8Of(Cp437ToUnicode(code)); }
 
+std::string_view Cp437Utf8View(uint8_t code) {
+  static const std::array<std::string, 256> kUtf8 = [] {
+    std::array<std::string, 256> table;
+    for (int c = 0; c < 256; ++c) table[c] = Cp437ToUtf8(static_cast<uint8_t>(c));
+    return table;
+  }();
+  return kUtf8[code];
+}
+
 std::string TextToUtf8(const std::string& text) {
   std::string out;
   out.reserve(text.size());
-  for (char ch : text) out += Cp437ToUtf8(static_cast<uint8_t>(ch));
+  for (char ch : text) out += Cp437Utf8View(static_cast<uint8_t>(ch));
   return out;
 }
 

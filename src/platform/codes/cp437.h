@@ -10,6 +10,8 @@ namespace yarchrn {
 // Codes 1 to 31 and 127 give their graphic forms; 0 gives a blank.
 char32_t Cp437ToUnicode(uint8_t code);
 std::string Cp437ToUtf8(uint8_t code);
+// The same from a table made once, for text converted byte by byte.
+std::string_view Cp437Utf8View(uint8_t code);
 // Text of code page 437 bytes as UTF-8, every byte a glyph.
 std::string TextToUtf8(const std::string& text);
 

@@ -158,6 +158,10 @@ VisiblePiece PieceAt(std::string_view text, size_t at, long shown, StartColumn s
 long VisibleWidth(std::string_view text, StartColumn start) {
   long width = 0;
   for (size_t at = 0; at < text.size();) {
+    // Up to the next "@", each byte takes a column.
+    const size_t code = std::min(text.find('@', at), text.size());
+    width += static_cast<long>(code - at);
+    if ((at = code) == text.size()) break;
     const VisiblePiece piece = PieceAt(text, at, width, start);
     width += piece.columns;
     at += piece.length;
