@@ -70,12 +70,26 @@ std::string_view Cp437Utf8View(uint8_t code) {
   return kUtf8[code];
 }
 
-std::string TextToUtf8(const std::string& text) {
+namespace {
+
+// The bytes from `firstGlyph` up as their glyphs, those below as they stand.
+std::string GlyphsToUtf8(std::string_view text, uint8_t firstGlyph) {
   std::string out;
   out.reserve(text.size());
-  for (char ch : text) out += Cp437Utf8View(static_cast<uint8_t>(ch));
+  for (const char ch : text) {
+    const uint8_t code = static_cast<uint8_t>(ch);
+    if (code < firstGlyph) {
+      out += ch;
+    } else {
+      out += Cp437Utf8View(code);
+    }
+  }
   return out;
 }
+
+}  // namespace
+
+std::string TextToUtf8(const std::string& text) { return GlyphsToUtf8(text, 0); }
 
 char Cp437ToAscii(uint8_t code) {
   if (code == 0) return ' ';
@@ -242,18 +256,7 @@ bool Utf8Guess::Utf8() const {
   return valid_ && carry_.empty() && evidence_;
 }
 
-std::string HighGlyphsToUtf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size() * 2);
-  for (const char c : bytes) {
-    if (static_cast<unsigned char>(c) < 0x80) {
-      out += c;
-    } else {
-      out += Cp437ToUtf8(static_cast<uint8_t>(c));
-    }
-  }
-  return out;
-}
+std::string HighGlyphsToUtf8(std::string_view bytes) { return GlyphsToUtf8(bytes, 0x80); }
 
 std::string TakeUtf16(std::string& bytes, ByteOrder order, bool atEnd) {
   constexpr char32_t kReplacement = 0xFFFD;
