@@ -126,29 +126,19 @@ Problem WriteMark(int fd) {
 // lacks as "?"); as they stand when both are one.
 Problem CopyRangeAs(int from, off_t offset, off_t length, int to, bool fromUtf8, bool toUtf8) {
   if (fromUtf8 == toUtf8) return CopyRange(from, offset, length, to);
-  constexpr size_t kPiece = 64 * 1024;
-  std::string piece, carry;
-  for (off_t done = 0; done < length;) {
-    piece.resize(static_cast<size_t>(std::min<off_t>(static_cast<off_t>(kPiece), length - done)));
-    const ssize_t n = ReadBytesAt(from, piece.data(), piece.size(), offset + done);
-    if (n < 0) return SystemProblem(errno, false);
-    if (n == 0) return SystemProblem(EIO, false);  // shorter than it was
-    piece.resize(static_cast<size_t>(n));
-    done += n;
-    std::string out;
-    if (toUtf8) {
-      out = HighGlyphsToUtf8(piece);
-    } else {
-      carry += piece;
-      // A character cut off by the piece's end waits for the rest.
-      const size_t whole = done < length ? WholeUtf8Length(carry) : carry.size();
-      long replaced = 0;
-      out = Utf8ToCp437(std::string_view(carry).substr(0, whole), &replaced);
-      carry.erase(0, whole);
-    }
-    if (!WriteAll(to, out.data(), out.size())) return Problem{ErrorMessage(errno, true)};
+  if (toUtf8) {
+    return CopyRangeConverted(from, offset, length, to,
+                              [](std::string_view piece, bool, std::string& out) { out = HighGlyphsToUtf8(piece); });
   }
-  return {};
+  std::string carry;
+  return CopyRangeConverted(from, offset, length, to, [&carry](std::string_view piece, bool last, std::string& out) {
+    carry += piece;
+    // A character cut off by the piece's end waits for the rest.
+    const size_t whole = last ? carry.size() : WholeUtf8Length(carry);
+    long replaced = 0;
+    out = Utf8ToCp437(std::string_view(carry).substr(0, whole), &replaced);
+    carry.erase(0, whole);
+  });
 }
 
 }  // namespace

@@ -107,6 +107,33 @@ TEST_F(FileCopyTest, CopyRangeTakesExactlyItsBytesOrSaysTheSourceIsShort) {
   EXPECT_EQ(got, large.substr(3, 100000));
 }
 
+// A converted range sees every byte once, in order, and is told which piece
+// is its last, so a character cut off by a piece's end can wait for the rest.
+TEST_F(FileCopyTest, AConvertedRangeSeesEachPieceOnceAndItsLast) {
+  const std::string large = Large();
+  Write("large", large);
+  FileHandle from = Open("large"), to = Open("upper", O_RDWR | O_CREAT | O_TRUNC);
+  const off_t length = 2 * 1024 * 1024 + 5;
+  std::string seen;
+  int lasts = 0;
+  bool lastWasLast = false;
+  const Problem problem = CopyRangeConverted(from.Get(), 1000, length, to.Get(),
+                                             [&](std::string_view piece, bool last, std::string& out) {
+                                               seen += piece;
+                                               lasts += last ? 1 : 0;
+                                               lastWasLast = last;
+                                               out = "[" + std::to_string(piece.size()) + "]";
+                                             });
+  ASSERT_TRUE(problem.Ok()) << problem.message;
+  EXPECT_EQ(seen, large.substr(1000, static_cast<size_t>(length)));
+  EXPECT_EQ(lasts, 1);
+  EXPECT_TRUE(lastWasLast);
+  EXPECT_EQ(Read("upper").substr(0, 1), "[");
+  EXPECT_FALSE(CopyRangeConverted(from.Get(), 10, static_cast<off_t>(large.size()), to.Get(),
+                                  [](std::string_view, bool, std::string&) {}).Ok())
+      << "a source shorter than the range";
+}
+
 TEST_F(FileCopyTest, JoinTextStopsEachSourceAtItsCtrlZAndEndsWithOne) {
   // The old news is larger than the join's window and holds no Ctrl-Z.
   std::string old = Large();

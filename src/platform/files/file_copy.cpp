@@ -62,6 +62,8 @@ class Mover {
     off64_t* offset = nullptr;
     off64_t length = kToEnd;
     const char* data = nullptr;  // the same bytes, as the caller read them
+    // Each piece read turned into what is written (never by the kernel).
+    const RangeConversion* convert = nullptr;
   };
 
   Mover(int to, bool writeback, CopyProgress working = {}) : to_(to), writeback_(writeback), working_(std::move(working)) {}
@@ -71,7 +73,7 @@ class Mover {
   Problem Move(const Piece& piece) {
     const bool toEnd = piece.length == kToEnd;
     off64_t moved = 0;
-    bool kernel = kernelCopies_;
+    bool kernel = kernelCopies_ && piece.convert == nullptr;
     for (bool first = true; toEnd || moved < piece.length; first = false) {
       if (toEnd && working_) working_();
       const size_t size = toEnd ? kBlock : static_cast<size_t>(std::min<off64_t>(piece.length - moved, kBlock));
@@ -97,7 +99,14 @@ class Mover {
         n = piece.offset ? ReadBytesAt(piece.from, buffer_.data(), size, *piece.offset)
                          : ReadBytes(piece.from, buffer_.data(), size);
         if (n < 0) return SystemProblem(errno, false);
-        if (n > 0 && !WriteAll(to_, buffer_.data(), static_cast<size_t>(n))) return FailedWriting();
+        if (n > 0 && piece.convert) {
+          converted_.clear();
+          const bool last = !toEnd && moved + n >= piece.length;
+          (*piece.convert)(std::string_view(buffer_.data(), static_cast<size_t>(n)), last, converted_);
+          if (!WriteAll(to_, converted_.data(), converted_.size())) return FailedWriting();
+        } else if (n > 0 && !WriteAll(to_, buffer_.data(), static_cast<size_t>(n))) {
+          return FailedWriting();
+        }
         if (piece.offset) *piece.offset += n;
       }
       if (n == 0) {
@@ -125,6 +134,7 @@ class Mover {
   bool kernelCopies_ = true;
   off64_t written_ = 0;
   std::vector<char> buffer_;  // only where the kernel cannot copy
+  std::string converted_;
 };
 
 // A mapped window whose file shrank under it, or whose disk could not
@@ -249,6 +259,11 @@ Problem JoinText(const std::vector<JoinSource>& sources, int to, bool writeback,
 Problem CopyRange(int from, off_t offset, off_t length, int to) {
   off64_t at = offset;
   return Mover(to, false).Move({.from = from, .offset = &at, .length = length});
+}
+
+Problem CopyRangeConverted(int from, off_t offset, off_t length, int to, const RangeConversion& convert) {
+  off64_t at = offset;
+  return Mover(to, false).Move({.from = from, .offset = &at, .length = length, .convert = &convert});
 }
 
 // A file system that shares blocks (btrfs, XFS) clones the file without

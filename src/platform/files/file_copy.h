@@ -4,6 +4,8 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/run/problem.h"
@@ -24,6 +26,11 @@ using CopyProgress = std::function<void()>;
 // current position; from's own position is left alone. A source that has
 // become shorter is a read error.
 [[nodiscard]] Problem CopyRange(int from, off_t offset, off_t length, int to);
+
+// The same, each piece read turned into what is written: the piece, whether
+// it is the range's last, and where its output goes.
+using RangeConversion = std::function<void(std::string_view piece, bool last, std::string& out)>;
+[[nodiscard]] Problem CopyRangeConverted(int from, off_t offset, off_t length, int to, const RangeConversion& convert);
 
 // A source of a join from its byte `from` on (past a byte-order mark, say).
 struct JoinSource {
