@@ -107,6 +107,23 @@ class Exports : public TempDirTest {
   SampleCaller caller_;
 };
 
+// Every format to every other: the colour sheet and every glyph, written in
+// each format and from there in each other, show the screen the first one
+// showed, in what the second can hold (ANSI drawn on the canvas as a caller
+// sees it).
+TEST_F(Exports, EveryFormatToEveryOtherShowsTheSameScreen) {
+  const std::string sheet = EveryColour() + EveryGlyph() + "@X1Fframe@X07 |12 `1F @CLS@after\r\n";
+  for (const DisplayFormat from : kFormats) {
+    const std::string source = ExportInMemory(sheet, {.to = from, .caller = &caller_}).bytes;
+    const std::vector<ScreenRow> shown = ScreenOf(source, from, &caller_);
+    for (const DisplayFormat to : kFormats) {
+      const std::string what = std::string(FormatName(from)) + " to " + FormatName(to);
+      const std::string out = ExportInMemory(source, {.from = from, .to = to, .caller = &caller_}).bytes;
+      EXPECT_EQ(ScreenDifference(shown, ScreenOf(out, to, &caller_), to, Compare::AsShown), "") << what;
+    }
+  }
+}
+
 TEST_F(Exports, ReadingBackWhatAFormatWroteShowsTheSameScreen) {
   for (const RoundTripCase& c : RoundTripCases()) ExpectRoundTrip(c.name, c.bytes);
 }
