@@ -22,13 +22,14 @@ bool LineEnd(char byte) { return byte == '\r' || byte == '\n'; }
 
 // The value in a field of the given width: cut to it, or filled with blanks
 // after it, before it ("R") or on both sides ("C", the odd blank after).
-Text InField(Text value, int width, char justify) {
+Text InField(std::string_view value, int width, char justify) {
   const size_t size = static_cast<size_t>(width);
-  if (value.size() >= size) return value.substr(0, size);
+  if (value.size() >= size) return Text(value.substr(0, size));
   const size_t spare = size - value.size();
-  if (justify == 'R') return Text(spare, ' ') + value;
-  if (justify == 'C') return Text(spare / 2, ' ') + value + Text(spare - spare / 2, ' ');
-  return value + Text(spare, ' ');
+  const size_t before = justify == 'R' ? spare : justify == 'C' ? spare / 2 : 0;
+  Text field(size, ' ');
+  value.copy(field.data() + before, value.size());
+  return field;
 }
 
 }  // namespace
@@ -120,7 +121,8 @@ DisplayScanner::Step DisplayScanner::PcboardCode(std::string_view bytes, std::ve
   using State = DisplayCodeMatch::State;
   // "@X" codes are the ones the block writer measures rows by: one
   // recogniser serves both.
-  const DisplayCodeMatch code = MatchDisplayCode(bytes);
+  MacroForm form;
+  const DisplayCodeMatch code = MatchDisplayCode(bytes, &form);
   if (code.state == State::Whole && code.item.kind == DisplayItem::Kind::Colour) {
     DisplayToken colour = ColourToken(code.item.value);
     if (code.item.value == kSaveColour) colour.kind = DisplayToken::Kind::SaveColour;
@@ -128,7 +130,6 @@ DisplayScanner::Step DisplayScanner::PcboardCode(std::string_view bytes, std::ve
     tokens.push_back(std::move(colour));
     return {State::Whole, code.length};
   }
-  const MacroForm form = ReadMacroForm(bytes);
   if (form.state == State::Whole && Complete(form, tokens)) {
     lineStart_ = false;
     return {State::Whole, form.length};
@@ -172,7 +173,7 @@ bool DisplayScanner::Complete(const MacroForm& form, std::vector<DisplayToken>& 
 
 bool DisplayScanner::Fill(std::string_view name, int width, char justify, std::vector<DisplayToken>& tokens) const {
   if (!caller_) return false;
-  std::optional<Text> value = caller_->Find(name);
+  const Text* value = caller_->Find(name);
   if (!value) return false;
   if (keepMacros_) {
     DisplayToken macro = ActionToken(MacroAction::None, width);
@@ -181,14 +182,14 @@ bool DisplayScanner::Fill(std::string_view name, int width, char justify, std::v
     macro.justify = justify;
     // The target has no such macro: a caller's value would be shown to
     // every caller, so only one given for the export stands in, or blanks.
-    const Text standIn = caller_->Given(name) ? std::move(*value) : Text();
+    const Text standIn = caller_->Given(name) ? *value : Text();
     macro.standIn = width > 0 ? InField(standIn, width, justify) : standIn;
     tokens.push_back(std::move(macro));
     return true;
   }
   DisplayToken token = ByteToken(0);
   token.kind = DisplayToken::Kind::Value;
-  token.text = width > 0 ? InField(std::move(*value), width, justify) : std::move(*value);
+  token.text = width > 0 ? InField(*value, width, justify) : *value;
   tokens.push_back(std::move(token));
   return true;
 }

@@ -5,7 +5,6 @@
 // the name "Guest", numbers 0, any other text blank.
 #pragma once
 #include <map>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,14 +24,18 @@ class SampleCaller {
 
   // A value for a macro by its name (without the "@"s), known or new.
   void Set(const std::string& name, const Text& value);
-  // The value, none for a name that is not an information macro.
-  std::optional<Text> Find(std::string_view name) const;
+  // The value, null for a name that is not an information macro; it stands
+  // until the next Set.
+  const Text* Find(std::string_view name) const;
   // Whether the value is one that Set gave (a value made of others counts
   // when one of those was), not the caller's own.
   bool Given(std::string_view name) const;
 
  private:
   SampleCaller() = default;
+  // The values made of others ("@FIRST@" of "@USER@"), kept beside them
+  // where Set gave none of their own.
+  void Derive();
   std::map<std::string, Text, std::less<>> values_;
   std::map<std::string, bool, std::less<>> given_;
 };

@@ -55,8 +55,9 @@ Text InformationMacro(const Text& name, int width, char justify) {
   return "@" + name + ":" + std::to_string(width) + (justify != 0 ? Text(1, justify) : Text()) + "@";
 }
 
-DisplayCodeMatch MatchDisplayCode(std::string_view bytes) {
+DisplayCodeMatch MatchDisplayCode(std::string_view bytes, MacroForm* read) {
   using State = DisplayCodeMatch::State;
+  if (read) *read = {};
   if (bytes.empty() || bytes[0] != '@') return {};
   const State colour = FollowsColour(bytes);
   if (colour == State::Whole) {
@@ -64,6 +65,7 @@ DisplayCodeMatch MatchDisplayCode(std::string_view bytes) {
     return {State::Whole, {DisplayItem::Kind::Colour, static_cast<uint8_t>(attribute)}, kColourLength};
   }
   const MacroForm form = ReadMacroForm(bytes);
+  if (read) *read = form;
   if (form.state == State::Whole) {
     const PcboardMacro* macro = FindMacro(form.name);
     if (macro && FitsMacro(form, *macro)) {

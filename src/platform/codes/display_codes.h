@@ -36,7 +36,10 @@ struct DisplayCodeMatch {
   DisplayItem item{DisplayItem::Kind::Byte};
   size_t length = 0;
 };
-DisplayCodeMatch MatchDisplayCode(std::string_view bytes);
+// With `form`, the macro form the bytes were read as goes there as well
+// (none for a colour code), for a reader that takes other names too.
+struct MacroForm;
+DisplayCodeMatch MatchDisplayCode(std::string_view bytes, MacroForm* form = nullptr);
 
 // A byte as two upper-case hexadecimal digits ("1F").
 Text HexByte(uint8_t byte);
