@@ -41,6 +41,8 @@ class DisplayReader {
   virtual void Finish(std::vector<DisplayToken>& tokens) = 0;
 };
 
+// A token of the kind appended, made in its place.
+DisplayToken& AddToken(std::vector<DisplayToken>& tokens, DisplayToken::Kind kind);
 DisplayToken ByteToken(uint8_t byte);
 DisplayToken ColourToken(uint8_t attribute);
 DisplayToken ActionToken(MacroAction action, int number = 0);

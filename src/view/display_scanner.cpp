@@ -57,11 +57,8 @@ void DisplayScanner::Feed(std::string_view bytes, std::vector<DisplayToken>& tok
       // Text up to the next lead byte goes through in one piece.
       const size_t next = NextLead(bytes, at);
       if (next > at) {
-        DisplayToken text;
-        text.kind = DisplayToken::Kind::Text;
-        text.run = bytes.substr(at, next - at);
-        lineStart_ = LineEnd(text.run.back());
-        tokens.push_back(std::move(text));
+        AddToken(tokens, DisplayToken::Kind::Text).run = bytes.substr(at, next - at);
+        lineStart_ = LineEnd(bytes[next - 1]);
       }
       if ((at = next) == bytes.size()) return;
       if (pcboard_) {
@@ -71,7 +68,7 @@ void DisplayScanner::Feed(std::string_view bytes, std::vector<DisplayToken>& tok
         if (step.state == State::Whole) {
           at += step.length;
         } else if (step.state == State::None) {
-          tokens.push_back(ByteToken(static_cast<uint8_t>(bytes[at])));
+          AddToken(tokens, DisplayToken::Kind::Byte).value = static_cast<uint8_t>(bytes[at]);
           lineStart_ = false;  // a lead byte ends no line
           ++at;
         } else {
@@ -124,10 +121,10 @@ DisplayScanner::Step DisplayScanner::PcboardCode(std::string_view bytes, std::ve
   MacroForm form;
   const DisplayCodeMatch code = MatchDisplayCode(bytes, &form);
   if (code.state == State::Whole && code.item.kind == DisplayItem::Kind::Colour) {
-    DisplayToken colour = ColourToken(code.item.value);
-    if (code.item.value == kSaveColour) colour.kind = DisplayToken::Kind::SaveColour;
-    if (code.item.value == kRestoreColour) colour.kind = DisplayToken::Kind::RestoreColour;
-    tokens.push_back(std::move(colour));
+    using Kind = DisplayToken::Kind;
+    const uint8_t value = code.item.value;
+    AddToken(tokens, value == kSaveColour ? Kind::SaveColour : value == kRestoreColour ? Kind::RestoreColour : Kind::Colour)
+        .value = value;
     return {State::Whole, code.length};
   }
   if (form.state == State::Whole && Complete(form, tokens)) {
@@ -163,7 +160,9 @@ bool DisplayScanner::Complete(const MacroForm& form, std::vector<DisplayToken>& 
     if ((!caller_ && !ActsRaw(macro->action)) || !FitsMacro(form, *macro)) return false;
     if (macro->action == MacroAction::HangUp && !lineStart_) return false;
     if (macro->action == MacroAction::Delay && form.number > kLongestDelay) return false;
-    tokens.push_back(ActionToken(macro->action, form.number));
+    DisplayToken& action = AddToken(tokens, DisplayToken::Kind::Action);
+    action.action = macro->action;
+    action.number = form.number;
     return true;
   }
   // A name the sysop set a value for is shown like the board's own.
@@ -187,10 +186,12 @@ bool DisplayScanner::Fill(std::string_view name, int width, char justify, std::v
     tokens.push_back(std::move(macro));
     return true;
   }
-  DisplayToken token = ByteToken(0);
-  token.kind = DisplayToken::Kind::Value;
-  token.text = width > 0 ? InField(*value, width, justify) : *value;
-  tokens.push_back(std::move(token));
+  DisplayToken& token = AddToken(tokens, DisplayToken::Kind::Value);
+  if (width > 0) {
+    token.text = InField(*value, width, justify);
+  } else {
+    token.text = *value;
+  }
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include "view/display_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <string_view>
 #include <utility>
@@ -311,8 +312,11 @@ class AnsiExportWriter : public DisplayWriter {
   AnsiExportWriter(ExportNote note, bool utf8) : DisplayWriter(CodesOf(DisplayFormat::Ansi), std::move(note)), utf8_(utf8) {}
 
  protected:
+  // Each colour's SGR made once, when it is first written.
   void Colour(uint8_t /*from*/, uint8_t to, std::string& out) override {
-    out += AttributeSgr(Attribute(to), SgrTarget::AnsiBbs);
+    std::string& sgr = sgr_[to];
+    if (sgr.empty()) sgr = AttributeSgr(Attribute(to), SgrTarget::AnsiBbs);
+    out += sgr;
   }
   // The terminal reads them: as they stand.
   void Sequence(const ControlToken& token, std::string& out) override { out += token.Bytes(); }
@@ -340,6 +344,7 @@ class AnsiExportWriter : public DisplayWriter {
 
  private:
   bool utf8_;
+  std::array<std::string, 256> sgr_;
 };
 
 // Pipe codes: the foreground and the background each by its own code, the
