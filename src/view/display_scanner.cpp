@@ -127,7 +127,9 @@ DisplayScanner::Step DisplayScanner::PcboardCode(std::string_view bytes, std::ve
         .value = value;
     return {State::Whole, code.length};
   }
-  if (form.state == State::Whole && Complete(form, tokens)) {
+  // A macro of the board's table in its right form came with the match.
+  const PcboardMacro* macro = code.state == State::Whole ? code.item.macro : nullptr;
+  if (form.state == State::Whole && Complete(form, macro ? macro : FindMacro(form.name), tokens)) {
     lineStart_ = false;
     return {State::Whole, form.length};
   }
@@ -154,8 +156,7 @@ DisplayScanner::Step DisplayScanner::TableCode(std::vector<DisplayToken>& tokens
   return {State::Whole, match.code->text.size()};
 }
 
-bool DisplayScanner::Complete(const MacroForm& form, std::vector<DisplayToken>& tokens) const {
-  const PcboardMacro* macro = FindMacro(form.name);
+bool DisplayScanner::Complete(const MacroForm& form, const PcboardMacro* macro, std::vector<DisplayToken>& tokens) const {
   if (macro && macro->kind == MacroKind::Action) {
     if ((!caller_ && !ActsRaw(macro->action)) || !FitsMacro(form, *macro)) return false;
     if (macro->action == MacroAction::HangUp && !lineStart_) return false;
