@@ -14,7 +14,6 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <utility>
@@ -110,7 +109,8 @@ class Rows {
   // counted the fill in bytes: an end where the field fills the row is
   // taken first, so a line that holds the frame's own bytes is not cut
   // there. Only a title (typed with extended keys) may be wider.
-  Step TakeFieldUntil(std::string_view end, const std::function<Step(Rows&)>& rest, std::string_view* field,
+  template <typename Rest>
+  Step TakeFieldUntil(std::string_view end, const Rest& rest, std::string_view* field,
                       std::optional<RowWidth> row = std::nullopt, bool mayBeWider = false) {
     if (row) {
       const Step filling = Scan(end, rest, field, {.widest = row->columns, .exact = true, .start = row->start});
@@ -128,7 +128,8 @@ class Rows {
     StartColumn start = std::nullopt;
   };
 
-  Step Scan(std::string_view end, const std::function<Step(Rows&)>& rest, std::string_view* field, Width rule) {
+  template <typename Rest>
+  Step Scan(std::string_view end, const Rest& rest, std::string_view* field, Width rule) {
     // The field's columns were its display codes to take none: never more
     // than it takes, so a field past the widest is given up at once. Whole
     // codes before `counted` are counted; the bytes from there to `from`
@@ -226,8 +227,12 @@ class Rows {
 
 std::string_view WithoutFill(std::string_view field) {
   // A fill is mostly long: eight blanks at a time, then one.
+  constexpr uint64_t kBlanks = 0x2020202020202020;
   size_t end = field.size();
-  while (end >= 8 && field.compare(end - 8, 8, "        ") == 0) end -= 8;
+  for (uint64_t word = 0; end >= 8; end -= 8) {
+    std::memcpy(&word, field.data() + end - 8, sizeof word);
+    if (word != kBlanks) break;
+  }
   while (end > 0 && field[end - 1] == ' ') --end;
   return field.substr(0, end);
 }
@@ -276,7 +281,16 @@ Step TakeHeader(Rows& rows, NewsBlock* block) {
 
 // E2 to E9: the title, the empty row, one to ten text rows, the bottom, the
 // banner, the line end and the pause.
-Step TakeEditorRows(Rows& rows, NewsBlock* block) {
+// A text row's line, kept or only counted.
+void KeepLine(std::string_view line, BlockLines lines, NewsBlock* block) {
+  if (lines == BlockLines::All || block->lines.empty()) {
+    block->lines.emplace_back(WithoutFill(line));
+  } else {
+    block->lines.emplace_back();
+  }
+}
+
+Step TakeEditorRows(Rows& rows, BlockLines lines, NewsBlock* block) {
   if (const Step step = rows.Take(kTitleLead); step != Step::Ok) return step;
   std::string_view title;
   const auto emptyRowNext = [](Rows& after) { return after.Sees(kEmptyFrameRow); };
@@ -296,7 +310,7 @@ Step TakeEditorRows(Rows& rows, NewsBlock* block) {
     if (const Step step = rows.TakeFieldUntil(kRowEnd, rowOrBottomNext, &line, RowWidth{kEditorRowWidth, kEditorTextColumn}); step != Step::Ok) {
       return step;
     }
-    block->lines.emplace_back(WithoutFill(line));
+    KeepLine(line, lines, block);
   }
   if (block->lines.empty()) return Step::No;
   if (const Step step = rows.Take(closing); step != Step::Ok) return step;
@@ -309,7 +323,7 @@ Step TakePauseBefore(Rows& rows, int row) { return PausesBefore(row) ? rows.Take
 
 // I2 to I6: one to 500 text rows, the bottom and the banner (each of them
 // counted for the pauses), the trailer.
-Step TakeTextFileRows(Rows& rows, NewsBlock* block) {
+Step TakeTextFileRows(Rows& rows, BlockLines lines, NewsBlock* block) {
   const Text closing = kFrameBottom + kImportFrameEnd;
   for (int row = 1;; ++row) {
     if (const Step step = TakePauseBefore(rows, row); step != Step::Ok) return step;
@@ -331,7 +345,7 @@ Step TakeTextFileRows(Rows& rows, NewsBlock* block) {
     if (const Step step = rows.TakeFieldUntil(kRowEnd, rowOrBottomNext, &line, RowWidth{kImportRowWidth, kImportTextColumn}); step != Step::Ok) {
       return step;
     }
-    block->lines.emplace_back(WithoutFill(line));
+    KeepLine(line, lines, block);
   }
   if (const Step step = TakePauseBefore(rows, static_cast<int>(block->lines.size()) + 2); step != Step::Ok) return step;
   if (const Step step = TakeBanner(rows); step != Step::Ok) return step;
@@ -359,7 +373,7 @@ BlockMatch MatchHeader(std::string_view bytes) {
   return Decided(step, rows, std::move(block));
 }
 
-BlockMatch MatchBlock(std::string_view bytes) {
+BlockMatch MatchBlock(std::string_view bytes, BlockLines lines) {
   Rows rows(bytes);
   NewsBlock block;
   if (const Step step = TakeHeader(rows, &block); step != Step::Ok) return Decided(step, rows, std::move(block));
@@ -368,10 +382,10 @@ BlockMatch MatchBlock(std::string_view bytes) {
   const Step textFile = rows.Sees(kImportRowLead);
   Step step = editor == Step::Short || textFile == Step::Short ? Step::Short : Step::No;
   if (editor == Step::Ok) {
-    step = TakeEditorRows(rows, &block);
+    step = TakeEditorRows(rows, lines, &block);
   } else if (textFile == Step::Ok) {
     block.layout = BlockLayout::TextFile;
-    step = TakeTextFileRows(rows, &block);
+    step = TakeTextFileRows(rows, lines, &block);
   }
   return Decided(step, rows, std::move(block));
 }

@@ -24,8 +24,13 @@ struct BlockMatch {
   NewsBlock block;
 };
 
+// How much of a block's text rows a match keeps: every line, or (for a
+// list of the blocks) the first line's text alone, each other line kept as
+// an empty one, so the block's lines are still counted.
+enum class BlockLines { All, First };
+
 // The block at the start of bytes.
-BlockMatch MatchBlock(std::string_view bytes);
+BlockMatch MatchBlock(std::string_view bytes, BlockLines lines = BlockLines::All);
 
 // The header rows alone at the start of bytes: when Whole, length is the
 // header's and the block holds its board name, date and time.

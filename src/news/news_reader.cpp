@@ -160,7 +160,8 @@ std::optional<NewsEntry> NewsReader::NextEntry() {
   if (readTo_ == 0) ReadMore();  // the encoding, and where a byte-order mark ends
   const uint64_t from = offset_;
   for (;;) {
-    const BlockMatch match = MatchBlock(Window());
+    // An entry names a block by its heading: its first line and its count of lines.
+    const BlockMatch match = MatchBlock(Window(), BlockLines::First);
     if (match.state == BlockMatch::State::Whole) {
       NewsEntry block{0, offset_, FileBytes(match.length), HeadingOf(match.block), EntryKind::Block};
       Drop(match.length);
