@@ -281,16 +281,18 @@ Step TakeHeader(Rows& rows, NewsBlock* block) {
 
 // E2 to E9: the title, the empty row, one to ten text rows, the bottom, the
 // banner, the line end and the pause.
-// A text row's line, kept or only counted.
-void KeepLine(std::string_view line, BlockLines lines, NewsBlock* block) {
-  if (lines == BlockLines::All || block->lines.empty()) {
-    block->lines.emplace_back(WithoutFill(line));
-  } else {
-    block->lines.emplace_back();
+// The block's text lines as they are found: kept, or only counted.
+struct FoundLines {
+  BlockLines keep;
+  NewsBlock* block;
+  size_t count = 0;
+  void Add(std::string_view line) {
+    if (keep == BlockLines::All || count == 0) block->lines.emplace_back(WithoutFill(line));
+    ++count;
   }
-}
+};
 
-Step TakeEditorRows(Rows& rows, BlockLines lines, NewsBlock* block) {
+Step TakeEditorRows(Rows& rows, FoundLines& lines, NewsBlock* block) {
   if (const Step step = rows.Take(kTitleLead); step != Step::Ok) return step;
   std::string_view title;
   const auto emptyRowNext = [](Rows& after) { return after.Sees(kEmptyFrameRow); };
@@ -305,14 +307,14 @@ Step TakeEditorRows(Rows& rows, BlockLines lines, NewsBlock* block) {
   // next row or the bottom begins.
   for (Step lead = rows.Take(kEditorRowLead); lead != Step::No; lead = rows.Take(kEditorRowLead)) {
     if (lead == Step::Short) return lead;
-    if (block->lines.size() >= kEditorLines) return Step::No;
+    if (lines.count >= kEditorLines) return Step::No;
     std::string_view line;
     if (const Step step = rows.TakeFieldUntil(kRowEnd, rowOrBottomNext, &line, RowWidth{kEditorRowWidth, kEditorTextColumn}); step != Step::Ok) {
       return step;
     }
-    KeepLine(line, lines, block);
+    lines.Add(line);
   }
-  if (block->lines.empty()) return Step::No;
+  if (lines.count == 0) return Step::No;
   if (const Step step = rows.Take(closing); step != Step::Ok) return step;
   if (const Step step = TakeBanner(rows); step != Step::Ok) return step;
   block->title = Text(WithoutFill(title));
@@ -323,7 +325,7 @@ Step TakePauseBefore(Rows& rows, int row) { return PausesBefore(row) ? rows.Take
 
 // I2 to I6: one to 500 text rows, the bottom and the banner (each of them
 // counted for the pauses), the trailer.
-Step TakeTextFileRows(Rows& rows, BlockLines lines, NewsBlock* block) {
+Step TakeTextFileRows(Rows& rows, FoundLines& lines) {
   const Text closing = kFrameBottom + kImportFrameEnd;
   for (int row = 1;; ++row) {
     if (const Step step = TakePauseBefore(rows, row); step != Step::Ok) return step;
@@ -345,21 +347,22 @@ Step TakeTextFileRows(Rows& rows, BlockLines lines, NewsBlock* block) {
     if (const Step step = rows.TakeFieldUntil(kRowEnd, rowOrBottomNext, &line, RowWidth{kImportRowWidth, kImportTextColumn}); step != Step::Ok) {
       return step;
     }
-    KeepLine(line, lines, block);
+    lines.Add(line);
   }
-  if (const Step step = TakePauseBefore(rows, static_cast<int>(block->lines.size()) + 2); step != Step::Ok) return step;
+  if (const Step step = TakePauseBefore(rows, static_cast<int>(lines.count) + 2); step != Step::Ok) return step;
   if (const Step step = TakeBanner(rows); step != Step::Ok) return step;
   return rows.Take(kImportTrailerRow + "\r\n" + kImportTrailer);
 }
 
 // The match from how far the rows went.
-BlockMatch Decided(Step step, const Rows& rows, NewsBlock block) {
+BlockMatch Decided(Step step, const Rows& rows, NewsBlock block, size_t lines = 0) {
   BlockMatch match;
   match.state = step == Step::Ok ? BlockMatch::State::Whole : step == Step::Short ? BlockMatch::State::Partial
                                                                                   : BlockMatch::State::None;
   if (step == Step::Ok) {
     match.length = rows.At();
     match.block = std::move(block);
+    match.lines = lines;
   }
   return match;
 }
@@ -373,9 +376,10 @@ BlockMatch MatchHeader(std::string_view bytes) {
   return Decided(step, rows, std::move(block));
 }
 
-BlockMatch MatchBlock(std::string_view bytes, BlockLines lines) {
+BlockMatch MatchBlock(std::string_view bytes, BlockLines keep) {
   Rows rows(bytes);
   NewsBlock block;
+  FoundLines lines{keep, &block};
   if (const Step step = TakeHeader(rows, &block); step != Step::Ok) return Decided(step, rows, std::move(block));
   if (const Step step = rows.Take(kFrameTop); step != Step::Ok) return Decided(step, rows, std::move(block));
   const Step editor = rows.Sees(kTitleLead);
@@ -385,9 +389,9 @@ BlockMatch MatchBlock(std::string_view bytes, BlockLines lines) {
     step = TakeEditorRows(rows, lines, &block);
   } else if (textFile == Step::Ok) {
     block.layout = BlockLayout::TextFile;
-    step = TakeTextFileRows(rows, lines, &block);
+    step = TakeTextFileRows(rows, lines);
   }
-  return Decided(step, rows, std::move(block));
+  return Decided(step, rows, std::move(block), lines.count);
 }
 
 }  // namespace yarchrn

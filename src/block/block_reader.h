@@ -22,11 +22,12 @@ struct BlockMatch {
   // included), fills left off: BlockBytes of it gives the same bytes again
   // when the block is one this version wrote.
   NewsBlock block;
+  // Whole: the block's text lines, however many of them the block keeps.
+  size_t lines = 0;
 };
 
 // How much of a block's text rows a match keeps: every line, or (for a
-// list of the blocks) the first line's text alone, each other line kept as
-// an empty one, so the block's lines are still counted.
+// list of the blocks) the first line alone; the match counts them all.
 enum class BlockLines { All, First };
 
 // The block at the start of bytes.

@@ -21,10 +21,13 @@ constexpr size_t kPiece = 64 * 1024;
 
 }  // namespace
 
-BlockHeading HeadingOf(const NewsBlock& block) {
-  const Text first = block.lines.empty() ? Text() : block.lines.front();
-  const Text title = block.layout == BlockLayout::Editor ? block.title : first;
-  return {block.layout, block.date, block.time, block.boardName, title, static_cast<int>(block.lines.size())};
+BlockHeading HeadingOf(BlockMatch match) {
+  NewsBlock& block = match.block;
+  Text title = block.layout == BlockLayout::Editor ? std::move(block.title)
+               : block.lines.empty()               ? Text()
+                                                   : std::move(block.lines.front());
+  return {block.layout, std::move(block.date), std::move(block.time), std::move(block.boardName), std::move(title),
+          static_cast<int>(match.lines)};
 }
 
 // The header's date and time as RFC 3339, with the local offset of that
@@ -161,9 +164,10 @@ std::optional<NewsEntry> NewsReader::NextEntry() {
   const uint64_t from = offset_;
   for (;;) {
     // An entry names a block by its heading: its first line and its count of lines.
-    const BlockMatch match = MatchBlock(Window(), BlockLines::First);
+    BlockMatch match = MatchBlock(Window(), BlockLines::First);
     if (match.state == BlockMatch::State::Whole) {
-      NewsEntry block{0, offset_, FileBytes(match.length), HeadingOf(match.block), EntryKind::Block};
+      const uint64_t length = FileBytes(match.length);
+      NewsEntry block{0, offset_, length, HeadingOf(std::move(match)), EntryKind::Block};
       Drop(match.length);
       if (block.offset == from) {
         block.number = ++count_;

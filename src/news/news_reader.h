@@ -26,7 +26,8 @@ struct BlockHeading {
   int lines = 0;
 };
 
-BlockHeading HeadingOf(const NewsBlock& block);
+// The heading of a whole match, its fields taken from it.
+BlockHeading HeadingOf(BlockMatch match);
 
 // The header's date and time as RFC 3339, with the local offset of that
 // moment ("2026-12-24T04:00:00+01:00"; a 12-hour time is taken as written).
