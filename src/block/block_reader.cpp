@@ -202,25 +202,24 @@ class Rows {
   }
 
   // Where the first byte from `from` on stands that is a code's "@", a
-  // field's end or the front of `end`: eight bytes at a time, then one. The
-  // field's ends are all below a blank, so one test of the eight finds them
-  // (and the other control bytes, which the bytes one by one pass over).
+  // field's end or the front of `end`: sixteen bytes at a time, then one.
+  // The field's ends are all below a blank, so one test of the sixteen
+  // finds them (and the other control bytes, which the bytes one by one
+  // pass over).
   size_t PlainEnd(size_t from, char endFront) const {
-    constexpr uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
-    const auto holds = [](uint64_t word, char c) {
-      const uint64_t x = word ^ (kOnes * static_cast<uint8_t>(c));
-      return (x - kOnes) & ~x & kHighs;
-    };
-    const auto holdsControl = [](uint64_t word) { return (word - kOnes * ' ') & ~word & kHighs; };
-    const bool atFront = endFront == '@';
+    using Sixteen = uint8_t __attribute__((vector_size(16)));
     const auto stops = [&](size_t at) { return bytes_[at] == '@' || bytes_[at] == endFront || EndsField(bytes_[at]); };
+    const auto front = static_cast<uint8_t>(endFront);
     for (;;) {
-      for (; from + 8 <= bytes_.size(); from += 8) {
-        uint64_t word;
-        std::memcpy(&word, bytes_.data() + from, sizeof word);
-        if ((holds(word, '@') | holdsControl(word) | (atFront ? 0 : holds(word, endFront))) != 0) break;
+      for (; from + sizeof(Sixteen) <= bytes_.size(); from += sizeof(Sixteen)) {
+        Sixteen bytes;
+        std::memcpy(&bytes, bytes_.data() + from, sizeof bytes);
+        const Sixteen found = (bytes == '@') | (bytes < ' ') | (bytes == front);
+        uint64_t halves[2];
+        std::memcpy(halves, &found, sizeof halves);
+        if ((halves[0] | halves[1]) != 0) break;
       }
-      for (const size_t eight = std::min(from + 8, bytes_.size()); from < eight; ++from) {
+      for (const size_t end = std::min(from + sizeof(Sixteen), bytes_.size()); from < end; ++from) {
         if (stops(from)) return from;
       }
       if (from == bytes_.size()) return from;
