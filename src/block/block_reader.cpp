@@ -260,8 +260,9 @@ Step TakeBanner(Rows& rows) {
 // H1 to H4: "@CLS@", the frame, the row with the date, the name and the
 // time, the frame's bottom.
 Step TakeHeader(Rows& rows, NewsBlock* block) {
-  for (const Text& piece : {kClearRow + "\r\n", kHeaderTop, kHeaderOpening}) {
-    if (const Step step = rows.Take(piece); step != Step::Ok) return step;
+  static const Text kClearLine = kClearRow + "\r\n";
+  for (const Text* piece : {&kClearLine, &kHeaderTop, &kHeaderOpening}) {
+    if (const Step step = rows.Take(*piece); step != Step::Ok) return step;
   }
   std::string_view date;
   if (const Step step = rows.TakePattern("99-99-9999", &date); step != Step::Ok) return step;
@@ -306,8 +307,8 @@ Step TakeEditorRows(Rows& rows, FoundLines& lines, NewsBlock* block) {
     return step;
   }
   rows.Take(kEmptyFrameRow);
-  const Text closing = kFrameBottom + kEditorFrameEnd;
-  const auto rowOrBottomNext = [&closing](Rows& after) { return after.SeesAny({kEditorRowLead, closing}); };
+  static const Text closing = kFrameBottom + kEditorFrameEnd;
+  const auto rowOrBottomNext = [](Rows& after) { return after.SeesAny({kEditorRowLead, closing}); };
   // Line 1 always stands in the frame; each row's end was found where the
   // next row or the bottom begins.
   for (Step lead = rows.Take(kEditorRowLead); lead != Step::No; lead = rows.Take(kEditorRowLead)) {
@@ -323,7 +324,8 @@ Step TakeEditorRows(Rows& rows, FoundLines& lines, NewsBlock* block) {
   if (const Step step = rows.Take(closing); step != Step::Ok) return step;
   if (const Step step = TakeBanner(rows); step != Step::Ok) return step;
   block->title = Text(WithoutFill(title));
-  return rows.Take("\r\n" + kPause);
+  static const Text kPauseLine = "\r\n" + kPause;
+  return rows.Take(kPauseLine);
 }
 
 Step TakePauseBefore(Rows& rows, int row) { return PausesBefore(row) ? rows.Take(kPause) : Step::Ok; }
@@ -331,7 +333,7 @@ Step TakePauseBefore(Rows& rows, int row) { return PausesBefore(row) ? rows.Take
 // I2 to I6: one to 500 text rows, the bottom and the banner (each of them
 // counted for the pauses), the trailer.
 Step TakeTextFileRows(Rows& rows, FoundLines& lines) {
-  const Text closing = kFrameBottom + kImportFrameEnd;
+  static const Text closing = kFrameBottom + kImportFrameEnd;
   for (int row = 1;; ++row) {
     if (const Step step = TakePauseBefore(rows, row); step != Step::Ok) return step;
     if (row > 1) {
@@ -356,7 +358,8 @@ Step TakeTextFileRows(Rows& rows, FoundLines& lines) {
   }
   if (const Step step = TakePauseBefore(rows, static_cast<int>(lines.count) + 2); step != Step::Ok) return step;
   if (const Step step = TakeBanner(rows); step != Step::Ok) return step;
-  return rows.Take(kImportTrailerRow + "\r\n" + kImportTrailer);
+  static const Text kTrailer = kImportTrailerRow + "\r\n" + kImportTrailer;
+  return rows.Take(kTrailer);
 }
 
 // The match from how far the rows went.
