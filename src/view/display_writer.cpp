@@ -335,11 +335,7 @@ class AnsiExportWriter : public DisplayWriter {
       out.append(run);
       return;
     }
-    for (size_t at = 0; at < run.size();) {
-      const size_t ascii = std::find_if(run.begin() + at, run.end(), [](char c) { return (c & 0x80) != 0; }) - run.begin();
-      out.append(run.substr(at, ascii - at));
-      for (at = ascii; at < run.size() && (run[at] & 0x80) != 0; ++at) out += Cp437Utf8View(static_cast<uint8_t>(run[at]));
-    }
+    AppendUtf8(run, out);
   }
 
  private:

@@ -3,6 +3,7 @@
 #include "platform/codes/cp437.h"
 
 #include <array>
+#include <cstring>
 #include <cctype>
 #include <cstdlib>
 #include <unordered_map>
@@ -72,9 +73,36 @@ std::string_view Cp437Utf8View(uint8_t code) {
 
 std::string TextToUtf8(const std::string& text) {
   std::string out;
-  out.reserve(text.size());
-  for (char ch : text) out += Cp437Utf8View(static_cast<uint8_t>(ch));
+  AppendUtf8(text, out);
   return out;
+}
+
+namespace {
+
+// A glyph's UTF-8 in a room of fixed size, copied whole: at most three bytes.
+struct Utf8Glyph {
+  static constexpr size_t kRoom = 4;
+  std::array<char, kRoom> bytes{};
+  size_t size = 0;
+};
+
+}  // namespace
+
+void AppendUtf8(std::string_view text, std::string& out) {
+  static const std::array<Utf8Glyph, 256> kGlyphs = [] {
+    std::array<Utf8Glyph, 256> table;
+    for (int c = 0; c < 256; ++c) table[c].size = Cp437Utf8View(static_cast<uint8_t>(c)).copy(table[c].bytes.data(), Utf8Glyph::kRoom);
+    return table;
+  }();
+  const size_t had = out.size();
+  out.resize(had + text.size() * Utf8Glyph::kRoom);
+  char* at = out.data() + had;
+  for (const char c : text) {
+    const Utf8Glyph& glyph = kGlyphs[static_cast<uint8_t>(c)];
+    std::memcpy(at, glyph.bytes.data(), Utf8Glyph::kRoom);
+    at += glyph.size;
+  }
+  out.resize(static_cast<size_t>(at - out.data()));
 }
 
 char Cp437ToAscii(uint8_t code) {
