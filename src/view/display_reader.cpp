@@ -3,12 +3,6 @@
 
 namespace yarchrn {
 
-DisplayToken& AddToken(std::vector<DisplayToken>& tokens, DisplayToken::Kind kind) {
-  DisplayToken& token = tokens.emplace_back();
-  token.kind = kind;
-  return token;
-}
-
 DisplayToken ByteToken(uint8_t byte) {
   DisplayToken token;
   token.kind = DisplayToken::Kind::Byte;

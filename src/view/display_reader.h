@@ -42,7 +42,11 @@ class DisplayReader {
 };
 
 // A token of the kind appended, made in its place.
-DisplayToken& AddToken(std::vector<DisplayToken>& tokens, DisplayToken::Kind kind);
+inline DisplayToken& AddToken(std::vector<DisplayToken>& tokens, DisplayToken::Kind kind) {
+  DisplayToken& token = tokens.emplace_back();
+  token.kind = kind;
+  return token;
+}
 DisplayToken ByteToken(uint8_t byte);
 DisplayToken ColourToken(uint8_t attribute);
 DisplayToken ActionToken(MacroAction action, int number = 0);

@@ -4,9 +4,11 @@
 // text. The caller of a published page, feed or export is a guest instead:
 // the name "Guest", numbers 0, any other text blank.
 #pragma once
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/clock.h"
@@ -36,7 +38,12 @@ class SampleCaller {
   // The values made of others ("@FIRST@" of "@USER@"), kept beside them
   // where Set gave none of their own.
   void Derive();
-  std::map<std::string, Text, std::less<>> values_;
+  // Looked up by a name as the file spells it, without a string made of it.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
+  std::unordered_map<std::string, Text, NameHash, std::equal_to<>> values_;
   std::map<std::string, bool, std::less<>> given_;
 };
 
