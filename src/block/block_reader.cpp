@@ -141,15 +141,24 @@ class Rows {
     bool coloursOnly = true;  // every whole code counted is a colour: the field's width is `fewest`
     for (size_t from = at_, next = from + 1; from < bytes_.size(); from = next, next = from + 1) {
       if (counted == from) {
-        // A run of bytes that are neither codes nor the end, nor end the
-        // field: each takes a column, and none is a place the field ends.
-        const size_t run = PlainEnd(from, end.front());
-        if (run > from) {
-          fewest += static_cast<long>(run - from);
-          if (run == bytes_.size()) return rule.widest >= 0 && fewest - 1 > rule.widest ? Step::No : Step::Short;
-          from = counted = run;
-          next = from + 1;
+        // Runs of bytes that are neither codes nor the end, nor end the
+        // field: each takes a column, and none is a place the field ends;
+        // and the colour codes between them that hold no such place either,
+        // which take none.
+        for (;;) {
+          const size_t run = PlainEnd(from, end.front());
+          if (run > from) {
+            fewest += static_cast<long>(run - from);
+            if (run == bytes_.size()) return rule.widest >= 0 && fewest - 1 > rule.widest ? Step::No : Step::Short;
+            from = counted = run;
+          }
+          const size_t colour = PassedColour(from, end);
+          if (colour == 0) break;
+          if (rule.widest >= 0 && fewest > rule.widest) return Step::No;
+          from = counted = from + colour;
+          if (from == bytes_.size()) return Step::Short;
         }
+        next = from + 1;
       }
       if (EndsField(bytes_[from])) return Step::No;
       while (counted < from) {
@@ -199,6 +208,22 @@ class Rows {
       return Step::Ok;
     }
     return Step::Short;
+  }
+
+  // The length of the colour code at `at` when the end cannot begin at it
+  // nor at any of its other bytes; 0 for any other bytes.
+  size_t PassedColour(size_t at, std::string_view end) const {
+    if (bytes_.size() - at < kColourCodeLength) return 0;
+    const char* code = bytes_.data() + at;
+    // Most often the end itself stands here.
+    size_t same = 0;
+    while (same < end.size() && same < kColourCodeLength && code[same] == end[same]) ++same;
+    if (same == std::min(end.size(), kColourCodeLength)) return 0;
+    if (LeadingColour({code, kColourCodeLength}) < 0) return 0;
+    for (size_t k = 1; k < kColourCodeLength; ++k) {
+      if (code[k] == end.front()) return 0;
+    }
+    return kColourCodeLength;
   }
 
   // Where the first byte from `from` on stands that is a code's "@", a
