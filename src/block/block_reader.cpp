@@ -14,7 +14,6 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <utility>
@@ -110,7 +109,8 @@ class Rows {
   // counted the fill in bytes: an end where the field fills the row is
   // taken first, so a line that holds the frame's own bytes is not cut
   // there. Only a title (typed with extended keys) may be wider.
-  Step TakeFieldUntil(std::string_view end, const std::function<Step(Rows&)>& rest, std::string_view* field,
+  template <typename Rest>
+  Step TakeFieldUntil(std::string_view end, const Rest& rest, std::string_view* field,
                       std::optional<RowWidth> row = std::nullopt, bool mayBeWider = false) {
     if (row) {
       const Step filling = Scan(end, rest, field, {.widest = row->columns, .exact = true, .start = row->start});
@@ -128,7 +128,8 @@ class Rows {
     StartColumn start = std::nullopt;
   };
 
-  Step Scan(std::string_view end, const std::function<Step(Rows&)>& rest, std::string_view* field, Width rule) {
+  template <typename Rest>
+  Step Scan(std::string_view end, const Rest& rest, std::string_view* field, Width rule) {
     // The field's columns were its display codes to take none: never more
     // than it takes, so a field past the widest is given up at once. Whole
     // codes before `counted` are counted; the bytes from there to `from`
@@ -140,15 +141,24 @@ class Rows {
     bool coloursOnly = true;  // every whole code counted is a colour: the field's width is `fewest`
     for (size_t from = at_, next = from + 1; from < bytes_.size(); from = next, next = from + 1) {
       if (counted == from) {
-        // A run of bytes that are neither codes nor the end, nor end the
-        // field: each takes a column, and none is a place the field ends.
-        const size_t run = PlainEnd(from, end.front());
-        if (run > from) {
-          fewest += static_cast<long>(run - from);
-          if (run == bytes_.size()) return rule.widest >= 0 && fewest - 1 > rule.widest ? Step::No : Step::Short;
-          from = counted = run;
-          next = from + 1;
+        // Runs of bytes that are neither codes nor the end, nor end the
+        // field: each takes a column, and none is a place the field ends;
+        // and the colour codes between them that hold no such place either,
+        // which take none.
+        for (;;) {
+          const size_t run = PlainEnd(from, end.front());
+          if (run > from) {
+            fewest += static_cast<long>(run - from);
+            if (run == bytes_.size()) return rule.widest >= 0 && fewest - 1 > rule.widest ? Step::No : Step::Short;
+            from = counted = run;
+          }
+          const size_t colour = PassedColour(from, end);
+          if (colour == 0) break;
+          if (rule.widest >= 0 && fewest > rule.widest) return Step::No;
+          from = counted = from + colour;
+          if (from == bytes_.size()) return Step::Short;
         }
+        next = from + 1;
       }
       if (EndsField(bytes_[from])) return Step::No;
       while (counted < from) {
@@ -200,24 +210,45 @@ class Rows {
     return Step::Short;
   }
 
-  // Where the first byte from `from` on stands that is a code's "@", a
-  // field's end or the front of `end`: eight bytes at a time, then one.
-  size_t PlainEnd(size_t from, char endFront) const {
-    constexpr uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
-    const auto holds = [](uint64_t word, char c) {
-      const uint64_t x = word ^ (kOnes * static_cast<uint8_t>(c));
-      return (x - kOnes) & ~x & kHighs;
-    };
-    for (; from + 8 <= bytes_.size(); from += 8) {
-      uint64_t word;
-      std::memcpy(&word, bytes_.data() + from, sizeof word);
-      if ((holds(word, '@') | holds(word, kCarriageReturn) | holds(word, kLineFeed) | holds(word, kCtrlZ) |
-           holds(word, endFront)) != 0) {
-        break;
-      }
+  // The length of the colour code at `at` when the end cannot begin at it
+  // nor at any of its other bytes; 0 for any other bytes.
+  size_t PassedColour(size_t at, std::string_view end) const {
+    if (bytes_.size() - at < kColourCodeLength) return 0;
+    const char* code = bytes_.data() + at;
+    // Most often the end itself stands here.
+    size_t same = 0;
+    while (same < end.size() && same < kColourCodeLength && code[same] == end[same]) ++same;
+    if (same == std::min(end.size(), kColourCodeLength)) return 0;
+    if (LeadingColour({code, kColourCodeLength}) < 0) return 0;
+    for (size_t k = 1; k < kColourCodeLength; ++k) {
+      if (code[k] == end.front()) return 0;
     }
-    while (from < bytes_.size() && bytes_[from] != '@' && bytes_[from] != endFront && !EndsField(bytes_[from])) ++from;
-    return from;
+    return kColourCodeLength;
+  }
+
+  // Where the first byte from `from` on stands that is a code's "@", a
+  // field's end or the front of `end`: sixteen bytes at a time, then one.
+  // The field's ends are all below a blank, so one test of the sixteen
+  // finds them (and the other control bytes, which the bytes one by one
+  // pass over).
+  size_t PlainEnd(size_t from, char endFront) const {
+    using Sixteen = uint8_t __attribute__((vector_size(16)));
+    const auto stops = [&](size_t at) { return bytes_[at] == '@' || bytes_[at] == endFront || EndsField(bytes_[at]); };
+    const auto front = static_cast<uint8_t>(endFront);
+    for (;;) {
+      for (; from + sizeof(Sixteen) <= bytes_.size(); from += sizeof(Sixteen)) {
+        Sixteen bytes;
+        std::memcpy(&bytes, bytes_.data() + from, sizeof bytes);
+        const Sixteen found = (bytes == '@') | (bytes < ' ') | (bytes == front);
+        uint64_t halves[2];
+        std::memcpy(halves, &found, sizeof halves);
+        if ((halves[0] | halves[1]) != 0) break;
+      }
+      for (const size_t end = std::min(from + sizeof(Sixteen), bytes_.size()); from < end; ++from) {
+        if (stops(from)) return from;
+      }
+      if (from == bytes_.size()) return from;
+    }
   }
 
   std::string_view bytes_;
@@ -226,8 +257,12 @@ class Rows {
 
 std::string_view WithoutFill(std::string_view field) {
   // A fill is mostly long: eight blanks at a time, then one.
+  constexpr uint64_t kBlanks = 0x2020202020202020;
   size_t end = field.size();
-  while (end >= 8 && field.compare(end - 8, 8, "        ") == 0) end -= 8;
+  for (uint64_t word = 0; end >= 8; end -= 8) {
+    std::memcpy(&word, field.data() + end - 8, sizeof word);
+    if (word != kBlanks) break;
+  }
   while (end > 0 && field[end - 1] == ' ') --end;
   return field.substr(0, end);
 }
@@ -250,8 +285,9 @@ Step TakeBanner(Rows& rows) {
 // H1 to H4: "@CLS@", the frame, the row with the date, the name and the
 // time, the frame's bottom.
 Step TakeHeader(Rows& rows, NewsBlock* block) {
-  for (const Text& piece : {kClearRow + "\r\n", kHeaderTop, kHeaderOpening}) {
-    if (const Step step = rows.Take(piece); step != Step::Ok) return step;
+  static const Text kClearLine = kClearRow + "\r\n";
+  for (const Text* piece : {&kClearLine, &kHeaderTop, &kHeaderOpening}) {
+    if (const Step step = rows.Take(*piece); step != Step::Ok) return step;
   }
   std::string_view date;
   if (const Step step = rows.TakePattern("99-99-9999", &date); step != Step::Ok) return step;
@@ -276,7 +312,18 @@ Step TakeHeader(Rows& rows, NewsBlock* block) {
 
 // E2 to E9: the title, the empty row, one to ten text rows, the bottom, the
 // banner, the line end and the pause.
-Step TakeEditorRows(Rows& rows, NewsBlock* block) {
+// The block's text lines as they are found: kept, or only counted.
+struct FoundLines {
+  BlockLines keep;
+  NewsBlock* block;
+  size_t count = 0;
+  void Add(std::string_view line) {
+    if (keep == BlockLines::All || count == 0) block->lines.emplace_back(WithoutFill(line));
+    ++count;
+  }
+};
+
+Step TakeEditorRows(Rows& rows, FoundLines& lines, NewsBlock* block) {
   if (const Step step = rows.Take(kTitleLead); step != Step::Ok) return step;
   std::string_view title;
   const auto emptyRowNext = [](Rows& after) { return after.Sees(kEmptyFrameRow); };
@@ -285,32 +332,33 @@ Step TakeEditorRows(Rows& rows, NewsBlock* block) {
     return step;
   }
   rows.Take(kEmptyFrameRow);
-  const Text closing = kFrameBottom + kEditorFrameEnd;
-  const auto rowOrBottomNext = [&closing](Rows& after) { return after.SeesAny({kEditorRowLead, closing}); };
+  static const Text closing = kFrameBottom + kEditorFrameEnd;
+  const auto rowOrBottomNext = [](Rows& after) { return after.SeesAny({kEditorRowLead, closing}); };
   // Line 1 always stands in the frame; each row's end was found where the
   // next row or the bottom begins.
   for (Step lead = rows.Take(kEditorRowLead); lead != Step::No; lead = rows.Take(kEditorRowLead)) {
     if (lead == Step::Short) return lead;
-    if (block->lines.size() >= kEditorLines) return Step::No;
+    if (lines.count >= kEditorLines) return Step::No;
     std::string_view line;
     if (const Step step = rows.TakeFieldUntil(kRowEnd, rowOrBottomNext, &line, RowWidth{kEditorRowWidth, kEditorTextColumn}); step != Step::Ok) {
       return step;
     }
-    block->lines.emplace_back(WithoutFill(line));
+    lines.Add(line);
   }
-  if (block->lines.empty()) return Step::No;
+  if (lines.count == 0) return Step::No;
   if (const Step step = rows.Take(closing); step != Step::Ok) return step;
   if (const Step step = TakeBanner(rows); step != Step::Ok) return step;
   block->title = Text(WithoutFill(title));
-  return rows.Take("\r\n" + kPause);
+  static const Text kPauseLine = "\r\n" + kPause;
+  return rows.Take(kPauseLine);
 }
 
 Step TakePauseBefore(Rows& rows, int row) { return PausesBefore(row) ? rows.Take(kPause) : Step::Ok; }
 
 // I2 to I6: one to 500 text rows, the bottom and the banner (each of them
 // counted for the pauses), the trailer.
-Step TakeTextFileRows(Rows& rows, NewsBlock* block) {
-  const Text closing = kFrameBottom + kImportFrameEnd;
+Step TakeTextFileRows(Rows& rows, FoundLines& lines) {
+  static const Text closing = kFrameBottom + kImportFrameEnd;
   for (int row = 1;; ++row) {
     if (const Step step = TakePauseBefore(rows, row); step != Step::Ok) return step;
     if (row > 1) {
@@ -331,21 +379,23 @@ Step TakeTextFileRows(Rows& rows, NewsBlock* block) {
     if (const Step step = rows.TakeFieldUntil(kRowEnd, rowOrBottomNext, &line, RowWidth{kImportRowWidth, kImportTextColumn}); step != Step::Ok) {
       return step;
     }
-    block->lines.emplace_back(WithoutFill(line));
+    lines.Add(line);
   }
-  if (const Step step = TakePauseBefore(rows, static_cast<int>(block->lines.size()) + 2); step != Step::Ok) return step;
+  if (const Step step = TakePauseBefore(rows, static_cast<int>(lines.count) + 2); step != Step::Ok) return step;
   if (const Step step = TakeBanner(rows); step != Step::Ok) return step;
-  return rows.Take(kImportTrailerRow + "\r\n" + kImportTrailer);
+  static const Text kTrailer = kImportTrailerRow + "\r\n" + kImportTrailer;
+  return rows.Take(kTrailer);
 }
 
 // The match from how far the rows went.
-BlockMatch Decided(Step step, const Rows& rows, NewsBlock block) {
+BlockMatch Decided(Step step, const Rows& rows, NewsBlock block, size_t lines = 0) {
   BlockMatch match;
   match.state = step == Step::Ok ? BlockMatch::State::Whole : step == Step::Short ? BlockMatch::State::Partial
                                                                                   : BlockMatch::State::None;
   if (step == Step::Ok) {
     match.length = rows.At();
     match.block = std::move(block);
+    match.lines = lines;
   }
   return match;
 }
@@ -359,21 +409,22 @@ BlockMatch MatchHeader(std::string_view bytes) {
   return Decided(step, rows, std::move(block));
 }
 
-BlockMatch MatchBlock(std::string_view bytes) {
+BlockMatch MatchBlock(std::string_view bytes, BlockLines keep) {
   Rows rows(bytes);
   NewsBlock block;
+  FoundLines lines{keep, &block};
   if (const Step step = TakeHeader(rows, &block); step != Step::Ok) return Decided(step, rows, std::move(block));
   if (const Step step = rows.Take(kFrameTop); step != Step::Ok) return Decided(step, rows, std::move(block));
   const Step editor = rows.Sees(kTitleLead);
   const Step textFile = rows.Sees(kImportRowLead);
   Step step = editor == Step::Short || textFile == Step::Short ? Step::Short : Step::No;
   if (editor == Step::Ok) {
-    step = TakeEditorRows(rows, &block);
+    step = TakeEditorRows(rows, lines, &block);
   } else if (textFile == Step::Ok) {
     block.layout = BlockLayout::TextFile;
-    step = TakeTextFileRows(rows, &block);
+    step = TakeTextFileRows(rows, lines);
   }
-  return Decided(step, rows, std::move(block));
+  return Decided(step, rows, std::move(block), lines.count);
 }
 
 }  // namespace yarchrn

@@ -22,10 +22,16 @@ struct BlockMatch {
   // included), fills left off: BlockBytes of it gives the same bytes again
   // when the block is one this version wrote.
   NewsBlock block;
+  // Whole: the block's text lines, however many of them the block keeps.
+  size_t lines = 0;
 };
 
+// How much of a block's text rows a match keeps: every line, or (for a
+// list of the blocks) the first line alone; the match counts them all.
+enum class BlockLines { All, First };
+
 // The block at the start of bytes.
-BlockMatch MatchBlock(std::string_view bytes);
+BlockMatch MatchBlock(std::string_view bytes, BlockLines lines = BlockLines::All);
 
 // The header rows alone at the start of bytes: when Whole, length is the
 // header's and the block holds its board name, date and time.

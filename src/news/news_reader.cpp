@@ -21,10 +21,13 @@ constexpr size_t kPiece = 64 * 1024;
 
 }  // namespace
 
-BlockHeading HeadingOf(const NewsBlock& block) {
-  const Text first = block.lines.empty() ? Text() : block.lines.front();
-  const Text title = block.layout == BlockLayout::Editor ? block.title : first;
-  return {block.layout, block.date, block.time, block.boardName, title, static_cast<int>(block.lines.size())};
+BlockHeading HeadingOf(BlockMatch match) {
+  NewsBlock& block = match.block;
+  Text title = block.layout == BlockLayout::Editor ? std::move(block.title)
+               : block.lines.empty()               ? Text()
+                                                   : std::move(block.lines.front());
+  return {block.layout, std::move(block.date), std::move(block.time), std::move(block.boardName), std::move(title),
+          static_cast<int>(match.lines)};
 }
 
 // The header's date and time as RFC 3339, with the local offset of that
@@ -62,6 +65,12 @@ NewsReader::NewsReader(int fd, uint64_t size, std::string shown) : fd_(fd), size
 bool NewsReader::ReadMore() {
   const uint64_t from = readTo_;
   if (from >= contentEnd_) return false;
+  // What was dropped leaves the buffer before it grows.
+  if (start_ > 0) {
+    window_.erase(0, start_);
+    if (utf8_) widths_.erase(widths_.begin(), widths_.begin() + static_cast<std::ptrdiff_t>(start_));
+    start_ = 0;
+  }
   const size_t piece = static_cast<size_t>(std::min<uint64_t>(from == 0 ? kTextLookAhead : kPiece, contentEnd_ - from));
   std::string& into = utf8_ ? raw_ : window_;
   const size_t had = into.size();
@@ -123,20 +132,19 @@ void NewsReader::TakeUtf8() {
 uint64_t NewsReader::FileBytes(size_t windowBytes) const {
   if (!utf8_) return windowBytes;
   uint64_t bytes = 0;
-  for (size_t i = 0; i < windowBytes; ++i) bytes += widths_[i];
+  for (size_t i = start_; i < start_ + windowBytes; ++i) bytes += widths_[i];
   return bytes;
 }
 
 void NewsReader::Drop(size_t windowBytes) {
   offset_ += FileBytes(windowBytes);
-  window_.erase(0, windowBytes);
-  if (utf8_) widths_.erase(widths_.begin(), widths_.begin() + static_cast<std::ptrdiff_t>(windowBytes));
+  start_ += windowBytes;
 }
 
 void NewsReader::ReadToBanner() {
   // The program's name alone is sought: "@" stands everywhere in a block.
-  for (size_t from = 0; window_.find(kBannerName, from) == std::string::npos && window_.size() < kLargestBlock;) {
-    from = window_.size() >= kBannerName.size() ? window_.size() - kBannerName.size() + 1 : 0;
+  for (size_t from = 0; Window().find(kBannerName, from) == std::string::npos && Window().size() < kLargestBlock;) {
+    from = Window().size() >= kBannerName.size() ? Window().size() - kBannerName.size() + 1 : 0;
     if (!ReadMore()) return;
   }
 }
@@ -155,9 +163,11 @@ std::optional<NewsEntry> NewsReader::NextEntry() {
   if (readTo_ == 0) ReadMore();  // the encoding, and where a byte-order mark ends
   const uint64_t from = offset_;
   for (;;) {
-    const BlockMatch match = MatchBlock(window_);
+    // An entry names a block by its heading: its first line and its count of lines.
+    BlockMatch match = MatchBlock(Window(), BlockLines::First);
     if (match.state == BlockMatch::State::Whole) {
-      NewsEntry block{0, offset_, FileBytes(match.length), HeadingOf(match.block), EntryKind::Block};
+      const uint64_t length = FileBytes(match.length);
+      NewsEntry block{0, offset_, length, HeadingOf(std::move(match)), EntryKind::Block};
       Drop(match.length);
       if (block.offset == from) {
         block.number = ++count_;
@@ -168,7 +178,7 @@ std::optional<NewsEntry> NewsReader::NextEntry() {
       held_ = std::move(block);
       return unrecognised;
     }
-    if (match.state == BlockMatch::State::Partial && window_.size() < kLargestBlock && ReadMore()) {
+    if (match.state == BlockMatch::State::Partial && Window().size() < kLargestBlock && ReadMore()) {
       // A window without a banner holds no whole block: it is matched
       // again only once it has one, so a long block is read through once,
       // not once for every piece of it.
@@ -178,11 +188,11 @@ std::optional<NewsEntry> NewsReader::NextEntry() {
     // No block starts here: on to the next place one could.
     const uint64_t failed = offset_;
     const auto searchFrom = [&] { return offset_ <= failed ? static_cast<size_t>(failed + 1 - offset_) : size_t{0}; };
-    size_t next = window_.find(kBlockStart, searchFrom());
+    size_t next = Window().find(kBlockStart, searchFrom());
     while (next == std::string::npos) {
-      Drop(window_.size() > kBlockStart.size() ? window_.size() - kBlockStart.size() : 0);
+      Drop(Window().size() > kBlockStart.size() ? Window().size() - kBlockStart.size() : 0);
       if (!ReadMore()) break;
-      next = window_.find(kBlockStart, searchFrom());
+      next = Window().find(kBlockStart, searchFrom());
     }
     if (next == std::string::npos) break;
     Drop(next);
@@ -190,6 +200,7 @@ std::optional<NewsEntry> NewsReader::NextEntry() {
   olderTextReached_ = true;
   offset_ = from;
   window_.clear();
+  start_ = 0;
   widths_.clear();
   raw_.clear();
   return std::nullopt;

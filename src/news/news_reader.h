@@ -26,7 +26,8 @@ struct BlockHeading {
   int lines = 0;
 };
 
-BlockHeading HeadingOf(const NewsBlock& block);
+// The heading of a whole match, its fields taken from it.
+BlockHeading HeadingOf(BlockMatch match);
 
 // The header's date and time as RFC 3339, with the local offset of that
 // moment ("2026-12-24T04:00:00+01:00"; a 12-hour time is taken as written).
@@ -82,8 +83,10 @@ class NewsReader {
   void TakeUtf8();
   // What the window's first bytes take in the file.
   uint64_t FileBytes(size_t windowBytes) const;
-  // The window's first bytes leave it.
+  // The window's first bytes leave it: they are passed over, and the
+  // buffer is cut only when more is read.
   void Drop(size_t windowBytes);
+  std::string_view Window() const { return std::string_view(window_).substr(start_); }
   // More of the file until the window holds the program's name (every
   // block ends with its banner), it is as large as a block can be, or the
   // file ends.
@@ -95,13 +98,14 @@ class NewsReader {
   uint64_t contentEnd_ = 0;
   bool endsWithCtrlZ_ = false;
   uint64_t offset_ = 0;     // of the window's first byte
-  std::string window_;      // bytes from offset_ on
+  std::string window_;      // bytes from offset_ on, after the first start_
+  size_t start_ = 0;        // the bytes dropped from the window, not yet cut from the buffer
   uint64_t bytesRead_ = 0;
   uint64_t readTo_ = 0;     // where the next read starts
   bool utf8_ = false;
   bool mark_ = false;
   std::string raw_;               // UTF-8: bytes read that make no whole character yet
-  std::vector<uint8_t> widths_;   // UTF-8: each window byte's length in the file
+  std::vector<uint8_t> widths_;   // UTF-8: each window byte's length in the file (from start_ on, as window_)
   int count_ = 0;
   bool olderTextReached_ = false;
   std::optional<NewsEntry> held_;  // the block found after unrecognised text

@@ -81,8 +81,9 @@ BoardCodes::BoardCodes(std::vector<BoardCode> codes, std::vector<CodeEscape> esc
       read_.emplace_back(code.text, &code);
       if (leads_.find(code.text[0]) == std::string::npos) leads_ += code.text[0];
     }
-    if (code.use != BoardCode::Use::Read && written_.emplace(code.meaning, &code.text).second &&
-        code.meaning.kind == CodeMeaning::Kind::Action && code.meaning.action == MacroAction::Delay) {
+    if (code.use == BoardCode::Use::Read || !written_.emplace(code.meaning, &code.text).second) continue;
+    if (ByValue(code.meaning)) byValue_[static_cast<size_t>(code.meaning.kind) * kValues + code.meaning.value] = &code.text;
+    if (code.meaning.kind == CodeMeaning::Kind::Action && code.meaning.action == MacroAction::Delay) {
       delays_.emplace_back(code.meaning.number, &code.text);
     }
   }
@@ -98,7 +99,14 @@ CodeMatch BoardCodes::Match(std::string_view held) const {
   return {CodeMatch::State::Partial};
 }
 
+bool BoardCodes::ByValue(const CodeMeaning& meaning) {
+  return static_cast<size_t>(meaning.kind) < kValueKinds && meaning.kind != CodeMeaning::Kind::Action &&
+         meaning.value >= 0 && static_cast<size_t>(meaning.value) < kValues && meaning.action == MacroAction::None &&
+         meaning.number == 0 && meaning.name.empty();
+}
+
 const std::string* BoardCodes::Written(const CodeMeaning& meaning) const {
+  if (ByValue(meaning)) return byValue_[static_cast<size_t>(meaning.kind) * kValues + static_cast<size_t>(meaning.value)];
   const auto found = written_.find(meaning);
   return found == written_.end() ? nullptr : found->second;
 }

@@ -10,6 +10,7 @@
 // writer measures rows by as well.
 #pragma once
 #include <cstdint>
+#include <array>
 #include <map>
 #include <optional>
 #include <string>
@@ -129,6 +130,12 @@ class BoardCodes {
   std::string leads_;
   std::vector<std::pair<std::string_view, const BoardCode*>> read_;  // by text
   std::map<CodeMeaning, const std::string*> written_;
+  // The written codes of a kind with a value alone (a colour, a byte),
+  // by kind and value: the ones a writer looks up for each code it writes.
+  static constexpr size_t kValues = 256;
+  static constexpr size_t kValueKinds = static_cast<size_t>(CodeMeaning::Kind::Byte) + 1;
+  static bool ByValue(const CodeMeaning& meaning);
+  std::array<const std::string*, kValueKinds * kValues> byValue_{};
   std::vector<std::pair<int, const std::string*>> delays_;
 };
 

@@ -115,7 +115,7 @@ void CallerScreen::Emit(int rows) {
 void CallerScreen::Flush() {
   if (!sink_) return;
   Emit(UsedRows());
-  for (ScreenRow& line : rows_) line.fill(Blank());
+  BlankRows();
   written_.fill(false);
   deepest_ = row_;
 }
@@ -129,13 +129,19 @@ void CallerScreen::BreakPage() {
   breaks_[breakCount_++] = after;
 }
 
+// One row blanked cell by cell, the others copied from it whole.
+void CallerScreen::BlankRows() {
+  rows_[0].fill(Blank());
+  for (size_t row = 1; row < rows_.size(); ++row) rows_[row] = rows_[0];
+}
+
 void CallerScreen::Clear() {
   ++clears_;
   if (sink_) {
     Emit(UsedRows());
     sink_->PageBreak();
   }
-  for (ScreenRow& line : rows_) line.fill(Blank());
+  BlankRows();
   touched_.fill(true);
   written_.fill(false);
   row_ = 1;

@@ -87,6 +87,8 @@ class CallerScreen {
   const ScreenRow& Line(int row) const { return rows_[Index(row)]; }
   Cell Blank() const { return Cell{' ', sink_ ? uint8_t{7} : attribute_}; }
   void Fill(int row, int from, int to, Cell cell);
+  // Every row blank.
+  void BlankRows();
   void Reached(int row);
   void ScrollUp();
   // The number of screen rows that hold part of the display.

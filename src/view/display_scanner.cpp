@@ -22,13 +22,14 @@ bool LineEnd(char byte) { return byte == '\r' || byte == '\n'; }
 
 // The value in a field of the given width: cut to it, or filled with blanks
 // after it, before it ("R") or on both sides ("C", the odd blank after).
-Text InField(Text value, int width, char justify) {
+Text InField(std::string_view value, int width, char justify) {
   const size_t size = static_cast<size_t>(width);
-  if (value.size() >= size) return value.substr(0, size);
+  if (value.size() >= size) return Text(value.substr(0, size));
   const size_t spare = size - value.size();
-  if (justify == 'R') return Text(spare, ' ') + value;
-  if (justify == 'C') return Text(spare / 2, ' ') + value + Text(spare - spare / 2, ' ');
-  return value + Text(spare, ' ');
+  const size_t before = justify == 'R' ? spare : justify == 'C' ? spare / 2 : 0;
+  Text field(size, ' ');
+  value.copy(field.data() + before, value.size());
+  return field;
 }
 
 }  // namespace
@@ -56,11 +57,8 @@ void DisplayScanner::Feed(std::string_view bytes, std::vector<DisplayToken>& tok
       // Text up to the next lead byte goes through in one piece.
       const size_t next = NextLead(bytes, at);
       if (next > at) {
-        DisplayToken text;
-        text.kind = DisplayToken::Kind::Text;
-        text.run = bytes.substr(at, next - at);
-        lineStart_ = LineEnd(text.run.back());
-        tokens.push_back(std::move(text));
+        AddToken(tokens, DisplayToken::Kind::Text).run = bytes.substr(at, next - at);
+        lineStart_ = LineEnd(bytes[next - 1]);
       }
       if ((at = next) == bytes.size()) return;
       if (pcboard_) {
@@ -70,7 +68,7 @@ void DisplayScanner::Feed(std::string_view bytes, std::vector<DisplayToken>& tok
         if (step.state == State::Whole) {
           at += step.length;
         } else if (step.state == State::None) {
-          tokens.push_back(ByteToken(static_cast<uint8_t>(bytes[at])));
+          AddToken(tokens, DisplayToken::Kind::Byte).value = static_cast<uint8_t>(bytes[at]);
           lineStart_ = false;  // a lead byte ends no line
           ++at;
         } else {
@@ -120,16 +118,18 @@ DisplayScanner::Step DisplayScanner::PcboardCode(std::string_view bytes, std::ve
   using State = DisplayCodeMatch::State;
   // "@X" codes are the ones the block writer measures rows by: one
   // recogniser serves both.
-  const DisplayCodeMatch code = MatchDisplayCode(bytes);
+  MacroForm form;
+  const DisplayCodeMatch code = MatchDisplayCode(bytes, &form);
   if (code.state == State::Whole && code.item.kind == DisplayItem::Kind::Colour) {
-    DisplayToken colour = ColourToken(code.item.value);
-    if (code.item.value == kSaveColour) colour.kind = DisplayToken::Kind::SaveColour;
-    if (code.item.value == kRestoreColour) colour.kind = DisplayToken::Kind::RestoreColour;
-    tokens.push_back(std::move(colour));
+    using Kind = DisplayToken::Kind;
+    const uint8_t value = code.item.value;
+    AddToken(tokens, value == kSaveColour ? Kind::SaveColour : value == kRestoreColour ? Kind::RestoreColour : Kind::Colour)
+        .value = value;
     return {State::Whole, code.length};
   }
-  const MacroForm form = ReadMacroForm(bytes);
-  if (form.state == State::Whole && Complete(form, tokens)) {
+  // A macro of the board's table in its right form came with the match.
+  const PcboardMacro* macro = code.state == State::Whole ? code.item.macro : nullptr;
+  if (form.state == State::Whole && Complete(form, macro ? macro : FindMacro(form.name), tokens)) {
     lineStart_ = false;
     return {State::Whole, form.length};
   }
@@ -156,13 +156,14 @@ DisplayScanner::Step DisplayScanner::TableCode(std::vector<DisplayToken>& tokens
   return {State::Whole, match.code->text.size()};
 }
 
-bool DisplayScanner::Complete(const MacroForm& form, std::vector<DisplayToken>& tokens) const {
-  const PcboardMacro* macro = FindMacro(form.name);
+bool DisplayScanner::Complete(const MacroForm& form, const PcboardMacro* macro, std::vector<DisplayToken>& tokens) const {
   if (macro && macro->kind == MacroKind::Action) {
     if ((!caller_ && !ActsRaw(macro->action)) || !FitsMacro(form, *macro)) return false;
     if (macro->action == MacroAction::HangUp && !lineStart_) return false;
     if (macro->action == MacroAction::Delay && form.number > kLongestDelay) return false;
-    tokens.push_back(ActionToken(macro->action, form.number));
+    DisplayToken& action = AddToken(tokens, DisplayToken::Kind::Action);
+    action.action = macro->action;
+    action.number = form.number;
     return true;
   }
   // A name the sysop set a value for is shown like the board's own.
@@ -172,7 +173,7 @@ bool DisplayScanner::Complete(const MacroForm& form, std::vector<DisplayToken>& 
 
 bool DisplayScanner::Fill(std::string_view name, int width, char justify, std::vector<DisplayToken>& tokens) const {
   if (!caller_) return false;
-  std::optional<Text> value = caller_->Find(name);
+  const Text* value = caller_->Find(name);
   if (!value) return false;
   if (keepMacros_) {
     DisplayToken macro = ActionToken(MacroAction::None, width);
@@ -181,15 +182,17 @@ bool DisplayScanner::Fill(std::string_view name, int width, char justify, std::v
     macro.justify = justify;
     // The target has no such macro: a caller's value would be shown to
     // every caller, so only one given for the export stands in, or blanks.
-    const Text standIn = caller_->Given(name) ? std::move(*value) : Text();
+    const Text standIn = caller_->Given(name) ? *value : Text();
     macro.standIn = width > 0 ? InField(standIn, width, justify) : standIn;
     tokens.push_back(std::move(macro));
     return true;
   }
-  DisplayToken token = ByteToken(0);
-  token.kind = DisplayToken::Kind::Value;
-  token.text = width > 0 ? InField(std::move(*value), width, justify) : std::move(*value);
-  tokens.push_back(std::move(token));
+  DisplayToken& token = AddToken(tokens, DisplayToken::Kind::Value);
+  if (width > 0) {
+    token.text = InField(*value, width, justify);
+  } else {
+    token.text = *value;
+  }
   return true;
 }
 

@@ -57,7 +57,8 @@ class DisplayScanner : public DisplayReader {
   size_t NextLead(std::string_view bytes, size_t at) const;
   // The first held byte goes through as text; the rest is looked at again.
   void PassOn(std::vector<DisplayToken>& tokens);
-  bool Complete(const MacroForm& form, std::vector<DisplayToken>& tokens) const;
+  // `macro`: the form's row of the board's table, null for a name it lacks.
+  bool Complete(const MacroForm& form, const PcboardMacro* macro, std::vector<DisplayToken>& tokens) const;
   // An information macro the caller has a value for: the value in its field
   // (width 0: none), or the macro itself when kept.
   bool Fill(std::string_view name, int width, char justify, std::vector<DisplayToken>& tokens) const;

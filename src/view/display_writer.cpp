@@ -4,6 +4,7 @@
 #include "view/display_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <string_view>
 #include <utility>
@@ -311,8 +312,11 @@ class AnsiExportWriter : public DisplayWriter {
   AnsiExportWriter(ExportNote note, bool utf8) : DisplayWriter(CodesOf(DisplayFormat::Ansi), std::move(note)), utf8_(utf8) {}
 
  protected:
+  // Each colour's SGR made once, when it is first written.
   void Colour(uint8_t /*from*/, uint8_t to, std::string& out) override {
-    out += AttributeSgr(Attribute(to), SgrTarget::AnsiBbs);
+    std::string& sgr = sgr_[to];
+    if (sgr.empty()) sgr = AttributeSgr(Attribute(to), SgrTarget::AnsiBbs);
+    out += sgr;
   }
   // The terminal reads them: as they stand.
   void Sequence(const ControlToken& token, std::string& out) override { out += token.Bytes(); }
@@ -331,15 +335,12 @@ class AnsiExportWriter : public DisplayWriter {
       out.append(run);
       return;
     }
-    for (size_t at = 0; at < run.size();) {
-      const size_t ascii = std::find_if(run.begin() + at, run.end(), [](char c) { return (c & 0x80) != 0; }) - run.begin();
-      out.append(run.substr(at, ascii - at));
-      for (at = ascii; at < run.size() && (run[at] & 0x80) != 0; ++at) out += Cp437Utf8View(static_cast<uint8_t>(run[at]));
-    }
+    AppendUtf8(run, out);
   }
 
  private:
   bool utf8_;
+  std::array<std::string, 256> sgr_;
 };
 
 // Pipe codes: the foreground and the background each by its own code, the

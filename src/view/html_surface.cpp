@@ -11,6 +11,7 @@
 #include "view/html_surface.h"
 
 #include <array>
+#include <cstring>
 
 #include "platform/codes/attribute.h"
 #include "platform/codes/cp437.h"
@@ -51,14 +52,22 @@ std::string Style() {
 // A blank on black shows nothing, whatever its foreground or blink.
 bool Shows(const Cell& cell) { return cell.ch != ' ' || Attribute(cell.attr).Background() != 0; }
 
+// A glyph as character data: UTF-8 or an entity, at most "&quot;".
+struct HtmlGlyph {
+  static constexpr size_t kRoom = 8;
+  std::array<char, kRoom> bytes{};
+  size_t size = 0;
+};
+
 struct Tables {
-  std::array<std::string, 256> glyphs;  // as character data
+  std::array<HtmlGlyph, 256> glyphs;
   std::array<std::string, 256> opens;   // a run's span up to its width
   std::array<std::string, 256> inlines;  // a fragment's run, colours inline
   std::array<std::string, 256> texts;    // as text
   Tables() {
     for (int code = 0; code < 256; ++code) {
-      glyphs[code] = HtmlEscaped(Cp437ToUtf8(static_cast<uint8_t>(code)));
+      const std::string glyph = HtmlEscaped(Cp437ToUtf8(static_cast<uint8_t>(code)));
+      glyphs[code].size = glyph.copy(glyphs[code].bytes.data(), HtmlGlyph::kRoom);
       opens[code] = "<span class=\"f" + std::to_string(Attribute(code).Foreground()) + " b" +
                     std::to_string(Attribute(code).Background()) + (Attribute(code).Blinks() ? " k" : "") + "\" style=\"width:";
       inlines[code] = "<span style=\"color:" + CssColour(Attribute(code).Foreground()) +
@@ -71,6 +80,20 @@ struct Tables {
 const Tables& Table() {
   static const Tables tables;
   return tables;
+}
+
+// The glyphs of the cells, appended: each glyph's room written whole and
+// the line cut back to the bytes it holds.
+void AppendGlyphs(const Tables& table, const Cell* cells, size_t count, std::string& line) {
+  const size_t had = line.size();
+  line.resize(had + count * HtmlGlyph::kRoom);
+  char* at = line.data() + had;
+  for (size_t k = 0; k < count; ++k) {
+    const HtmlGlyph& glyph = table.glyphs[cells[k].ch];
+    std::memcpy(at, glyph.bytes.data(), HtmlGlyph::kRoom);
+    at += glyph.size;
+  }
+  line.resize(static_cast<size_t>(at - line.data()));
 }
 
 }  // namespace
@@ -109,8 +132,11 @@ void HtmlSurface::Row(const ScreenRow& row) {
     while (end > 0 && !Shows(row[end - 1])) --end;
     for (size_t at = 0; at < end;) {
       const uint8_t attribute = row[at].attr;
+      size_t runEnd = at;
+      while (runEnd < end && row[runEnd].attr == attribute) ++runEnd;
       line += table.inlines[attribute];
-      for (; at < end && row[at].attr == attribute; ++at) line += table.glyphs[row[at].ch];
+      AppendGlyphs(table, &row[at], runEnd - at, line);
+      at = runEnd;
       line += "</span>";
     }
     line += '\n';
@@ -131,7 +157,8 @@ void HtmlSurface::Row(const ScreenRow& row) {
     line += table.opens[attribute];
     line += std::to_string(runEnd - at);
     line += "ch\">";
-    for (; at < runEnd; ++at) line += table.glyphs[row[at].ch];
+    AppendGlyphs(table, &row[at], runEnd - at, line);
+    at = runEnd;
     line += "</span>";
   }
   line += "</div>\n";

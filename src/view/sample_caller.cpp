@@ -62,6 +62,7 @@ SampleCaller::SampleCaller(Clock& clock) {
       {"CURMSGNUM", "0"}, {"HIGHMSGNUM", "0"}, {"LOWMSGNUM", "0"}, {"LMR", "0"}, {"MSGLEFT", "0"},
       {"MSGREAD", "0"},
   };
+  Derive();
 }
 
 SampleCaller SampleCaller::Guest() {
@@ -78,6 +79,7 @@ SampleCaller SampleCaller::Guest() {
       caller.values_[name] = number ? "0" : "";
     }
     for (const char* name : {"USER", "ALIAS", "REAL"}) caller.values_[name] = "Guest";
+    caller.Derive();
     return caller;
   }();
   return guest;
@@ -86,6 +88,16 @@ SampleCaller SampleCaller::Guest() {
 void SampleCaller::Set(const std::string& name, const Text& value) {
   values_[name] = value;
   given_[name] = true;
+  Derive();
+}
+
+void SampleCaller::Derive() {
+  const auto derive = [this](const char* name, Text value) {
+    if (given_.find(name) == given_.end()) values_[name] = std::move(value);
+  };
+  derive("FIRST", FirstName(values_.at("USER")));
+  derive("FIRSTU", UpperCase(FirstName(values_.at("USER"))));
+  derive("INCONF", InConference(values_.at("CONFNAME"), values_.at("CONFNUM")));
 }
 
 bool SampleCaller::Given(std::string_view name) const {
@@ -97,15 +109,13 @@ bool SampleCaller::Given(std::string_view name) const {
 
 // A value set, or one made of others; an environment variable of the board
 // is unset, as it is on a board that has none of that name.
-std::optional<Text> SampleCaller::Find(std::string_view name) const {
-  if (const auto found = values_.find(name); found != values_.end()) return found->second;
-  if (name == "FIRST") return FirstName(values_.at("USER"));
-  if (name == "FIRSTU") return UpperCase(FirstName(values_.at("USER")));
-  if (name == "INCONF") return InConference(values_.at("CONFNAME"), values_.at("CONFNUM"));
+const Text* SampleCaller::Find(std::string_view name) const {
+  static const Text unset;
+  if (const auto found = values_.find(name); found != values_.end()) return &found->second;
   if (name.size() > kEnvironmentPrefix.size() && name.substr(0, kEnvironmentPrefix.size()) == kEnvironmentPrefix) {
-    return Text();
+    return &unset;
   }
-  return std::nullopt;
+  return nullptr;
 }
 
 Text TypedText(std::string_view typed) {

@@ -4,10 +4,11 @@
 // text. The caller of a published page, feed or export is a guest instead:
 // the name "Guest", numbers 0, any other text blank.
 #pragma once
+#include <functional>
 #include <map>
-#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/clock.h"
@@ -25,15 +26,24 @@ class SampleCaller {
 
   // A value for a macro by its name (without the "@"s), known or new.
   void Set(const std::string& name, const Text& value);
-  // The value, none for a name that is not an information macro.
-  std::optional<Text> Find(std::string_view name) const;
+  // The value, null for a name that is not an information macro; it stands
+  // until the next Set.
+  const Text* Find(std::string_view name) const;
   // Whether the value is one that Set gave (a value made of others counts
   // when one of those was), not the caller's own.
   bool Given(std::string_view name) const;
 
  private:
   SampleCaller() = default;
-  std::map<std::string, Text, std::less<>> values_;
+  // The values made of others ("@FIRST@" of "@USER@"), kept beside them
+  // where Set gave none of their own.
+  void Derive();
+  // Looked up by a name as the file spells it, without a string made of it.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
+  std::unordered_map<std::string, Text, NameHash, std::equal_to<>> values_;
   std::map<std::string, bool, std::less<>> given_;
 };
 

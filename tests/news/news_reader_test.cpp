@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "block/news_block.h"
+#include "platform/codes/cp437.h"
 #include "support/temp_dir.h"
 
 namespace yarchrn {
@@ -17,15 +18,27 @@ namespace {
 
 class NewsReaderTest : public TempDirTest {
  protected:
-  // A text-file block of lines rows, made by the real writer.
-  static std::string Block(int lines, int night) {
+  // A text-file block of lines rows, made by the real writer; each row's
+  // text followed by `padding` colour codes, which take no column.
+  static std::string Block(int lines, int night, int padding = 0) {
     NewsBlock block;
     block.layout = BlockLayout::TextFile;
     block.boardName = "Reader";
     block.date = "12-24-2026";
     block.time = "03:00";
-    for (int j = 1; j <= lines; ++j) block.lines.push_back("Night " + std::to_string(night) + ", line " + std::to_string(j));
+    for (int j = 1; j <= lines; ++j) {
+      Text line = "Night " + std::to_string(night) + ", line " + std::to_string(j);
+      for (int k = 0; k < padding; ++k) line += "@X07";
+      block.lines.push_back(line);
+    }
     return BlockBytes(block);
+  }
+
+  // Code page 437 bytes as a UTF-8 news file holds them.
+  static std::string Utf8(const std::string& cp437) {
+    std::string utf8;
+    for (const char c : cp437) utf8 += static_cast<uint8_t>(c) < 0x80 ? std::string(1, c) : Cp437ToUtf8(static_cast<uint8_t>(c));
+    return utf8;
   }
 
   std::vector<NewsEntry> Entries(const std::string& bytes) {
@@ -41,14 +54,18 @@ class NewsReaderTest : public TempDirTest {
 };
 
 // Blocks that straddle the reader's pieces, the largest the writer makes
-// among them, are found whole and in order; the older text runs to the
-// closing Ctrl-Z.
+// among them, are found whole and in order, each with its first line and
+// its count of lines; the older text runs to the closing Ctrl-Z. A UTF-8
+// news file's entries are measured in its own bytes, after its mark, over
+// many pieces and blocks alike.
 TEST_F(NewsReaderTest, BlocksAcrossPiecesAreFoundInOrderAndTheOlderTextToTheEnd) {
   struct Case {
     const char* name;
     std::vector<int> lines;  // each block's rows, newest first
     std::string older;
     bool ctrlZ;
+    bool utf8 = false;
+    int padding = 0;  // colour codes after each row's text
   };
   const std::string older = "@CLS@\r\nOld news\x1a with a mark inside\r\n";
   const Case cases[] = {
@@ -57,27 +74,35 @@ TEST_F(NewsReaderTest, BlocksAcrossPiecesAreFoundInOrderAndTheOlderTextToTheEnd)
       {"mixed, no Ctrl-Z", {3, 499, 1, 250, 38}, older, false},
       {"older text only", {}, older, true},
       {"nothing at all", {}, "", false},
+      {"UTF-8, many blocks past many pieces", std::vector<int>(300, 12), older, true, true},
+      {"UTF-8, the largest blocks", {500, 500, 17, 500}, older, false, true},
+      {"blocks over a piece padded with codes", {40, 3, 40}, older, true, false, 500},
+      {"UTF-8, blocks over a piece padded with codes", {40, 3, 40}, older, true, true, 500},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string news;
+    const auto written = [&c](const std::string& cp437) { return c.utf8 ? Utf8(cp437) : cp437; };
+    std::string news = c.utf8 ? std::string(kByteOrderMark) : "";
     std::vector<std::string> blocks;
     for (size_t i = 0; i < c.lines.size(); ++i) {
-      blocks.push_back(Block(c.lines[i], static_cast<int>(i)));
+      blocks.push_back(written(Block(c.lines[i], static_cast<int>(i), c.padding)));
       news += blocks.back();
     }
-    news += c.older + (c.ctrlZ ? "\x1a" : "");
+    news += written(c.older) + (c.ctrlZ ? "\x1a" : "");
     const std::vector<NewsEntry> entries = Entries(news);
     ASSERT_EQ(entries.size(), blocks.size() + (c.older.empty() ? 0 : 1));
-    uint64_t offset = 0;
+    uint64_t offset = c.utf8 ? kByteOrderMark.size() : 0;
     for (size_t i = 0; i < entries.size(); ++i) {
       EXPECT_EQ(entries[i].number, static_cast<int>(i + 1));
       EXPECT_EQ(entries[i].offset, offset);
       const bool isBlock = i < blocks.size();
       EXPECT_EQ(entries[i].block.has_value(), isBlock);
-      EXPECT_EQ(entries[i].length, isBlock ? blocks[i].size() : c.older.size());
+      EXPECT_EQ(entries[i].length, isBlock ? blocks[i].size() : written(c.older).size());
       if (isBlock) {
         EXPECT_EQ(entries[i].block->lines, c.lines[i]);
+        std::string title = "Night " + std::to_string(i) + ", line 1";
+        for (int k = 0; k < c.padding; ++k) title += "@X07";
+        EXPECT_EQ(entries[i].block->title, title);
       }
       offset += entries[i].length;
     }

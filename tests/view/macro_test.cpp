@@ -132,8 +132,8 @@ TEST_F(Macros, ValuesComeFromTheCommandLineInUtf8AndBecomeCodePage437) {
 TEST_F(Macros, EveryInformationMacroOfTheBoardHasASampleValue) {
   for (const PcboardMacro& macro : PcboardMacros()) {
     const std::string name = macro.name == kEnvironmentPrefix ? "ENV=PATH" : std::string(macro.name);
-    const std::optional<Text> value = caller_.Find(name);
-    ASSERT_EQ(value.has_value(), macro.kind == MacroKind::Information) << name;
+    const Text* value = caller_.Find(name);
+    ASSERT_EQ(value != nullptr, macro.kind == MacroKind::Information) << name;
     if (!value) continue;
     EXPECT_TRUE(!value->empty() || name == "ENV=PATH") << name;
     const Text shown = value->substr(0, 30);
@@ -154,10 +154,10 @@ TEST_F(Macros, TheGuestIsAGuestInEveryMacro) {
   const SampleCaller guest = SampleCaller::Guest();
   for (const PcboardMacro& macro : PcboardMacros()) {
     const std::string name = macro.name == kEnvironmentPrefix ? "ENV=PATH" : std::string(macro.name);
-    const std::optional<Text> value = guest.Find(name);
-    ASSERT_EQ(value.has_value(), macro.kind == MacroKind::Information) << name;
+    const Text* value = guest.Find(name);
+    ASSERT_EQ(value != nullptr, macro.kind == MacroKind::Information) << name;
     if (!value) continue;
-    const std::optional<Text> sample = caller_.Find(name);
+    const Text* sample = caller_.Find(name);
     const bool names = name == "USER" || name == "ALIAS" || name == "REAL" || name == "FIRST";
     const bool number = sample->find_first_not_of("0123456789") == Text::npos && !sample->empty();
     EXPECT_EQ(*value, names ? "Guest" : name == "FIRSTU" ? "GUEST" : number ? "0" : "") << name;

@@ -3,6 +3,7 @@
 #include "platform/codes/cp437.h"
 
 #include <array>
+#include <cstring>
 #include <cctype>
 #include <cstdlib>
 #include <unordered_map>
@@ -70,26 +71,52 @@ std::string_view Cp437Utf8View(uint8_t code) {
   return kUtf8[code];
 }
 
-namespace {
-
-// The bytes from `firstGlyph` up as their glyphs, those below as they stand.
-std::string GlyphsToUtf8(std::string_view text, uint8_t firstGlyph) {
+std::string TextToUtf8(const std::string& text) {
   std::string out;
-  out.reserve(text.size());
-  for (const char ch : text) {
-    const uint8_t code = static_cast<uint8_t>(ch);
-    if (code < firstGlyph) {
-      out += ch;
-    } else {
-      out += Cp437Utf8View(code);
-    }
-  }
+  AppendUtf8(text, out);
   return out;
 }
 
+namespace {
+
+// A glyph's UTF-8 in a room of fixed size, copied whole: at most three bytes.
+struct Utf8Glyph {
+  static constexpr size_t kRoom = 4;
+  std::array<char, kRoom> bytes{};
+  size_t size = 0;
+};
+
 }  // namespace
 
-std::string TextToUtf8(const std::string& text) { return GlyphsToUtf8(text, 0); }
+void AppendUtf8(std::string_view text, std::string& out, bool asciiAsItself) {
+  // Each byte as its glyph; and the same with ASCII as itself.
+  using Glyphs = std::array<Utf8Glyph, 256>;
+  static const std::array<Glyphs, 2> kTables = [] {
+    std::array<Glyphs, 2> tables;
+    for (int c = 0; c < 256; ++c) {
+      for (int ascii = 0; ascii < 2; ++ascii) {
+        Utf8Glyph& glyph = tables[ascii][c];
+        if (ascii == 1 && c < 0x80) {
+          glyph.bytes[0] = static_cast<char>(c);
+          glyph.size = 1;
+        } else {
+          glyph.size = Cp437Utf8View(static_cast<uint8_t>(c)).copy(glyph.bytes.data(), Utf8Glyph::kRoom);
+        }
+      }
+    }
+    return tables;
+  }();
+  const Glyphs& glyphs = kTables[asciiAsItself ? 1 : 0];
+  const size_t had = out.size();
+  out.resize(had + text.size() * Utf8Glyph::kRoom);
+  char* at = out.data() + had;
+  for (const char c : text) {
+    const Utf8Glyph& glyph = glyphs[static_cast<uint8_t>(c)];
+    std::memcpy(at, glyph.bytes.data(), Utf8Glyph::kRoom);
+    at += glyph.size;
+  }
+  out.resize(static_cast<size_t>(at - out.data()));
+}
 
 char Cp437ToAscii(uint8_t code) {
   if (code == 0) return ' ';
@@ -256,7 +283,11 @@ bool Utf8Guess::Utf8() const {
   return valid_ && carry_.empty() && evidence_;
 }
 
-std::string HighGlyphsToUtf8(std::string_view bytes) { return GlyphsToUtf8(bytes, 0x80); }
+std::string HighGlyphsToUtf8(std::string_view bytes) {
+  std::string out;
+  AppendUtf8(bytes, out, true);
+  return out;
+}
 
 std::string TakeUtf16(std::string& bytes, ByteOrder order, bool atEnd) {
   constexpr char32_t kReplacement = 0xFFFD;

@@ -14,6 +14,9 @@ std::string Cp437ToUtf8(uint8_t code);
 std::string_view Cp437Utf8View(uint8_t code);
 // Text of code page 437 bytes as UTF-8, every byte a glyph.
 std::string TextToUtf8(const std::string& text);
+// The same appended to out; with asciiAsItself, bytes below 128 as they
+// stand (display codes, line ends) and only those beyond as glyphs.
+void AppendUtf8(std::string_view text, std::string& out, bool asciiAsItself = false);
 
 // The glyph on a terminal that cannot show Unicode: ASCII as itself, line
 // drawing as "+", "-" and "|", every other glyph as "?", 0 as a blank.

@@ -10,7 +10,6 @@ namespace yarchrn {
 
 namespace {
 
-constexpr size_t kColourLength = 4;
 constexpr long kTabStop = 8;
 constexpr int kLongestNumber = 3;
 
@@ -25,12 +24,12 @@ int HexValue(char c) {
 }
 
 DisplayCodeMatch::State FollowsColour(std::string_view bytes) {
-  const size_t n = std::min(bytes.size(), kColourLength);
+  const size_t n = std::min(bytes.size(), kColourCodeLength);
   if (n >= 2 && bytes[1] != 'X') return DisplayCodeMatch::State::None;
   for (size_t at = 2; at < n; ++at) {
     if (HexValue(bytes[at]) < 0) return DisplayCodeMatch::State::None;
   }
-  return n == kColourLength ? DisplayCodeMatch::State::Whole : DisplayCodeMatch::State::Partial;
+  return n == kColourCodeLength ? DisplayCodeMatch::State::Whole : DisplayCodeMatch::State::Partial;
 }
 
 }  // namespace
@@ -55,15 +54,16 @@ Text InformationMacro(const Text& name, int width, char justify) {
   return "@" + name + ":" + std::to_string(width) + (justify != 0 ? Text(1, justify) : Text()) + "@";
 }
 
-DisplayCodeMatch MatchDisplayCode(std::string_view bytes) {
+DisplayCodeMatch MatchDisplayCode(std::string_view bytes, MacroForm* read) {
   using State = DisplayCodeMatch::State;
+  if (read) *read = {};
   if (bytes.empty() || bytes[0] != '@') return {};
-  const State colour = FollowsColour(bytes);
-  if (colour == State::Whole) {
-    const int attribute = HexValue(bytes[2]) * 16 + HexValue(bytes[3]);
-    return {State::Whole, {DisplayItem::Kind::Colour, static_cast<uint8_t>(attribute)}, kColourLength};
+  if (const int attribute = LeadingColour(bytes); attribute >= 0) {
+    return {State::Whole, {DisplayItem::Kind::Colour, static_cast<uint8_t>(attribute)}, kColourCodeLength};
   }
+  const State colour = FollowsColour(bytes);
   const MacroForm form = ReadMacroForm(bytes);
+  if (read) *read = form;
   if (form.state == State::Whole) {
     const PcboardMacro* macro = FindMacro(form.name);
     if (macro && FitsMacro(form, *macro)) {

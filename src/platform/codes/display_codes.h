@@ -36,7 +36,22 @@ struct DisplayCodeMatch {
   DisplayItem item{DisplayItem::Kind::Byte};
   size_t length = 0;
 };
-DisplayCodeMatch MatchDisplayCode(std::string_view bytes);
+// The attribute of the whole "@X" code that begins the bytes; -1 where none
+// does. Inline, for the readers that pass over runs of colour codes.
+inline int LeadingColour(std::string_view bytes) {
+  const auto hex = [](char c) {
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+  };
+  if (bytes.size() < 4 || bytes[0] != '@' || bytes[1] != 'X') return -1;
+  const int high = hex(bytes[2]), low = hex(bytes[3]);
+  return high < 0 || low < 0 ? -1 : high * 16 + low;
+}
+inline constexpr size_t kColourCodeLength = 4;
+
+// With `form`, the macro form the bytes were read as goes there as well
+// (none for a colour code), for a reader that takes other names too.
+struct MacroForm;
+DisplayCodeMatch MatchDisplayCode(std::string_view bytes, MacroForm* form = nullptr);
 
 // A byte as two upper-case hexadecimal digits ("1F").
 Text HexByte(uint8_t byte);

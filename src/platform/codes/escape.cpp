@@ -29,6 +29,10 @@ bool ActsOnTheReader(char32_t codePoint) {
 
 // The character at `at`, which must be inside the text.
 Character CharacterAt(std::string_view text, size_t at) {
+  // Most text is printable ASCII.
+  if (const auto byte = static_cast<unsigned char>(text[at]); byte >= 0x20 && byte < 0x7F) {
+    return {text.substr(at, 1), byte, true, true};
+  }
   char32_t codePoint = 0;
   const int length = Utf8Sequence(text, at, &codePoint);
   if (length <= 0) return {text.substr(at, 1), static_cast<unsigned char>(text[at]), false, false};

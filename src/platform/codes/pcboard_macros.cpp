@@ -1,9 +1,11 @@
 // The table of the board's macros, checked when it is compiled (no name
-// empty or longer than a name may be), and the look-up by name.
+// empty or longer than a name may be), and the look-up by name through an
+// index of the names made once.
 #include "platform/codes/pcboard_macros.h"
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace yarchrn {
 
@@ -141,12 +143,48 @@ static_assert(std::all_of(kMacros.begin(), kMacros.end(), [](const PcboardMacro&
 
 std::span<const PcboardMacro> PcboardMacros() { return kMacros; }
 
+namespace {
+
+// The table's rows by a hash of their names, made once: a look-up compares
+// a name or two, not each row's.
+class MacroIndex {
+ public:
+  MacroIndex() {
+    slots_.fill(kEmpty);
+    for (size_t row = 0; row < kMacros.size(); ++row) {
+      size_t slot = Hash(kMacros[row].name);
+      while (slots_[slot] != kEmpty) slot = (slot + 1) % kSlots;
+      slots_[slot] = static_cast<uint8_t>(row);
+    }
+  }
+  const PcboardMacro* Find(std::string_view name) const {
+    for (size_t slot = Hash(name); slots_[slot] != kEmpty; slot = (slot + 1) % kSlots) {
+      if (kMacros[slots_[slot]].name == name) return &kMacros[slots_[slot]];
+    }
+    return nullptr;
+  }
+
+ private:
+  static constexpr size_t kSlots = 256;
+  static constexpr uint8_t kEmpty = 0xFF;
+  static_assert(kMacros.size() < kEmpty && kMacros.size() * 2 < kSlots);
+  // FNV-1a.
+  static size_t Hash(std::string_view name) {
+    uint32_t hash = 2166136261u;
+    for (const char c : name) hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
+    return hash % kSlots;
+  }
+  std::array<uint8_t, kSlots> slots_;
+};
+
+}  // namespace
+
 const PcboardMacro* FindMacro(std::string_view name) {
+  static const MacroIndex index;
   if (name.size() > kEnvironmentPrefix.size() && name.substr(0, kEnvironmentPrefix.size()) == kEnvironmentPrefix) {
     name = kEnvironmentPrefix;
   }
-  const auto found = std::find_if(kMacros.begin(), kMacros.end(), [name](const PcboardMacro& m) { return m.name == name; });
-  return found == kMacros.end() ? nullptr : &*found;
+  return index.Find(name);
 }
 
 }  // namespace yarchrn
