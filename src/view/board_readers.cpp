@@ -6,7 +6,6 @@
 #include "platform/codes/text.h"
 
 #include <string>
-#include <unordered_map>
 
 #include "platform/codes/control_sequences.h"
 #include "platform/codes/cp437.h"
@@ -23,18 +22,9 @@ namespace {
 // terminal shows rather than acts on; "?" for any other, and for the arrow
 // of Ctrl-Z, which would end the file where it is read.
 uint8_t GlyphByte(char32_t code) {
-  static const std::unordered_map<char32_t, uint8_t> bytes = [] {
-    std::unordered_map<char32_t, uint8_t> table;
-    for (int byte = 1; byte < 256; ++byte) {
-      if (byte == kCtrlZ) continue;
-      if (byte >= 0x80 || (CallerTerminal::ShowsAsGlyph(static_cast<uint8_t>(byte)) && (byte < 0x20 || byte == 0x7F))) {
-        table.emplace(Cp437ToUnicode(static_cast<uint8_t>(byte)), static_cast<uint8_t>(byte));
-      }
-    }
-    return table;
-  }();
-  const auto found = bytes.find(code);
-  return found == bytes.end() ? '?' : found->second;
+  const std::optional<uint8_t> byte = GlyphCode(code);
+  if (!byte || *byte == kCtrlZ || (*byte < 0x80 && !CallerTerminal::ShowsAsGlyph(*byte))) return '?';
+  return *byte;
 }
 
 // UTF-8 ANSI: each glyph back to its code page 437 byte ("?" for one that

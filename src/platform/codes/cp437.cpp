@@ -146,14 +146,14 @@ const std::unordered_map<char32_t, uint8_t>& GlyphCodes() {
   return codes;
 }
 
+}  // namespace
+
 std::optional<uint8_t> GlyphCode(char32_t codePoint) {
   const auto& codes = GlyphCodes();
   const auto found = codes.find(codePoint);
   if (found == codes.end()) return std::nullopt;
   return found->second;
 }
-
-}  // namespace
 
 bool IsActingCode(uint8_t code) {
   switch (code) {

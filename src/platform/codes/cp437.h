@@ -28,6 +28,9 @@ char Cp437ToAscii(uint8_t code);
 // IsActingCode), since in the news it would beep, move the cursor or end the
 // block. ASCII is taken as itself, never through this.
 std::optional<uint8_t> UnicodeToCp437(char32_t codePoint);
+// The byte whose glyph a character beyond ASCII is, whatever the byte does
+// where it is read (UnicodeToCp437 keeps out the bytes that act).
+std::optional<uint8_t> GlyphCode(char32_t codePoint);
 
 // The one test of the bytes a screen acts on instead of showing, wherever
 // the news is shown or joined: 0 (dropped), 5 (answerback), 7 to 13 (beep,
