@@ -39,6 +39,22 @@ int Number(std::string_view digits) {
   return value;
 }
 
+// Whether the n bytes at a and at b are the same. The literals are short
+// and most compares that fail do so in their first bytes: eight bytes at a
+// time, in place, then the rest one by one.
+bool Same(const char* a, const char* b, size_t n) {
+  for (; n >= 8; a += 8, b += 8, n -= 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a, sizeof x);
+    std::memcpy(&y, b, sizeof y);
+    if (x != y) return false;
+  }
+  for (; n > 0; ++a, ++b, --n) {
+    if (*a != *b) return false;
+  }
+  return true;
+}
+
 // The columns a row's field fills, and where on the screen it starts.
 struct RowWidth {
   long columns;
@@ -54,7 +70,7 @@ class Rows {
   // Whether literal stands here, without taking it.
   Step Sees(std::string_view literal) const {
     const size_t available = std::min(literal.size(), bytes_.size() - at_);
-    if (bytes_.compare(at_, available, literal.substr(0, available)) != 0) return Step::No;
+    if (!Same(bytes_.data() + at_, literal.data(), available)) return Step::No;
     return available < literal.size() ? Step::Short : Step::Ok;
   }
 
@@ -75,6 +91,9 @@ class Rows {
     if (step == Step::Ok) at_ += literal.size();
     return step;
   }
+
+  // Bytes already seen to stand here.
+  void Pass(size_t seen) { at_ += seen; }
 
   void TakeBlanks() {
     while (at_ < bytes_.size() && bytes_[at_] == ' ') ++at_;
@@ -359,22 +378,38 @@ Step TakePauseBefore(Rows& rows, int row) { return PausesBefore(row) ? rows.Take
 // counted for the pauses), the trailer.
 Step TakeTextFileRows(Rows& rows, FoundLines& lines) {
   static const Text closing = kFrameBottom + kImportFrameEnd;
+  // Whether the row before was seen to go on with the next row's lead (and
+  // the pause before it where one is due): those bytes are then taken as
+  // they were seen, not looked at again.
+  size_t leadSeen = 0;
   for (int row = 1;; ++row) {
-    if (const Step step = TakePauseBefore(rows, row); step != Step::Ok) return step;
-    if (row > 1) {
-      const Step bottom = rows.Take(closing);
-      if (bottom == Step::Ok) break;
-      if (bottom == Step::Short) return bottom;
+    if (leadSeen > 0) {
+      if (row > kMaxNewsLines) return Step::No;
+      rows.Pass(leadSeen);
+    } else {
+      if (const Step step = TakePauseBefore(rows, row); step != Step::Ok) return step;
+      if (row > 1) {
+        const Step bottom = rows.Take(closing);
+        if (bottom == Step::Ok) break;
+        if (bottom == Step::Short) return bottom;
+      }
+      if (row > kMaxNewsLines) return Step::No;
+      if (const Step step = rows.Take(kImportRowLead); step != Step::Ok) return step;
     }
-    if (row > kMaxNewsLines) return Step::No;
-    if (const Step step = rows.Take(kImportRowLead); step != Step::Ok) return step;
     // What may follow the row, with the pause before it where one is due.
     static const Text kRow = kImportRowLead, kBottom = kFrameBottom + kImportFrameEnd;
     static const Text kPausedRow = kPause + kRow, kPausedBottom = kPause + kBottom;
     const bool paused = PausesBefore(row + 1);
     const Text& nextRow = paused ? kPausedRow : kRow;
     const Text& nextBottom = paused ? kPausedBottom : kBottom;
-    const auto rowOrBottomNext = [&nextRow, &nextBottom](Rows& after) { return after.SeesAny({nextRow, nextBottom}); };
+    const auto rowOrBottomNext = [&nextRow, &nextBottom, &leadSeen](Rows& after) {
+      const Step row = after.Sees(nextRow);
+      leadSeen = row == Step::Ok ? nextRow.size() : 0;
+      if (row == Step::Ok) return row;
+      const Step bottom = after.Sees(nextBottom);
+      if (bottom == Step::Ok) return bottom;
+      return row == Step::Short || bottom == Step::Short ? Step::Short : Step::No;
+    };
     std::string_view line;
     if (const Step step = rows.TakeFieldUntil(kRowEnd, rowOrBottomNext, &line, RowWidth{kImportRowWidth, kImportTextColumn}); step != Step::Ok) {
       return step;

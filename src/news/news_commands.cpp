@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -92,29 +93,50 @@ std::string Plural(uint64_t count, const std::string& one) {
   return std::to_string(count) + " " + (one.back() == 'y' ? one.substr(0, one.size() - 1) + "ies" : one + "s");
 }
 
+// text in a column of width characters, blanks after it (left) or before
+// it; a wider text widens the column.
+void AddColumn(std::string& line, std::string_view text, size_t width, bool left) {
+  const size_t fill = text.size() < width ? width - text.size() : 0;
+  if (!left) line.append(fill, ' ');
+  line += text;
+  if (left) line.append(fill, ' ');
+}
+
+template <typename Number>
+void AddNumber(std::string& line, Number number, size_t width) {
+  char digits[24];
+  const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  AddColumn(line, std::string_view(digits, static_cast<size_t>(end - digits)), width, false);
+}
+
 // The columns: the number, the date and time, the layout and the lines (or
 // the kind of text), the bytes, the title.
 void ListLine(std::ostream& out, const NewsEntry& entry, bool utf8) {
   std::string line;
-  char field[64];
-  std::snprintf(field, sizeof field, "%3d  ", entry.number);
-  line += field;
+  line.reserve(128);
+  AddNumber(line, entry.number, 3);
+  line += "  ";
   if (entry.block) {
     const BlockHeading& block = *entry.block;
-    line += block.date + ' ' + block.time + "  ";
-    std::snprintf(field, sizeof field, "%-9s%5d%s", LayoutName(block.layout), block.lines,
-                  block.lines == 1 ? " line " : " lines");
+    line += block.date;
+    line += ' ';
+    line += block.time;
+    line += "  ";
+    AddColumn(line, LayoutName(block.layout), 9, true);
+    AddNumber(line, block.lines, 5);
+    line += block.lines == 1 ? " line " : " lines";
   } else {
-    std::snprintf(field, sizeof field, "%-38s", KindName(entry.kind));
+    AddColumn(line, KindName(entry.kind), 38, true);
   }
-  line += field;
-  std::snprintf(field, sizeof field, "%11llu%s", static_cast<unsigned long long>(entry.length),
-                entry.length == 1 ? " byte " : " bytes");
-  line += field;
+  AddNumber(line, entry.length, 11);
+  line += entry.length == 1 ? " byte " : " bytes";
   if (entry.block) {
-    std::string title = CallerText(entry.block->title, utf8);
-    title.erase(title.find_last_not_of(' ') + 1);
-    if (!title.empty()) line += "  " + title;
+    const std::string title = CallerText(entry.block->title, utf8);
+    const size_t shown = title.find_last_not_of(' ') + 1;
+    if (shown > 0) {
+      line += "  ";
+      line.append(title, 0, shown);
+    }
   }
   line += '\n';
   out << line;

@@ -20,6 +20,14 @@ std::string CallerText(const Text& text, bool utf8) {
         continue;
       }
     }
+    // Bytes that are neither a code's "@" nor beyond ASCII go as they are.
+    size_t plain = at;
+    while (plain < text.size() && text[plain] != '@' && static_cast<unsigned char>(text[plain]) < 0x80) ++plain;
+    if (plain > at) {
+      shown.append(text, at, plain - at);
+      at = plain;
+      continue;
+    }
     const auto byte = static_cast<unsigned char>(text[at++]);
     if (utf8 && byte >= 0x80) {
       shown += Cp437ToUtf8(byte);

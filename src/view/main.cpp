@@ -142,11 +142,15 @@ int ShowAsHtml(TextSource& source, const ViewSettings& settings, const ViewOptio
   const std::string& name = options.file;
   Problem unread;
   if (options.output.empty()) {
-    std::ios::sync_with_stdio(false);
-    errno = 0;
-    const bool written = WriteHtml(source, settings, name, std::cout, &unread);
-    if (!unread.Ok()) return ReportSourceError("read", unread, name.c_str());
-    return written ? 0 : WriteError(errno);
+    // A page is large: it goes out in large writes.
+    FdOutput buffer(STDOUT_FILENO);
+    std::ostream out(&buffer);
+    const bool written = WriteHtml(source, settings, name, out, &unread);
+    if (!unread.Ok()) {
+      out.flush();  // the page as far as it was read
+      return ReportSourceError("read", unread, name.c_str());
+    }
+    return written ? 0 : WriteError(buffer.Error());
   }
   const Problem problem = WriteOutputFile(options.output, source, [&](int fd) {
     FdOutput buffer(fd);

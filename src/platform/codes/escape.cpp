@@ -87,9 +87,16 @@ std::string MarkupEscaped(std::string_view utf8, bool apostrophe) {
 }  // namespace
 
 std::string Escaped(std::string_view bytes, ReportCharset charset) {
-  std::string out;
+  // Most text is printable ASCII through and through: it stays as it is.
+  size_t plain = 0;
+  while (plain < bytes.size() && static_cast<unsigned char>(bytes[plain]) >= 0x20 &&
+         static_cast<unsigned char>(bytes[plain]) < 0x7F) {
+    ++plain;
+  }
+  std::string out(bytes.substr(0, plain));
+  if (plain == bytes.size()) return out;
   out.reserve(bytes.size());
-  ForEachCharacter(bytes, [&](const Character& c) {
+  ForEachCharacter(bytes.substr(plain), [&](const Character& c) {
     if (c.shown && (charset == ReportCharset::Utf8 || c.codePoint < 0x80)) {
       out += c.bytes;
     } else {

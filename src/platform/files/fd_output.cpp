@@ -13,7 +13,10 @@ bool FdOutput::Drain() {
   const size_t size = static_cast<size_t>(pptr() - pbase());
   setp(buffer_.data(), buffer_.data() + buffer_.size());
   if (!failure_.empty()) return false;
-  if (!WriteAll(fd_, buffer_.data(), size)) failure_ = ErrorMessage(errno, true);
+  if (!WriteAll(fd_, buffer_.data(), size)) {
+    error_ = errno;
+    failure_ = ErrorMessage(errno, true);
+  }
   return failure_.empty();
 }
 

@@ -15,6 +15,8 @@ class FdOutput : public std::streambuf {
   // The system's message for the first write that failed; none when all
   // went out.
   Problem Failure() const { return Problem{failure_}; }
+  // The errno of that write; 0 when all went out.
+  int Error() const { return error_; }
 
  protected:
   int_type overflow(int_type c) override;
@@ -25,6 +27,7 @@ class FdOutput : public std::streambuf {
   int fd_;
   std::array<char, 65536> buffer_{};
   std::string failure_;
+  int error_ = 0;
 };
 
 }  // namespace yarchrn
