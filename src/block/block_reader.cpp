@@ -171,10 +171,18 @@ class Rows {
             if (run == bytes_.size()) return rule.widest >= 0 && fewest - 1 > rule.widest ? Step::No : Step::Short;
             from = counted = run;
           }
-          const size_t colour = PassedColour(from, end);
-          if (colour == 0) break;
+          if (PassedColour(from, end) == 0) break;
           if (rule.widest >= 0 && fewest > rule.widest) return Step::No;
-          from = counted = from + colour;
+          // A run of colour codes, four bytes at a time: the code just
+          // passed again is passed at once, another one looked at first.
+          uint32_t passed = CodeWord(from);
+          for (from += kColourCodeLength; bytes_.size() - from >= kColourCodeLength; from += kColourCodeLength) {
+            const uint32_t word = CodeWord(from);
+            if (word == passed) continue;
+            if (PassedColour(from, end) == 0) break;
+            passed = word;
+          }
+          counted = from;
           if (from == bytes_.size()) return Step::Short;
         }
         next = from + 1;
@@ -227,6 +235,13 @@ class Rows {
       return Step::Ok;
     }
     return Step::Short;
+  }
+
+  // The four bytes of a colour code's length at `at`, as one word.
+  uint32_t CodeWord(size_t at) const {
+    uint32_t word;
+    std::memcpy(&word, bytes_.data() + at, sizeof word);
+    return word;
   }
 
   // The length of the colour code at `at` when the end cannot begin at it
