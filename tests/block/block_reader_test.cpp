@@ -46,6 +46,13 @@ std::string Written(const BlockInput& input) {
   return BlockBytes(block);
 }
 
+// The code `count` times over.
+std::string Run(const std::string& code, int count) {
+  std::string run;
+  for (int i = 0; i < count; ++i) run += code;
+  return run;
+}
+
 std::vector<std::string> EditorLines(std::vector<std::string> lines) {
   lines.resize(10);
   for (std::string& line : lines) line.resize(74, ' ');
@@ -74,6 +81,10 @@ const std::vector<BlockInput> kBlocks = {
      {"", "@X1E@X19\xB3@X10\xB3    @X1F", "  "}, "03:00", 3},
     {"TextFileFullLinesEndingInCodes", BlockLayout::TextFile, "B", 24, "03:00:00", "",
      {std::string(70, 'x') + "@MORE@", std::string(70, 'y') + "@CLS@", std::string(69, 'z') + "@X4E"}, "03:00", 3},
+    {"TextFileLinesPaddedWithRunsOfColourCodes", BlockLayout::TextFile, "B", 24, "03:00:00", "",
+     {"P" + Run("@X07", 50) + "a" + Run("@X1f@X1F", 3) + Run("@X19", 4) + "@X07d",
+      Run("@X07", 20) + "@X19\xB3" + Run("@X07", 5) + "@X19" + "end", std::string(69, 'x') + Run("@X4E", 30)},
+     "03:00", 3},
 };
 
 TEST(BlockReader, EveryBlockTheWriterMakesIsFoundWholeWithWhatItsRowsSay) {
